@@ -1,0 +1,47 @@
+#pragma once
+// The user-interface backend: where message boxes (and, with the dialog framework, modal
+// dialogs) are shown. The console backend is installed when the platform loads; a test installs
+// the headless backend for its own lifetime with ScopedUiOverride.
+
+#include "platform/afx/cstring.h"
+#include "platform/win/wintypes.h"
+
+// Message box buttons.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_TYPEMASK = 0xF;
+// Message box icons (shown by backends that draw them; they do not change the answer).
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+
+// Answers of message boxes and dialogs.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+    // Shows a modal message box and answers the button the user chose.
+    virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
+};
+
+// The backend in use; the console backend unless an override is active.
+UiBackend& GetUiBackend();
+
+// Installs a backend for the lifetime of the object; overrides nest.
+class ScopedUiOverride {
+public:
+    explicit ScopedUiOverride(UiBackend& backend);
+    ~ScopedUiOverride();
+    ScopedUiOverride(const ScopedUiOverride&) = delete;
+    ScopedUiOverride& operator=(const ScopedUiOverride&) = delete;
+
+private:
+    UiBackend* m_previous;
+};

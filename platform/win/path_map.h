@@ -1,0 +1,18 @@
+#pragma once
+// Windows paths inside the component, native paths at the file system. Every call that touches
+// a file maps its Windows path here first:
+// - both "\" and "/" separate;
+// - a drive letter maps through the drive table: "Z:" is "/" (as under Wine), any other letter X
+//   is the folder named by the setting DADERUD_DRIVE_X, or, when that is not set, the folder
+//   "drives/x" under the user's data folder ($XDG_DATA_HOME/daderud, else
+//   ~/.local/share/daderud);
+// - a path without a drive letter is used as it stands.
+
+#include <filesystem>
+
+#include "platform/afx/cstring.h"
+
+std::filesystem::path MapWindowsPath(const CString& windowsPath);
+
+// The native folder behind a drive letter (A to Z, either case).
+std::filesystem::path DriveRoot(char16_t letter);

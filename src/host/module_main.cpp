@@ -1,0 +1,1 @@
+// The shared library's own start and stop (see module.cpp).
