@@ -1,0 +1,27 @@
+#pragma once
+// The component as a loaded module. When the host loads the library, the module registers
+// itself with the class library as an extension module and sets its static texts: the help file
+// name and the projects database password. Unloading undoes both. Nothing else starts at load
+// time: no thread, no Visio connection, no open database.
+//
+// The projects database password is a deployment setting, never a text in the code: the setting
+// DADERUD_PROJECTS_DB_PASSWORD, else the value "ProjectsDatabasePassword" of the product's key
+// HKEY_LOCAL_MACHINE\Software\Verovevu\Daderud\38.0\DADERUD, else empty. It travels only into the
+// connect string of the projects database.
+
+#include "platform/afx/cstring.h"
+
+class ComponentModule {
+public:
+    static void Load();
+    static void Unload();
+    static bool IsLoaded();
+
+    // "USERMANUAL.CHM": the help file of the product's user manual.
+    static CString HelpFileName();
+    // The projects database password read at load; empty when none is configured.
+    static CString ProjectsDatabasePassword();
+};
+
+// The product's key under HKEY_LOCAL_MACHINE: "Software\Verovevu\Daderud\38.0\DADERUD".
+CString ProductMachineKeyPath();

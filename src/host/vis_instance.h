@@ -1,0 +1,42 @@
+#pragma once
+// VisInstance: the one class the host sees of the diagram component. The host creates it, calls
+// one operation at a time on its user-interface thread, and destroys it; each public operation
+// is one complete user action. The object holds only two texts: the path of the layout database
+// template (set by the host) and the project folder last handed to a diagram entry. No Visio
+// connection, database or dialog survives between calls.
+//
+// The whole class is exported from the shared library, private members included, because the
+// host links against it.
+
+#include "platform/afx/cstring.h"
+#include "src/host/vis_export.h"
+
+class DADERUD_VIS_API VisInstance {
+public:
+    VisInstance();
+    VisInstance(const VisInstance& other);
+    VisInstance& operator=(const VisInstance& other);
+    virtual ~VisInstance();
+
+    // A copy of the layout database template path; empty until the host sets it.
+    CString GetLayoutDBTemplate();
+    // The host names the template file from which a project's layout database is created when
+    // the project has none yet. The component itself never assigns it.
+    void SetLayoutDBTemplate(const CString& templatePath);
+
+private:
+    friend class VisInstanceTestAccess;
+
+    // The layout database of a project file: the folder, the file name up to its first ".",
+    // then ".VDB", joined without a separator. Empty when the file name has no ".".
+    static CString GetLayoutDBName(const CString& projectFileName, const CString& projectFolder);
+
+    // Writes one text value into the add-ons' parameter key under the current user. A failure
+    // shows "Failed to create registry key" and is not reported to the caller.
+    static void createRegistryKey(const CString& valueName, const CString& value);
+    // Writes a number as its "%d" text through the text form.
+    static void createRegistryKey(const CString& valueName, long value);
+
+    CString m_layoutDBTemplate;
+    CString m_projectPath;
+};

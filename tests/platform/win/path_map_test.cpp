@@ -1,0 +1,47 @@
+#include "platform/win/path_map.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/afx/settings.h"
+
+namespace {
+
+TEST(MapWindowsPath, MapsDrivesAndSeparators) {
+    ScopedSetting c("DADERUD_DRIVE_C", "/srv/c");
+    ScopedSetting d("DADERUD_DRIVE_D", std::nullopt);
+    ScopedSetting z("DADERUD_DRIVE_Z", std::nullopt);
+    ScopedSetting data("XDG_DATA_HOME", "/home/u/data");
+    const struct {
+        const char16_t* windows;
+        const char* native;
+    } cases[] = {
+        {u"C:\\Projects\\plant.VDB", "/srv/c/Projects/plant.VDB"},
+        {u"c:/Projects/plant.VDB", "/srv/c/Projects/plant.VDB"},
+        {u"C:\\Projects/mixed\\x", "/srv/c/Projects/mixed/x"},
+        {u"C:", "/srv/c"},
+        {u"C:\\", "/srv/c"},
+        {u"Z:\\tmp\\a.db", "/tmp/a.db"},
+        {u"D:\\x", "/home/u/data/daderud/drives/d/x"},
+        {u"relative\\file.db", "relative/file.db"},
+        {u"/already/native", "/already/native"},
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::path(c.native), MapWindowsPath(c.windows))
+            << CString(c.windows).ToUtf8();
+    }
+}
+
+TEST(MapWindowsPath, ASettingMovesDriveZ) {
+    ScopedSetting z("DADERUD_DRIVE_Z", "/jail");
+    EXPECT_EQ(std::filesystem::path("/jail/etc/x"), MapWindowsPath(u"Z:\\etc\\x"));
+}
+
+TEST(MapWindowsPath, KeepsNonAsciiNames) {
+    ScopedSetting c("DADERUD_DRIVE_C", "/c");
+    EXPECT_EQ(std::filesystem::path("/c/Gr\xC3\xBC\xC3\x9F"
+                                    "e/\xE6\xB0\xB4.db"),
+              MapWindowsPath(u"C:\\Gr\u00fc\u00dfe\\\u6c34.db"));
+}
+
+}  // namespace
