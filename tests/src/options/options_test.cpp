@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 void ExpectStreamDefaults(const CStreamOptions& s, double weight, int pattern, int color) {
