@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/afx/settings.h"
+#include "platform/ui/color_dialog.h"
+#include "platform/ui/modal_request.h"
 
 namespace {
 
@@ -122,6 +124,22 @@ int ConsoleUi::MessageBox(const CString& text, const CString& caption, UINT type
     }
     std::fprintf(m_out, "%s %s (no terminal)\n", Prompt(buttons), AnswerName(answer));
     return answer;
+}
+
+int ConsoleUi::RunModal(ModalRequest& request) {
+    std::fprintf(m_out, "\n--- %s ---\nThis dialog cannot be shown on the console. [Cancel]\n",
+                 request.Caption().ToUtf8().c_str());
+    return IDCANCEL;
+}
+
+bool ConsoleUi::ChooseColor(ColorRequest&) {
+    std::fprintf(m_out,
+                 "\n--- Color ---\nThe colour dialog cannot be shown on the console. [Cancel]\n");
+    return false;
+}
+
+void ConsoleUi::DisplayHelp(const CString& helpFile, long contextId) {
+    std::fprintf(m_out, "\nHelp: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
 }
 
 int ConsoleUi::AskTerminal(UINT buttons) {

@@ -25,6 +25,18 @@ ScopedUiOverride::~ScopedUiOverride() {
     CurrentBackend() = m_previous;
 }
 
+int UiBackend::RunModal(ModalRequest&) {
+    return IDCANCEL;
+}
+
+bool UiBackend::ChooseColor(ColorRequest&) {
+    return false;
+}
+
+void UiBackend::DisplayHelp(const CString&, long) {}
+
+void UiBackend::OnUiEvent(const UiEvent&) {}
+
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     return GetUiBackend().MessageBox(text, CString(kMessageBoxCaption), type);
 }

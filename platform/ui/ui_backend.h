@@ -1,7 +1,8 @@
 #pragma once
-// The user-interface backend: where message boxes (and, with the dialog framework, modal
-// dialogs) are shown. The console backend is installed when the platform loads; a test installs
-// the headless backend for its own lifetime with ScopedUiOverride.
+// The user-interface backend: where message boxes, modal dialogs and property sheets, the colour
+// dialog and help topics are shown, and what hears of the dialogs' lifecycle events. The console
+// backend is installed when the platform loads; a test installs the headless backend for its own
+// lifetime with ScopedUiOverride.
 
 #include "platform/afx/cstring.h"
 #include "platform/win/wintypes.h"
@@ -24,11 +25,27 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+class ModalRequest;
+struct ColorRequest;
+struct UiEvent;
+
 class UiBackend {
 public:
     virtual ~UiBackend() = default;
     // Shows a modal message box and answers the button the user chose.
     virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
+    // Shows a modal dialog or property sheet: creates it (ModalRequest::Create), lets the user
+    // work until it ends and answers its result; -1 when it could not be created. A backend
+    // that cannot show dialogs declines without creating it and answers IDCANCEL, which this
+    // default does.
+    virtual int RunModal(ModalRequest& request);
+    // Shows the colour dialog; answers true when the user confirmed request.color. The default
+    // shows nothing and answers false.
+    virtual bool ChooseColor(ColorRequest& request);
+    // Shows a help topic. The default does nothing.
+    virtual void DisplayHelp(const CString& helpFile, long contextId);
+    // Hears a lifecycle event of a dialog, page or sheet. The default ignores it.
+    virtual void OnUiEvent(const UiEvent& event);
 };
 
 // The backend in use; the console backend unless an override is active.
