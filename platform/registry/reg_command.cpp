@@ -1,0 +1,223 @@
+#include "platform/registry/reg_command.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/afx/cstring.h"
+#include "platform/registry/reg_command_parts.h"
+#include "platform/ui/message_box.h"
+
+namespace reg_command {
+
+std::string Utf8(std::u16string_view text) {
+    return CString(text).ToUtf8();
+}
+
+std::u16string Utf16(const std::string& text) {
+    return CString::FromUtf8(text).str();
+}
+
+Failure Failure::FromCode(LONG code, const std::string& what) {
+    const std::string& reason = GetRegistryErrorText();
+    if (!reason.empty()) {
+        return Failure(reason);
+    }
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+            return Failure(what + " was not found");
+        case ERROR_ACCESS_DENIED:
+            return Failure("access to " + what + " is denied");
+        case ERROR_INVALID_PARAMETER:
+            return Failure("invalid name in " + what);
+        case ERROR_KEY_DELETED:
+            return Failure(what + " was deleted meanwhile");
+        default:
+            return Failure("registry error " + std::to_string(code) + " for " + what);
+    }
+}
+
+KeyName ParseKey(const std::string& text) {
+    const std::u16string key = Utf16(text);
+    const std::size_t cut = key.find(u'\\');
+    KeyName name;
+    if (!ParseRegHiveName(std::u16string_view(key).substr(0, cut), name.hive)) {
+        throw Failure("invalid key name \"" + text +
+                      "\": it must start with HKCU, HKLM, HKCR or their full names");
+    }
+    if (cut != std::u16string::npos) {
+        name.path = key.substr(cut + 1);
+        if (!name.path.empty() && name.path.back() == u'\\') {
+            name.path.pop_back();
+        }
+    }
+    if (!CheckRegKeyPath(name.path)) {
+        throw Failure("invalid key name \"" + text + "\"");
+    }
+    return name;
+}
+
+HKEY RootKey(RegHive hive) {
+    switch (hive) {
+        case RegHive::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegHive::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegHive::CurrentUser:
+            break;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+std::u16string KeyName::Full() const {
+    std::u16string full = RegHiveName(hive);
+    if (!path.empty()) {
+        full += u'\\';
+        full += path;
+    }
+    return full;
+}
+
+bool Confirm(const std::string& question) {
+    return AfxMessageBox(CString::FromUtf8(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace reg_command
+
+using namespace reg_command;
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  daderud-reg query KEY [/v NAME | /ve] [/s]\n"
+    "  daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
+    "  daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+    "  daderud-reg export KEY FILE [/y]\n"
+    "  daderud-reg import FILE\n"
+    "KEY: HKCU, HKLM or HKCR (or their full names), then \\ and the key path.\n"
+    "TYPE: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\n";
+
+bool IsSwitch(const std::string& arg, const char* name) {
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) {
+        return false;
+    }
+    const std::string rest = arg.substr(1);
+    if (rest.size() != std::char_traits<char>::length(name)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(rest[i])) != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A slash or dash and one or two letters: meant as a switch rather than a key or a file.
+bool LooksLikeSwitch(const std::string& arg) {
+    if (arg.size() < 2 || arg.size() > 3 || (arg[0] != '/' && arg[0] != '-')) {
+        return false;
+    }
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+        if (!std::isalpha(static_cast<unsigned char>(arg[i])) && arg[i] != '?') {
+            return false;
+        }
+    }
+    return true;
+}
+
+Arguments ParseArguments(const std::vector<std::string>& args) {
+    Arguments a;
+    a.command = args[0];
+    for (char& c : a.command) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const auto next = [&](std::size_t& i, const char* option) {
+        if (i + 1 >= args.size()) {
+            throw Failure(std::string("the switch /") + option + " needs a value");
+        }
+        return args[++i];
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (IsSwitch(arg, "v")) {
+            a.valueName = Utf16(next(i, "v"));
+        } else if (IsSwitch(arg, "ve")) {
+            a.defaultValue = true;
+        } else if (IsSwitch(arg, "va")) {
+            a.allValues = true;
+        } else if (IsSwitch(arg, "t")) {
+            a.type = next(i, "t");
+        } else if (IsSwitch(arg, "d")) {
+            a.data = Utf16(next(i, "d"));
+        } else if (IsSwitch(arg, "s")) {
+            if (a.command == "add") {
+                a.separator = Utf16(next(i, "s"));
+            } else {
+                a.recurse = true;
+            }
+        } else if (IsSwitch(arg, "f")) {
+            a.force = true;
+        } else if (IsSwitch(arg, "y")) {
+            a.overwrite = true;
+        } else if (LooksLikeSwitch(arg)) {
+            throw Failure("unknown switch " + arg);
+        } else {
+            a.positional.push_back(arg);
+        }
+    }
+    if (a.valueName && (a.defaultValue || a.allValues)) {
+        throw Failure("/v, /ve and /va exclude each other");
+    }
+    if (a.defaultValue) {
+        a.valueName = std::u16string();
+    }
+    return a;
+}
+
+void ExpectPositional(const Arguments& a, std::size_t count, const char* what) {
+    if (a.positional.size() != count) {
+        throw Failure(std::string("daderud-reg ") + a.command + " needs " + what);
+    }
+}
+
+}  // namespace
+
+int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return 1;
+    }
+    if (args.size() == 1 && (IsSwitch(args[0], "?") || IsSwitch(args[0], "h"))) {
+        out << kUsage;
+        return 0;
+    }
+    try {
+        const Arguments a = ParseArguments(args);
+        if (a.command == "query") {
+            ExpectPositional(a, 1, "a KEY");
+            RunQuery(a, out);
+        } else if (a.command == "add") {
+            ExpectPositional(a, 1, "a KEY");
+            RunAdd(a, out);
+        } else if (a.command == "delete") {
+            ExpectPositional(a, 1, "a KEY");
+            RunDelete(a, out);
+        } else if (a.command == "export") {
+            ExpectPositional(a, 2, "a KEY and a FILE");
+            RunExport(a, out);
+        } else if (a.command == "import") {
+            ExpectPositional(a, 1, "a FILE");
+            RunImport(a, out);
+        } else {
+            err << "ERROR: unknown command \"" << args[0] << "\"\n" << kUsage;
+            return 1;
+        }
+    } catch (const Failure& failure) {
+        err << "ERROR: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "platform/afx/cstring.h"
+#include "platform/registry/reg_file.h"
+
+namespace {
+
+constexpr std::u16string_view kLineEnd = u"\r\n";
+// A hex line is broken after the comma that brings it to this many characters.
+constexpr std::size_t kHexLineChars = 77;
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Whether a name or text can stand in a line of the file as it is: no line break, no zero
+// character and no lone surrogate.
+bool FitsInLine(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c == u'\r' || c == u'\n' || c == 0) {
+            return false;
+        }
+        if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendQuoted(std::u16string& out, std::u16string_view s) {
+    out += u'"';
+    for (char16_t c : s) {
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+        }
+        out += c;
+    }
+    out += u'"';
+}
+
+// The text of a string value that the quoted form holds exactly: an even size and one
+// terminating zero character at the end of a text that fits in a line.
+bool QuotedText(const std::vector<BYTE>& data, std::u16string& text) {
+    if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 1] != 0 ||
+        data[data.size() - 2] != 0) {
+        return false;
+    }
+    text = RegBytesToText(data);
+    text.pop_back();
+    return FitsInLine(text);
+}
+
+void AppendHexNumber(std::u16string& out, DWORD value, int minDigits) {
+    static const char16_t digits[] = u"0123456789abcdef";
+    char16_t buffer[8];
+    int count = 0;
+    do {
+        buffer[count++] = digits[value & 0xF];
+        value >>= 4;
+    } while (value != 0 || count < minDigits);
+    while (count > 0) {
+        out += buffer[--count];
+    }
+}
+
+void AppendHexBytes(std::u16string& out, std::size_t lineStart, const std::vector<BYTE>& data) {
+    static const char16_t digits[] = u"0123456789abcdef";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 0xF];
+        if (i + 1 == data.size()) {
+            break;
+        }
+        out += u',';
+        if (out.size() - lineStart >= kHexLineChars) {
+            out += u"\\\r\n  ";
+            lineStart = out.size() - 2;
+        }
+    }
+}
+
+class RegFileWriter {
+public:
+    explicit RegFileWriter(std::string& error) : m_error(error) {}
+
+    bool WriteKey(const RegKeyNode& key, const std::u16string& fullPath) {
+        if (!FitsInLine(fullPath)) {
+            return Refuse("the key name \"" + CString(fullPath).ToUtf8() +
+                          "\" holds a line break or a lone surrogate");
+        }
+        m_out += u'[';
+        m_out += fullPath;
+        m_out += u']';
+        m_out += kLineEnd;
+        for (const RegValue& value : key.Values()) {
+            if (!WriteValue(value)) {
+                return false;
+            }
+        }
+        m_out += kLineEnd;
+        for (const auto& entry : key.SubKeys()) {
+            const RegKeyNode& sub = *entry.second;
+            if (!WriteKey(sub, fullPath + u'\\' + sub.Name())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::u16string& Out() { return m_out; }
+
+private:
+    bool Refuse(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    bool WriteValue(const RegValue& value) {
+        const std::size_t lineStart = m_out.size();
+        if (value.name.empty()) {
+            m_out += u'@';
+        } else if (FitsInLine(value.name)) {
+            AppendQuoted(m_out, value.name);
+        } else {
+            return Refuse("the value name \"" + CString(value.name).ToUtf8() +
+                          "\" holds a line break or a lone surrogate");
+        }
+        m_out += u'=';
+        std::u16string text;
+        if (value.type == REG_SZ && QuotedText(value.data, text)) {
+            AppendQuoted(m_out, text);
+        } else if (value.type == REG_DWORD && value.data.size() == 4) {
+            m_out += u"dword:";
+            const DWORD number = static_cast<DWORD>(value.data[0]) |
+                                 (static_cast<DWORD>(value.data[1]) << 8) |
+                                 (static_cast<DWORD>(value.data[2]) << 16) |
+                                 (static_cast<DWORD>(value.data[3]) << 24);
+            AppendHexNumber(m_out, number, 8);
+        } else {
+            m_out += u"hex";
+            if (value.type != REG_BINARY) {
+                m_out += u'(';
+                AppendHexNumber(m_out, value.type, 1);
+                m_out += u')';
+            }
+            m_out += u':';
+            AppendHexBytes(m_out, lineStart, value.data);
+        }
+        m_out += kLineEnd;
+        return true;
+    }
+
+    std::string& m_error;
+    std::u16string m_out;
+};
+
+}  // namespace
+
+bool FormatRegFile(RegHive hive, const RegKeyNode& key, std::u16string_view path,
+                   std::string& bytes, std::string& error) {
+    RegFileWriter writer(error);
+    std::u16string& out = writer.Out();
+    out += kRegFileHeader;
+    out += kLineEnd;
+    out += kLineEnd;
+    std::u16string fullPath = RegHiveName(hive);
+    if (!path.empty()) {
+        fullPath += u'\\';
+        fullPath += path;
+    }
+    if (!writer.WriteKey(key, fullPath)) {
+        return false;
+    }
+    bytes.resize(2 + 2 * out.size());
+    bytes[0] = static_cast<char>(0xFF);
+    bytes[1] = static_cast<char>(0xFE);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        bytes[2 + 2 * i] = static_cast<char>(out[i] & 0xFF);
+        bytes[3 + 2 * i] = static_cast<char>(out[i] >> 8);
+    }
+    return true;
+}

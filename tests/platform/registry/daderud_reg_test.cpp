@@ -1,0 +1,305 @@
+// daderud-reg, run as the real program against a fresh registry folder.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "platform/afx/settings.h"
+#include "platform/registry/file_registry.h"
+#include "tests/platform/registry/reg_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_ui.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace reg_test;
+namespace fs = std::filesystem;
+using daderud_test::ReadFileBytes;
+using daderud_test::WriteFileBytes;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs daderud-reg with its input from /dev/null (no terminal) and its output caught.
+ToolRun RunReg(const std::vector<std::string>& args, const fs::path& scratch) {
+    static std::atomic<int> counter{0};
+    const std::string stem = (scratch / ("run" + std::to_string(counter++))).string();
+    const std::string outFile = stem + ".out";
+    const std::string errFile = stem + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> all = {DADERUD_REG_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawn(&pid, DADERUD_REG_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFileBytes(outFile);
+    run.err = ReadFileBytes(errFile);
+    return run;
+}
+
+class DaderudRegTest : public testing::Test {
+protected:
+    ToolRun Run(const std::vector<std::string>& args) { return RunReg(args, m_dir.path()); }
+    fs::path HiveFile(const char* hive) const { return m_folder / (std::string(hive) + ".reg"); }
+
+    daderud_test::TempDir m_dir;
+    fs::path m_folder = m_dir / "registry";
+    ScopedSetting m_setting{"DADERUD_REGISTRY_DIR", m_folder.string()};
+    ScopedSetting m_answer{"DADERUD_ANSWER", std::nullopt};
+    daderud_test::TestUi m_ui;
+    FileRegistry m_store{m_folder};
+    ScopedRegistryOverride m_override{m_store};
+};
+
+TEST_F(DaderudRegTest, AddsEveryTypeAndQueriesItAsRegShowsIt) {
+    const struct {
+        const char* type;
+        const char* data;
+        const char* shown;
+        Value stored;
+    } cases[] = {
+        {"REG_SZ", "C:\\Daderud\\", "C:\\Daderud\\", Sz(u"C:\\Daderud\\")},
+        {"REG_SZ", "Grüße \xF0\x9F\x98\x80", "Grüße \xF0\x9F\x98\x80", Sz(u"Grüße \U0001F600")},
+        {"REG_EXPAND_SZ", "%SystemRoot%", "%SystemRoot%",
+         Value{REG_EXPAND_SZ, Utf16Bytes(u"%SystemRoot%")}},
+        {"REG_MULTI_SZ", "one\\0two", "one\\0two",
+         Value{REG_MULTI_SZ, Utf16Bytes(std::u16string(u"one\0two\0", 8))}},
+        {"REG_DWORD", "10", "0xa", Dword(10)},
+        {"REG_DWORD", "0xFFFFFFFF", "0xffffffff", Dword(0xFFFFFFFF)},
+        {"REG_QWORD", "0x100000000", "0x100000000", Value{REG_QWORD, {0, 0, 0, 0, 1, 0, 0, 0}}},
+        {"REG_BINARY", "00aFff", "00AFFF", Value{REG_BINARY, {0x00, 0xAF, 0xFF}}},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string name = "value" + std::to_string(i++);
+        SCOPED_TRACE(name);
+        const ToolRun add =
+            Run({"add", "HKCU\\Software\\Tool", "/v", name, "/t", c.type, "/d", c.data, "/f"});
+        ASSERT_EQ(add.status, 0) << add.err;
+        const ToolRun query = Run({"query", "HKCU\\Software\\Tool", "/v", name});
+        ASSERT_EQ(query.status, 0) << query.err;
+        EXPECT_EQ(query.out, "\nHKEY_CURRENT_USER\\Software\\Tool\n    " + name + "    " + c.type +
+                                 "    " + c.shown + "\n\n");
+        const std::u16string wide = CString::FromUtf8(name).str();
+        EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Tool", wide.c_str()), c.stored);
+    }
+}
+
+TEST_F(DaderudRegTest, QueryListsValuesAndSubKeys) {
+    Key key;
+    Key sub;
+    ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"Software\\Shape", key), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.get(), nullptr, Sz(u"d")), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.get(), u"n", Dword(10)), ERROR_SUCCESS);
+    ASSERT_EQ(Create(key.get(), u"Sub", sub), ERROR_SUCCESS);
+    ASSERT_EQ(Set(sub.get(), u"s", Sz(u"x")), ERROR_SUCCESS);
+
+    const ToolRun flat = Run({"query", "hklm\\software\\shape"});
+    ASSERT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(flat.out,
+              "\nHKEY_LOCAL_MACHINE\\software\\shape\n"
+              "    (Default)    REG_SZ    d\n"
+              "    n    REG_DWORD    0xa\n"
+              "\nHKEY_LOCAL_MACHINE\\software\\shape\\Sub\n\n");
+    const ToolRun deep = Run({"query", "HKEY_LOCAL_MACHINE\\Software\\Shape", "/s"});
+    ASSERT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(deep.out,
+              "\nHKEY_LOCAL_MACHINE\\Software\\Shape\n"
+              "    (Default)    REG_SZ    d\n"
+              "    n    REG_DWORD    0xa\n"
+              "\nHKEY_LOCAL_MACHINE\\Software\\Shape\\Sub\n"
+              "    s    REG_SZ    x\n\n");
+}
+
+TEST_F(DaderudRegTest, FailuresExitWithOneAndSayWhy) {
+    Key key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Here", key), ERROR_SUCCESS);
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"query", "HKCU\\Software\\Nowhere"},
+         "HKEY_CURRENT_USER\\Software\\Nowhere was not found"},
+        {{"query", "HKCU\\Software\\Here", "/v", "missing"}, "the value missing was not found"},
+        {{"add", "HKCU\\Software\\Here", "/v", "n", "/t", "REG_DWORD", "/d", "-1"},
+         "is not a valid REG_DWORD"},
+        {{"add", "HKCU\\Software\\Here", "/v", "n", "/t", "REG_DWORD", "/d", "4294967296"},
+         "is not a valid REG_DWORD"},
+        {{"add", "HKCU\\Software\\Here", "/v", "b", "/t", "REG_BINARY", "/d", "abc"},
+         "is not binary data"},
+        {{"add", "HKCU\\Software\\Here", "/v", "x", "/t", "REG_TEXT", "/d", "1"},
+         "unknown value type"},
+        {{"add", "HKXX\\Software", "/v", "x", "/d", "1"}, "invalid key name"},
+        {{"add", "HKCU\\Software\\Here", "/v"}, "needs a value"},
+        {{"delete", "HKCU\\Software\\Here", "/v", "missing", "/f"}, "was not found"},
+        {{"delete", "HKCU", "/f"}, "a root key cannot be deleted"},
+        {{"rename", "HKCU\\Software"}, "unknown command"},
+        {{"export", "HKCU\\Software\\Here"}, "needs a KEY and a FILE"},
+        {{"import", (m_dir / "none.reg").string()}, "cannot open the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(Read(HKEY_CURRENT_USER, u"Software\\Here", u"n"));
+}
+
+TEST_F(DaderudRegTest, AnUnreadableHiveIsNamedWithItsLine) {
+    fs::create_directories(m_folder);
+    const std::string bytes = RegeditFile({u"Windows Registry Editor Version 5.00", u"",
+                                           u"[HKEY_CURRENT_USER\\S]", u"\"p\"=\"C:\\temp\""});
+    WriteFileBytes(HiveFile("HKEY_CURRENT_USER"), bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"query", "HKCU\\S"},
+          std::vector<std::string>{"add", "HKCU\\S", "/v", "v", "/d", "x", "/f"}}) {
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(HiveFile("HKEY_CURRENT_USER").string() + ", line 4:"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(HiveFile("HKEY_CURRENT_USER")), bytes);
+}
+
+TEST_F(DaderudRegTest, OverwritingOrDeletingAsksUnlessForced) {
+    ASSERT_EQ(Run({"add", "HKCU\\Software\\Ask", "/v", "v", "/d", "first"}).status, 0);
+    // No terminal and no answer setting: the question is answered No.
+    const ToolRun refused = Run({"add", "HKCU\\Software\\Ask", "/v", "v", "/d", "second"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Value v exists, overwrite?"), std::string::npos) << refused.err;
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Ask", u"v"), Sz(u"first"));
+    EXPECT_EQ(Run({"delete", "HKCU\\Software\\Ask"}).status, 1);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Ask", u"v"), Sz(u"first"));
+    {
+        ScopedSetting yes("DADERUD_ANSWER", "yes");
+        EXPECT_EQ(Run({"add", "HKCU\\Software\\Ask", "/v", "v", "/d", "second"}).status, 0);
+    }
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Ask", u"v"), Sz(u"second"));
+
+    ASSERT_EQ(Run({"add", "HKCU\\Software\\Ask", "/ve", "/d", "default"}).status, 0);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Ask", nullptr), Sz(u"default"));
+    EXPECT_EQ(Run({"delete", "HKCU\\Software\\Ask", "/ve", "/f"}).status, 0);
+    EXPECT_FALSE(Read(HKEY_CURRENT_USER, u"Software\\Ask", nullptr));
+    EXPECT_EQ(Run({"delete", "HKCU\\Software\\Ask", "/v", "v", "/f"}).status, 0);
+    EXPECT_FALSE(Read(HKEY_CURRENT_USER, u"Software\\Ask", u"v"));
+    EXPECT_EQ(Run({"add", "HKCU\\Software\\Ask\\Deeper", "/v", "w", "/d", "x"}).status, 0);
+    EXPECT_EQ(Run({"delete", "HKCU\\Software\\Ask", "/f"}).status, 0);
+    Key key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Ask", 0, KEY_READ, key.out()),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(DaderudRegTest, ExportAndImportCarryAKeyToAnotherRegistry) {
+    {
+        Key key;
+        Key sub;
+        ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Verovevu\\Daderud", key), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.get(), u"note", Sz(u"line one\r\nline two")), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.get(), u"n", Dword(7)), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.get(), nullptr, Sz(u"\U0001F600")), ERROR_SUCCESS);
+        ASSERT_EQ(Create(key.get(), u"Sub", sub), ERROR_SUCCESS);
+        ASSERT_EQ(Set(sub.get(), u"bin", Value{REG_BINARY, std::vector<BYTE>(100, 0x5A)}),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Other", key), ERROR_SUCCESS);
+    }
+    const fs::path file = m_dir / "export.reg";
+    const ToolRun exported = Run({"export", "HKCU\\software\\verovevu", file.string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string bytes = ReadFileBytes(file);
+    ASSERT_EQ(bytes.substr(0, 10), std::string("\xFF\xFEW\0i\0n\0d\0", 10));
+
+    const fs::path otherFolder = m_dir / "other";
+    {
+        ScopedSetting other("DADERUD_REGISTRY_DIR", otherFolder.string());
+        const ToolRun imported = Run({"import", file.string()});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+    const auto keyOf = [](FileRegistry& store, const char16_t* path) {
+        RegKeyNode copy;
+        store.Read(RegHive::CurrentUser, [&](const RegTree& tree) -> LONG {
+            if (const RegKeyNode* node = tree.Find(path)) {
+                copy = *node;
+            }
+            return ERROR_SUCCESS;
+        });
+        return copy;
+    };
+    FileRegistry other(otherFolder);
+    const RegKeyNode original = keyOf(m_store, u"Software\\Verovevu");
+    EXPECT_FALSE(original.SubKeys().empty());
+    EXPECT_TRUE(keyOf(other, u"Software\\Verovevu") == original);
+    EXPECT_TRUE(keyOf(other, u"Software\\Other").Name().empty());  // not exported
+}
+
+TEST_F(DaderudRegTest, ImportOfAnUnreadableFileChangesNothing) {
+    const fs::path file = m_dir / "bad.reg";
+    WriteFileBytes(file, RegeditFile({u"Windows Registry Editor Version 5.00", u"",
+                                      u"[HKEY_CURRENT_USER\\Software\\Imported]", u"\"a\"=\"1\"",
+                                      u"\"b\"=dword:xyz"}));
+    const ToolRun run = Run({"import", file.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(file.string() + ", line 5:"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(HiveFile("HKEY_CURRENT_USER")));
+}
+
+// Two programs add different values to one key at the same time, many times each; every value
+// must be there afterwards.
+TEST_F(DaderudRegTest, TwoProcessesWritingOneKeyAtOnceLoseNothing) {
+    constexpr int kEach = 40;
+    std::latch start(2);
+    std::atomic<int> failures{0};
+    const auto writer = [&](const std::string& prefix) {
+        start.arrive_and_wait();
+        for (int i = 0; i < kEach; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            const ToolRun run = RunReg({"add", "HKCU\\Software\\Verovevu\\Race", "/v", name, "/d",
+                                        "value of " + name, "/f"},
+                                       m_dir.path());
+            if (run.status != 0) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(writer, "a");
+    std::thread b(writer, "b");
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    for (const char* prefix : {"a", "b"}) {
+        for (int i = 0; i < kEach; ++i) {
+            const std::u16string name = CString::FromUtf8(prefix + std::to_string(i)).str();
+            EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Verovevu\\Race", name.c_str()),
+                      Sz(u"value of " + name));
+        }
+    }
+}
+
+}  // namespace
