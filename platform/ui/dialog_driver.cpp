@@ -44,7 +44,9 @@ HWND DialogDriver::Find(int id, const char16_t* action) const {
 }
 
 void DialogDriver::Input(InputResult result, const CString& what) {
-    if (result != InputResult::Done) {
+    // A refusal is the dialog's own answer to input the user could give (a page that may not
+    // be left); everything else is input no user could give.
+    if (result != InputResult::Done && result != InputResult::Refused) {
         Fail(u"Cannot " + what + u": " + DescribeInput(result));
         return;
     }

@@ -4,7 +4,8 @@
 // opening a tab, OK, Cancel, Escape, Enter, Help, F1, the close box), and reads back what the
 // user would see (caption, texts, check and enabled states, list entries and selection, tabs,
 // painted pixels). Input that a user could not give (a control that does not exist, is hidden
-// or disabled, a dialog that has closed) is reported as a failure and changes nothing.
+// or disabled, a dialog that has closed) is reported as a failure and changes nothing; a dialog
+// that refuses input a user could give (a page that may not be left) is not a failure.
 //
 // On a property sheet the controls are the sheet's own buttons and those of the active page.
 // After every input, windows that were invalidated are painted, as the message loop does.

@@ -89,7 +89,7 @@ InputResult TypeText(HWND edit, const CString& text) {
         return InputResult::WrongKind;
     }
     if ((edit->style & ES_READONLY) != 0) {
-        return InputResult::Refused;
+        return InputResult::Disabled;
     }
     edit->text = text;
     edit->needsPaint = true;
