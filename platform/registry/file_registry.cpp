@@ -215,53 +215,71 @@ bool FileRegistry::Step() {
     return step != m_failAt;
 }
 
-LONG FileRegistry::Load(RegHive hive, RegTree& tree) const {
-    tree.Clear();
+LONG FileRegistry::Refresh(RegHive hive, HiveCache& cache) const {
     const fs::path file = HiveFile(hive);
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) {
+    bool missing = false;
+    if (!ReadWholeFile(file, cache.scratch)) {
         const int error = errno;
-        if (error == ENOENT) {
-            return ERROR_SUCCESS;  // no file yet: an empty hive
+        if (error != ENOENT) {
+            SetRegistryErrorText("Cannot read the registry file " + file.string() + ": " +
+                                 Describe(error));
+            return CodeFor(error, ERROR_CANTREAD);
         }
-        SetRegistryErrorText("Cannot read the registry file " + file.string() + ": " +
-                             Describe(error));
-        return CodeFor(error, ERROR_CANTREAD);
+        missing = true;  // no file yet: an empty hive
+        cache.scratch.clear();
     }
-    std::vector<RegFileSection> sections;
-    RegFileError error;
-    if (!ParseRegFile(bytes, file.string(), sections, error)) {
-        SetRegistryErrorText(error.Text());
-        return ERROR_BADDB;
+    if (cache.valid && cache.file == file && cache.missing == missing &&
+        cache.bytes == cache.scratch) {
+        return ERROR_SUCCESS;
     }
-    for (const RegFileSection& section : sections) {
-        if (section.hive != hive) {
-            error =
-                RegFileError{file.string(), section.line,
-                             "the key belongs to " + CString(RegHiveName(section.hive)).ToUtf8() +
-                                 ", not to this hive"};
+    cache.valid = false;
+    cache.tree.Clear();
+    if (!missing) {
+        std::vector<RegFileSection> sections;
+        RegFileError error;
+        if (!ParseRegFile(cache.scratch, file.string(), sections, error)) {
             SetRegistryErrorText(error.Text());
             return ERROR_BADDB;
         }
+        for (const RegFileSection& section : sections) {
+            if (section.hive != hive) {
+                error = RegFileError{file.string(), section.line,
+                                     "the key belongs to " +
+                                         CString(RegHiveName(section.hive)).ToUtf8() +
+                                         ", not to this hive"};
+                SetRegistryErrorText(error.Text());
+                return ERROR_BADDB;
+            }
+        }
+        ApplyRegSections(cache.tree, hive, std::move(sections));
     }
-    ApplyRegSections(tree, hive, sections);
+    cache.file = file;
+    cache.missing = missing;
+    cache.bytes.swap(cache.scratch);
+    cache.valid = true;
     return ERROR_SUCCESS;
 }
 
 LONG FileRegistry::Read(RegHive hive, const RegReadFn& read) {
-    RegTree tree;
-    const LONG result = Load(hive, tree);
-    return result != ERROR_SUCCESS ? result : read(tree);
+    HiveCache& cache = m_cache[static_cast<int>(hive)];
+    std::lock_guard guard(cache.mutex);
+    const LONG result = Refresh(hive, cache);
+    return result != ERROR_SUCCESS ? result : read(cache.tree);
 }
 
 LONG FileRegistry::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& change) {
+    HiveCache& cache = m_cache[static_cast<int>(hive)];
     if (kind == RegWriteKind::CreateKey) {
         // Opening a key that exists changes nothing; it needs neither the lock nor a write.
-        RegTree snapshot;
-        LONG result = Load(hive, snapshot);
+        std::lock_guard guard(cache.mutex);
+        LONG result = Refresh(hive, cache);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
         bool changed = false;
-        if (result == ERROR_SUCCESS) {
-            result = change(snapshot, changed);
+        result = change(cache.tree, changed);
+        if (result != ERROR_SUCCESS || changed) {
+            cache.valid = false;  // the tree is no longer the file's
         }
         if (result != ERROR_SUCCESS || !changed) {
             return result;
@@ -275,23 +293,33 @@ LONG FileRegistry::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& ch
     if (result != ERROR_SUCCESS) {
         return result;
     }
-    RegTree tree;
-    result = Load(hive, tree);
+    std::lock_guard guard(cache.mutex);
+    result = Refresh(hive, cache);
     if (result != ERROR_SUCCESS) {
         return result;  // never replace a file that cannot be read
     }
     bool changed = false;
-    result = change(tree, changed);
+    result = change(cache.tree, changed);
     if (result != ERROR_SUCCESS || !changed) {
+        if (result != ERROR_SUCCESS) {
+            cache.valid = false;
+        }
         return result;
     }
+    cache.valid = false;
     std::string bytes;
     std::string error;
-    if (!FormatRegFile(hive, tree, u"", bytes, error)) {
+    if (!FormatRegFile(hive, cache.tree, u"", bytes, error)) {
         SetRegistryErrorText("Cannot store in " + file.string() + ": " + error);
         return ERROR_INVALID_PARAMETER;
     }
-    return WriteAside(file, bytes, [this] { return Step(); });
+    result = WriteAside(file, bytes, [this] { return Step(); });
+    if (result == ERROR_SUCCESS) {
+        cache.bytes = std::move(bytes);
+        cache.missing = false;
+        cache.valid = true;
+    }
+    return result;
 }
 
 LONG ReplaceFileAtomically(const fs::path& file, const std::string& bytes) {

@@ -3,7 +3,9 @@
 // HKEY_LOCAL_MACHINE.reg) in the registry folder, each in the registry editor's export format
 // (reg_file.h), so that a person can read it and the registry editor can import it.
 //
-// Reads parse the hive's file each time; a missing file is an empty hive. Every change takes an
+// Every read and change reads the hive's file; a missing file is an empty hive. The store keeps
+// the last content it parsed or wrote with the exact bytes of that file and parses again only
+// when the bytes differ, so a file changed by anyone else is always seen. Every change takes an
 // exclusive lock on a lock file beside the hive's file (HKEY_CURRENT_USER.reg.lock), reads the
 // file again, applies the change, writes the result aside (HKEY_CURRENT_USER.reg.new), flushes
 // it to the disk and renames it over the old file. So any number of threads and processes may
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -42,13 +45,26 @@ public:
     void FailNthWriteStep(int n);
 
 private:
-    LONG Load(RegHive hive, RegTree& tree) const;
+    // The content of one hive as last parsed or written, with the file's bytes at that time.
+    struct HiveCache {
+        std::mutex mutex;
+        bool valid = false;
+        std::filesystem::path file;
+        bool missing = false;  // there was no file
+        std::string bytes;
+        std::string scratch;  // the bytes read now, compared with bytes
+        RegTree tree;
+    };
+
+    // Reads the hive's file and brings cache.tree up to it (cache.mutex held).
+    LONG Refresh(RegHive hive, HiveCache& cache) const;
     // Counts one step of a write; false when the step is to fail.
     bool Step();
 
     std::optional<std::filesystem::path> m_folder;
     std::atomic<int> m_failAt{0};
     std::atomic<int> m_steps{0};
+    HiveCache m_cache[kRegHiveCount];
 };
 
 // Writes bytes to file as the file store does: aside, flushed, renamed over the old file (whose

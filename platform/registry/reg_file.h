@@ -59,6 +59,8 @@ bool ParseRegFile(std::string_view bytes, const std::string& fileName,
 // Applies sections to the tree of their hive (sections of other hives are skipped): creates each
 // section's key with the keys above it, sets and deletes its values, deletes "[-KEY]" keys.
 void ApplyRegSections(RegTree& tree, RegHive hive, const std::vector<RegFileSection>& sections);
+// The same, taking the values' data over from the sections.
+void ApplyRegSections(RegTree& tree, RegHive hive, std::vector<RegFileSection>&& sections);
 
 // The file for the key at path below a hive's root (as spelled there, empty for the root) and
 // every key below it. False, with the reason in error, when a key or value name cannot be

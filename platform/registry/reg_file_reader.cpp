@@ -1,5 +1,8 @@
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "platform/afx/cstring.h"
 #include "platform/registry/reg_file.h"
@@ -97,8 +100,12 @@ private:
         }
         const std::size_t units = (bytes.size() - 2) / 2;
         m_text.resize(units);
-        for (std::size_t i = 0; i < units; ++i) {
-            m_text[i] = static_cast<char16_t>(byte(2 + 2 * i) | (byte(3 + 2 * i) << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(m_text.data(), bytes.data() + 2, 2 * units);
+        } else {
+            for (std::size_t i = 0; i < units; ++i) {
+                m_text[i] = static_cast<char16_t>(byte(2 + 2 * i) | (byte(3 + 2 * i) << 8));
+            }
         }
         if (bytes.size() % 2 != 0) {
             int line = 1;
@@ -113,36 +120,32 @@ private:
     }
 
     bool SplitLines() {
-        std::u16string_view rest = m_text;
-        int number = 0;
-        while (!rest.empty()) {
-            ++number;
-            const std::size_t end = rest.find(u'\n');
-            if (end == std::u16string_view::npos) {
-                return Fail(number, "the file ends in the middle of a line (truncated)");
-            }
-            std::u16string_view text = rest.substr(0, end);
-            if (!text.empty() && text.back() == u'\r') {
-                text.remove_suffix(1);
-            }
-            if (!CheckUtf16(text, number)) {
-                return false;
-            }
-            m_lines.push_back(Line{text, number});
-            rest.remove_prefix(end + 1);
-        }
-        return true;
-    }
-
-    bool CheckUtf16(std::u16string_view text, int number) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t* const text = m_text.data();
+        const std::size_t size = m_text.size();
+        m_lines.reserve(size / 32 + 1);
+        std::size_t start = 0;
+        int number = 1;
+        for (std::size_t i = 0; i < size; ++i) {
             const char16_t c = text[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                ++i;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                return Fail(number, "the text is not UTF-16: it holds a lone surrogate");
+            if (c == u'\n') {
+                std::size_t end = i;
+                if (end > start && text[end - 1] == u'\r') {
+                    --end;
+                }
+                m_lines.push_back(Line{std::u16string_view(text + start, end - start), number});
+                ++number;
+                start = i + 1;
+            } else if ((c & 0xF800) == 0xD800) {
+                // A high surrogate followed by a low one is a character beyond the BMP.
+                if (c <= 0xDBFF && i + 1 < size && (text[i + 1] & 0xFC00) == 0xDC00) {
+                    ++i;
+                } else {
+                    return Fail(number, "the text is not UTF-16: it holds a lone surrogate");
+                }
             }
+        }
+        if (start < size) {
+            return Fail(number, "the file ends in the middle of a line (truncated)");
         }
         return true;
     }
@@ -224,30 +227,32 @@ private:
     bool ReadQuoted(std::u16string_view text, std::size_t& pos, int number, std::u16string& out) {
         ++pos;
         for (;;) {
-            if (pos >= text.size()) {
+            std::size_t stop = pos;
+            while (stop < text.size() && text[stop] != u'"' && text[stop] != u'\\') {
+                ++stop;
+            }
+            if (stop == text.size()) {
+                stop = std::u16string_view::npos;
+            }
+            if (stop == std::u16string_view::npos) {
                 return Fail(number, "the quoted text has no closing '\"' (truncated?)");
             }
-            const char16_t c = text[pos];
-            if (c == u'"') {
-                ++pos;
+            out.append(text.substr(pos, stop - pos));
+            if (text[stop] == u'"') {
+                pos = stop + 1;
                 return true;
             }
-            if (c == u'\\') {
-                if (pos + 1 >= text.size()) {
-                    return Fail(number, "the quoted text has no closing '\"' (truncated?)");
-                }
-                const char16_t next = text[pos + 1];
-                if (next != u'\\' && next != u'"') {
-                    return Fail(number, "the escape \"\\" + Utf8(text.substr(pos + 1, 1)) +
-                                            "\" is not allowed in a quoted text (only \\\\ and "
-                                            "\\\" are)");
-                }
-                out += next;
-                pos += 2;
-            } else {
-                out += c;
-                ++pos;
+            if (stop + 1 >= text.size()) {
+                return Fail(number, "the quoted text has no closing '\"' (truncated?)");
             }
+            const char16_t next = text[stop + 1];
+            if (next != u'\\' && next != u'"') {
+                return Fail(number, "the escape \"\\" + Utf8(text.substr(stop + 1, 1)) +
+                                        "\" is not allowed in a quoted text (only \\\\ and "
+                                        "\\\" are)");
+            }
+            out += next;
+            pos = stop + 2;
         }
     }
 
@@ -319,40 +324,63 @@ private:
         if (rest.empty() || rest.front() != u':') {
             return Fail(number, "expected \":\" after hex");
         }
-        std::u16string list(rest.substr(1));
-        for (;;) {
-            const std::u16string_view trimmed = TrimRight(list);
-            if (trimmed.empty() || trimmed.back() != u'\\') {
-                break;
-            }
-            list.resize(trimmed.size() - 1);
+        // The list as one text: the rest of this line, or this line and its continuations.
+        std::u16string_view all = TrimRight(rest.substr(1));
+        std::u16string joined;
+        bool continued = false;
+        while (!all.empty() && all.back() == u'\\') {
             if (m_index + 1 >= m_lines.size()) {
                 return Fail(m_lines[m_index].number,
                             "the file ends inside a continued value (truncated)");
             }
+            if (continued) {
+                joined.resize(all.size() - 1);  // all is the start of joined
+            } else {
+                joined.assign(all.substr(0, all.size() - 1));
+                continued = true;
+            }
             ++m_index;
-            list += TrimLeft(m_lines[m_index].text);
+            joined += TrimLeft(m_lines[m_index].text);
+            all = TrimRight(joined);
         }
-        const std::u16string_view all = Trim(list);
-        if (all.empty()) {
-            return true;
-        }
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t comma = all.find(u',', start);
-            const std::u16string_view item = Trim(
-                all.substr(start, comma == std::u16string_view::npos ? all.npos : comma - start));
-            const auto value = item.size() <= 2 ? ParseHexNumber(item) : std::nullopt;
-            if (!value) {
+        return ReadHexBytes(TrimLeft(all), number, entry.data);
+    }
+
+    // Comma-separated bytes of one or two hexadecimal digits, blanks allowed around them.
+    bool ReadHexBytes(std::u16string_view list, int number, std::vector<BYTE>& data) {
+        data.reserve(list.size() / 3 + 1);
+        std::size_t pos = 0;
+        const std::size_t size = list.size();
+        while (pos < size) {
+            while (pos < size && (list[pos] == u' ' || list[pos] == u'\t')) {
+                ++pos;
+            }
+            const int high = pos < size ? HexDigit(list[pos]) : -1;
+            const int low = pos + 1 < size ? HexDigit(list[pos + 1]) : -1;
+            std::size_t end = pos;
+            if (high >= 0) {
+                end = low >= 0 ? pos + 2 : pos + 1;
+            }
+            std::size_t after = end;
+            while (after < size && (list[after] == u' ' || list[after] == u'\t')) {
+                ++after;
+            }
+            if (high < 0 || (after < size && list[after] != u',')) {
+                const std::size_t comma = list.find(u',', pos);
+                const std::u16string_view item = Trim(list.substr(pos, comma - pos));
                 return Fail(number, item.empty() ? std::string("a hex byte is missing")
                                                  : "\"" + Utf8(item) + "\" is not a hex byte");
             }
-            entry.data.push_back(static_cast<BYTE>(*value));
-            if (comma == std::u16string_view::npos) {
+            data.push_back(static_cast<BYTE>(low >= 0 ? high * 16 + low : high));
+            if (after >= size) {
                 return true;
             }
-            start = comma + 1;
+            pos = after + 1;  // past the comma
+            if (pos >= size) {
+                return Fail(number, "a hex byte is missing");
+            }
         }
+        return true;
     }
 
     const std::string& m_file;
@@ -376,8 +404,11 @@ bool ParseRegFile(std::string_view bytes, const std::string& fileName,
     return reader.Read(bytes, sections);
 }
 
-void ApplyRegSections(RegTree& tree, RegHive hive, const std::vector<RegFileSection>& sections) {
-    for (const RegFileSection& section : sections) {
+namespace {
+
+template <typename Sections>
+void Apply(RegTree& tree, RegHive hive, Sections& sections) {
+    for (auto& section : sections) {
         if (section.hive != hive) {
             continue;
         }
@@ -393,34 +424,50 @@ void ApplyRegSections(RegTree& tree, RegHive hive, const std::vector<RegFileSect
         }
         bool created = false;
         RegKeyNode& key = tree.Create(section.path, created);
-        for (const RegFileEntry& entry : section.entries) {
+        for (auto& entry : section.entries) {
             if (entry.remove) {
                 key.DeleteValue(entry.name);
-            } else {
+            } else if constexpr (std::is_const_v<Sections>) {
                 key.SetValue(entry.name, entry.type, entry.data);
+            } else {
+                key.SetValue(entry.name, entry.type, std::move(entry.data));
             }
         }
     }
 }
 
+}  // namespace
+
+void ApplyRegSections(RegTree& tree, RegHive hive, const std::vector<RegFileSection>& sections) {
+    Apply(tree, hive, sections);
+}
+
+void ApplyRegSections(RegTree& tree, RegHive hive, std::vector<RegFileSection>&& sections) {
+    Apply(tree, hive, sections);
+    sections.clear();
+}
+
 std::u16string RegBytesToText(const std::vector<BYTE>& bytes) {
     std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), bytes.data(), 2 * text.size());
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        }
     }
     return text;
 }
 
 std::vector<BYTE> RegTextToBytes(std::u16string_view text, bool terminate) {
-    std::vector<BYTE> bytes;
-    bytes.reserve(2 * text.size() + 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<BYTE>(c & 0xFF));
-        bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    if (terminate) {
-        bytes.push_back(0);
-        bytes.push_back(0);
+    std::vector<BYTE> bytes(2 * text.size() + (terminate ? 2 : 0), 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), text.data(), 2 * text.size());
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+        }
     }
     return bytes;
 }

@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstring>
+
 #include "platform/afx/cstring.h"
 #include "platform/registry/reg_file.h"
 
@@ -17,6 +20,15 @@ bool IsLowSurrogate(char16_t c) {
 // Whether a name or text can stand in a line of the file as it is: no line break, no zero
 // character and no lone surrogate.
 bool FitsInLine(std::u16string_view s) {
+    // Most texts hold none of these characters; one branch-free pass finds that out.
+    unsigned suspect = 0;
+    for (const char16_t c : s) {
+        suspect |=
+            static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c & 0xF800) == 0xD800);
+    }
+    if (suspect == 0) {
+        return true;
+    }
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
         if (c == u'\r' || c == u'\n' || c == 0) {
@@ -32,14 +44,18 @@ bool FitsInLine(std::u16string_view s) {
 }
 
 void AppendQuoted(std::u16string& out, std::u16string_view s) {
-    out += u'"';
-    for (char16_t c : s) {
+    std::size_t at = out.size();
+    out.resize(at + 2 * s.size() + 2);  // room for every character escaped; trimmed after
+    char16_t* p = out.data();
+    p[at++] = u'"';
+    for (const char16_t c : s) {
         if (c == u'\\' || c == u'"') {
-            out += u'\\';
+            p[at++] = u'\\';
         }
-        out += c;
+        p[at++] = c;
     }
-    out += u'"';
+    p[at++] = u'"';
+    out.resize(at);
 }
 
 // The text of a string value that the quoted form holds exactly: an even size and one
@@ -49,8 +65,14 @@ bool QuotedText(const std::vector<BYTE>& data, std::u16string& text) {
         data[data.size() - 2] != 0) {
         return false;
     }
-    text = RegBytesToText(data);
-    text.pop_back();
+    text.resize(data.size() / 2 - 1);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), data.data(), 2 * text.size());
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        }
+    }
     return FitsInLine(text);
 }
 
@@ -69,18 +91,29 @@ void AppendHexNumber(std::u16string& out, DWORD value, int minDigits) {
 
 void AppendHexBytes(std::u16string& out, std::size_t lineStart, const std::vector<BYTE>& data) {
     static const char16_t digits[] = u"0123456789abcdef";
+    // Room for "xx," per byte and a "\", CRLF and two blanks per line break, trimmed after.
+    std::size_t at = out.size();
+    std::size_t column = at - lineStart;
+    out.resize(at + 3 * data.size() + 5 * (data.size() / 20 + 1));
+    char16_t* p = out.data();
     for (std::size_t i = 0; i < data.size(); ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 0xF];
+        p[at++] = digits[data[i] >> 4];
+        p[at++] = digits[data[i] & 0xF];
         if (i + 1 == data.size()) {
             break;
         }
-        out += u',';
-        if (out.size() - lineStart >= kHexLineChars) {
-            out += u"\\\r\n  ";
-            lineStart = out.size() - 2;
+        p[at++] = u',';
+        column += 3;
+        if (column >= kHexLineChars) {
+            p[at++] = u'\\';
+            p[at++] = u'\r';
+            p[at++] = u'\n';
+            p[at++] = u' ';
+            p[at++] = u' ';
+            column = 2;
         }
     }
+    out.resize(at);
 }
 
 class RegFileWriter {
@@ -130,9 +163,8 @@ private:
                           "\" holds a line break or a lone surrogate");
         }
         m_out += u'=';
-        std::u16string text;
-        if (value.type == REG_SZ && QuotedText(value.data, text)) {
-            AppendQuoted(m_out, text);
+        if (value.type == REG_SZ && QuotedText(value.data, m_text)) {
+            AppendQuoted(m_out, m_text);
         } else if (value.type == REG_DWORD && value.data.size() == 4) {
             m_out += u"dword:";
             const DWORD number = static_cast<DWORD>(value.data[0]) |
@@ -156,6 +188,7 @@ private:
 
     std::string& m_error;
     std::u16string m_out;
+    std::u16string m_text;  // the text of the string value being written
 };
 
 }  // namespace
@@ -164,6 +197,7 @@ bool FormatRegFile(RegHive hive, const RegKeyNode& key, std::u16string_view path
                    std::string& bytes, std::string& error) {
     RegFileWriter writer(error);
     std::u16string& out = writer.Out();
+    out.reserve(16384);
     out += kRegFileHeader;
     out += kLineEnd;
     out += kLineEnd;
@@ -178,9 +212,13 @@ bool FormatRegFile(RegHive hive, const RegKeyNode& key, std::u16string_view path
     bytes.resize(2 + 2 * out.size());
     bytes[0] = static_cast<char>(0xFF);
     bytes[1] = static_cast<char>(0xFE);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        bytes[2 + 2 * i] = static_cast<char>(out[i] & 0xFF);
-        bytes[3 + 2 * i] = static_cast<char>(out[i] >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data() + 2, out.data(), 2 * out.size());
+    } else {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            bytes[2 + 2 * i] = static_cast<char>(out[i] & 0xFF);
+            bytes[3 + 2 * i] = static_cast<char>(out[i] >> 8);
+        }
     }
     return true;
 }

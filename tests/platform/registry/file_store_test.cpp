@@ -166,6 +166,30 @@ TEST_F(FileStoreTest, TextsThatTheQuotedFormCannotHoldAreWrittenInHexAndComeBack
               Sz(u"Grüße, Ελλάδα \U0001F600"));
 }
 
+// The store keeps what it last read; a file changed behind its back, even to the same size, is
+// read again.
+TEST_F(FileStoreTest, AFileChangedByAnyoneElseIsReadAgain) {
+    const auto file = [](const char16_t* value) {
+        return RegeditFile({kHeader, u"", u"[HKEY_CURRENT_USER\\Software\\Seen]",
+                            std::u16string(u"\"v\"=\"") + value + u"\"", u""});
+    };
+    fs::create_directories(m_folder);
+    WriteFileBytes(HiveFile(), file(u"one"));
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Seen", u"v"), Sz(u"one"));
+    WriteFileBytes(HiveFile(), file(u"two"));
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Seen", u"v"), Sz(u"two"));
+    Key key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Seen", key), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.get(), u"w", Sz(u"mine")), ERROR_SUCCESS);
+    WriteFileBytes(HiveFile(), file(u"six"));  // in place, over the file the store wrote
+    ASSERT_EQ(Set(key.get(), u"x", Sz(u"later")), ERROR_SUCCESS);
+    EXPECT_EQ(Get(key.get(), u"v"), Sz(u"six"));
+    EXPECT_FALSE(Get(key.get(), u"w"));  // the hand-written file replaced it
+    EXPECT_EQ(Get(key.get(), u"x"), Sz(u"later"));
+    fs::remove(HiveFile());
+    EXPECT_FALSE(Get(key.get(), u"v"));
+}
+
 TEST_F(FileStoreTest, AcceptsWhatAPersonWouldTypeIntoSuchAFile) {
     // LF line ends, blanks, a comment, short root names and the editor's deletions.
     const std::u16string text = std::u16string(kHeader) +
