@@ -25,7 +25,7 @@ CString HeadlessUi::TypeName(const std::type_info& type) {
 CString HeadlessUi::Describe(const Expectation& e) {
     switch (e.kind) {
         case Expectation::Kind::Message:
-            return e.text ? u"message box \"" + *e.text + u"\"" : CString(u"a message box");
+            return e.checkText ? u"message box \"" + e.text + u"\"" : CString(u"a message box");
         case Expectation::Kind::Modal:
             return e.what;
         case Expectation::Kind::Color:
@@ -44,6 +44,7 @@ void HeadlessUi::ExpectMessage(int answer) {
 void HeadlessUi::ExpectMessage(const CString& text, int answer) {
     Expectation e;
     e.kind = Expectation::Kind::Message;
+    e.checkText = true;
     e.text = text;
     e.answer = answer;
     m_expected.push_back(std::move(e));
@@ -97,8 +98,8 @@ int HeadlessUi::MessageBox(const CString& text, const CString& caption, UINT typ
     }
     Expectation e = std::move(m_expected.front());
     m_expected.pop_front();
-    if (e.text && *e.text != text) {
-        ReportFailure(u"Message box shows \"" + text + u"\" where \"" + *e.text +
+    if (e.checkText && e.text != text) {
+        ReportFailure(u"Message box shows \"" + text + u"\" where \"" + e.text +
                       u"\" was expected");
     }
     return e.answer;
@@ -214,7 +215,7 @@ void HeadlessUi::Verify() {
     for (const auto& e : m_expected) {
         if (e.kind == Expectation::Kind::Message) {
             ReportFailure(u"Expected message box was not shown" +
-                          (e.text ? u": \"" + *e.text + u"\"" : CString()));
+                          (e.checkText ? u": \"" + e.text + u"\"" : CString()));
         } else {
             ReportFailure(u"Expected " + Describe(e) + u" was not shown");
         }

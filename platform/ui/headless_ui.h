@@ -102,8 +102,9 @@ private:
     struct Expectation {
         enum class Kind { Message, Modal, Color };
         Kind kind = Kind::Message;
-        // Message boxes.
-        std::optional<CString> text;
+        // Message boxes: the text to check, when checkText is set.
+        bool checkText = false;
+        CString text;
         int answer = IDOK;
         // Dialogs.
         CString what;
