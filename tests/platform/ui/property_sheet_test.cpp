@@ -290,5 +290,21 @@ TEST_F(PropertySheetTest, ApplyIsEnabledByAModifiedPageAndAppliesWithoutClosing)
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
+TEST_F(PropertySheetTest, CaptionsGivenAsStringResources) {
+    RegisterStringResource(5000, u"Sheet From Resource");
+    RegisterStringResource(5001, u"Renamed Tab");
+    CPropertySheet sheet(5000u);
+    CPropertyPage renamed(kPageAId, 5001);
+    CPropertyPage plain(kPageBId);
+    sheet.AddPage(&renamed);
+    sheet.AddPage(&plain);
+    ui.ExpectModal([](DialogDriver& s) {
+        EXPECT_EQ(s.Caption(), CString(u"Sheet From Resource"));
+        EXPECT_THAT(s.Tabs(), ElementsAre(u"Renamed Tab", u"Beta"));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 }  // namespace
 }  // namespace ui_test
