@@ -17,50 +17,41 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Whether a name or text can stand in a line of the file as it is: no line break, no zero
-// character and no lone surrogate.
-bool FitsInLine(std::u16string_view s) {
-    // Most texts hold none of these characters; one branch-free pass finds that out.
-    unsigned suspect = 0;
-    for (const char16_t c : s) {
-        suspect |=
-            static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c & 0xF800) == 0xD800);
-    }
-    if (suspect == 0) {
-        return true;
-    }
+// Appends a name or text in the quoted form, with "\\" and "\"" escaped. Answers false, with
+// out as it was, when the quoted form cannot hold the text: a line break, a zero character or a
+// lone surrogate in it.
+bool AppendQuoted(std::u16string& out, std::u16string_view s) {
+    const std::size_t start = out.size();
+    out.resize(start + 2 * s.size() + 2);  // room for every character escaped; trimmed after
+    char16_t* p = out.data();
+    std::size_t at = start;
+    p[at++] = u'"';
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
-        if (c == u'\r' || c == u'\n' || c == 0) {
-            return false;
-        }
-        if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
-            ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void AppendQuoted(std::u16string& out, std::u16string_view s) {
-    std::size_t at = out.size();
-    out.resize(at + 2 * s.size() + 2);  // room for every character escaped; trimmed after
-    char16_t* p = out.data();
-    p[at++] = u'"';
-    for (const char16_t c : s) {
-        if (c == u'\\' || c == u'"') {
+        if (c <= u'\r' || (c & 0xF800) == 0xD800) {
+            const bool pair = IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]);
+            if (c == u'\r' || c == u'\n' || c == 0 || (c >= 0xD800 && !pair)) {
+                out.resize(start);
+                return false;
+            }
+            if (pair) {
+                p[at++] = c;
+                p[at++] = s[++i];
+                continue;
+            }
+        } else if (c == u'\\' || c == u'"') {
             p[at++] = u'\\';
         }
         p[at++] = c;
     }
     p[at++] = u'"';
     out.resize(at);
+    return true;
 }
 
-// The text of a string value that the quoted form holds exactly: an even size and one
+// Appends a string value in the quoted form when that holds it exactly: an even size and one
 // terminating zero character at the end of a text that fits in a line.
-bool QuotedText(const std::vector<BYTE>& data, std::u16string& text) {
+bool AppendQuotedValue(std::u16string& out, const std::vector<BYTE>& data, std::u16string& text) {
     if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 1] != 0 ||
         data[data.size() - 2] != 0) {
         return false;
@@ -73,7 +64,13 @@ bool QuotedText(const std::vector<BYTE>& data, std::u16string& text) {
             text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
         }
     }
-    return FitsInLine(text);
+    return AppendQuoted(out, text);
+}
+
+// Whether a key name can stand in a [key] line.
+bool FitsInLine(std::u16string_view s) {
+    std::u16string probe;
+    return AppendQuoted(probe, s);
 }
 
 void AppendHexNumber(std::u16string& out, DWORD value, int minDigits) {
@@ -129,10 +126,16 @@ public:
         m_out += fullPath;
         m_out += u']';
         m_out += kLineEnd;
-        for (const RegValue& value : key.Values()) {
-            if (!WriteValue(value)) {
-                return false;
+        if (const std::u16string* kept = key.KeptValueLines()) {
+            m_out += *kept;
+        } else {
+            const std::size_t start = m_out.size();
+            for (const RegValue& value : key.Values()) {
+                if (!WriteValue(value)) {
+                    return false;
+                }
             }
+            key.KeepValueLines(m_out.substr(start));
         }
         m_out += kLineEnd;
         for (const auto& entry : key.SubKeys()) {
@@ -156,34 +159,39 @@ private:
         const std::size_t lineStart = m_out.size();
         if (value.name.empty()) {
             m_out += u'@';
-        } else if (FitsInLine(value.name)) {
-            AppendQuoted(m_out, value.name);
-        } else {
+        } else if (!AppendQuoted(m_out, value.name)) {
             return Refuse("the value name \"" + CString(value.name).ToUtf8() +
                           "\" holds a line break or a lone surrogate");
         }
         m_out += u'=';
-        if (value.type == REG_SZ && QuotedText(value.data, m_text)) {
-            AppendQuoted(m_out, m_text);
-        } else if (value.type == REG_DWORD && value.data.size() == 4) {
+        WriteData(value, lineStart);
+        m_out += kLineEnd;
+        return true;
+    }
+
+    // The data of a value: a string in quotes when they hold it, a dword as dword:, anything
+    // else as hex bytes.
+    void WriteData(const RegValue& value, std::size_t lineStart) {
+        if (value.type == REG_SZ && AppendQuotedValue(m_out, value.data, m_text)) {
+            return;
+        }
+        if (value.type == REG_DWORD && value.data.size() == 4) {
             m_out += u"dword:";
             const DWORD number = static_cast<DWORD>(value.data[0]) |
                                  (static_cast<DWORD>(value.data[1]) << 8) |
                                  (static_cast<DWORD>(value.data[2]) << 16) |
                                  (static_cast<DWORD>(value.data[3]) << 24);
             AppendHexNumber(m_out, number, 8);
-        } else {
-            m_out += u"hex";
-            if (value.type != REG_BINARY) {
-                m_out += u'(';
-                AppendHexNumber(m_out, value.type, 1);
-                m_out += u')';
-            }
-            m_out += u':';
-            AppendHexBytes(m_out, lineStart, value.data);
+            return;
         }
-        m_out += kLineEnd;
-        return true;
+        m_out += u"hex";
+        if (value.type != REG_BINARY) {
+            m_out += u'(';
+            AppendHexNumber(m_out, value.type, 1);
+            m_out += u')';
+        }
+        m_out += u':';
+        AppendHexBytes(m_out, lineStart, value.data);
     }
 
     std::string& m_error;

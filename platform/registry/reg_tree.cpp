@@ -128,7 +128,11 @@ bool CheckRegKeyPath(std::u16string_view path) {
 }
 
 RegKeyNode::RegKeyNode(const RegKeyNode& other)
-    : m_name(other.m_name), m_values(other.m_values), m_folded(other.m_folded) {
+    : m_name(other.m_name),
+      m_values(other.m_values),
+      m_folded(other.m_folded),
+      m_lines(other.m_lines),
+      m_linesKept(other.m_linesKept) {
     for (const auto& [folded, child] : other.m_subkeys) {
         m_subkeys.emplace(folded, std::make_unique<RegKeyNode>(*child));
     }
@@ -153,6 +157,7 @@ const RegValue* RegKeyNode::FindValue(std::u16string_view name) const {
 }
 
 void RegKeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
+    m_linesKept = false;
     std::u16string folded = RegFoldName(name);
     for (std::size_t i = 0; i < m_folded.size(); ++i) {
         if (m_folded[i] == folded) {
@@ -166,6 +171,7 @@ void RegKeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE
 }
 
 bool RegKeyNode::DeleteValue(std::u16string_view name) {
+    m_linesKept = false;
     const std::u16string folded = RegFoldName(name);
     for (std::size_t i = 0; i < m_folded.size(); ++i) {
         if (m_folded[i] == folded) {
@@ -246,6 +252,7 @@ bool RegKeyNode::Spell(std::u16string_view path, std::u16string& spelled) const 
 }
 
 void RegKeyNode::Clear() {
+    m_linesKept = false;
     m_values.clear();
     m_folded.clear();
     m_subkeys.clear();

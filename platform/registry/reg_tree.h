@@ -84,6 +84,14 @@ public:
     // Removes every value and sub-key.
     void Clear();
 
+    // The key's value lines as the registry file writer last wrote them, kept until a value
+    // changes; null when there are none kept.
+    const std::u16string* KeptValueLines() const { return m_linesKept ? &m_lines : nullptr; }
+    void KeepValueLines(std::u16string lines) const {
+        m_lines = std::move(lines);
+        m_linesKept = true;
+    }
+
     friend bool operator==(const RegKeyNode& a, const RegKeyNode& b);
 
 private:
@@ -91,6 +99,8 @@ private:
     std::vector<RegValue> m_values;
     std::vector<std::u16string> m_folded;  // folded names of m_values, in the same order
     SubKeyMap m_subkeys;
+    mutable std::u16string m_lines;
+    mutable bool m_linesKept = false;
 };
 
 // One hive's content.

@@ -140,6 +140,30 @@ TEST_F(FileStoreTest, WritesTheRegistryEditorsFormat) {
         u"",
     });
     EXPECT_EQ(ReadFileBytes(HiveFile()), expected);
+
+    // Later changes show in the file as well.
+    ASSERT_EQ(RegDeleteValueW(key.get(), u"text"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.get(), u"n", Dword(0xFFFF)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.get(), u"bin", Value{REG_BINARY, {}}), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueW(key.get(), u"note"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(sub.get(), u"s", Sz(u"")), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFileBytes(HiveFile()), RegeditFile({
+                                             kHeader,
+                                             u"",
+                                             u"[HKEY_CURRENT_USER]",
+                                             u"",
+                                             u"[HKEY_CURRENT_USER\\Software]",
+                                             u"",
+                                             u"[HKEY_CURRENT_USER\\Software\\Verovevu]",
+                                             u"\"n\"=dword:0000ffff",
+                                             u"@=\"d\"",
+                                             u"\"bin\"=hex:",
+                                             u"\"q\"=hex(b):01,00,00,00,00,00,00,00",
+                                             u"",
+                                             u"[HKEY_CURRENT_USER\\Software\\Verovevu\\Sub]",
+                                             u"\"s\"=\"\"",
+                                             u"",
+                                         }));
 }
 
 TEST_F(FileStoreTest, TextsThatTheQuotedFormCannotHoldAreWrittenInHexAndComeBack) {
