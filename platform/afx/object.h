@@ -51,10 +51,11 @@ public:                                           \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 // In one source file: defines it, with the base class named.
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                   \
-    const CRuntimeClass class_name::class##class_name {                                  \
-#class_name, sizeof(class_name), 0xFFFF, nullptr, RUNTIME_CLASS(base_class_name) \
-    };                                                                                   \
-    const CRuntimeClass* class_name::GetRuntimeClass() const {                           \
-        return RUNTIME_CLASS(class_name);                                                \
+// clang-format off
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                        \
+    const CRuntimeClass class_name::class##class_name{                                        \
+        #class_name, sizeof(class_name), 0xFFFF, nullptr, RUNTIME_CLASS(base_class_name)};    \
+    const CRuntimeClass* class_name::GetRuntimeClass() const {                                \
+        return RUNTIME_CLASS(class_name);                                                     \
     }
+// clang-format on

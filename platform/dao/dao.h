@@ -10,9 +10,10 @@
 //   DaoFaultInjection  dao_fault_injection.h  fail the n-th database operation (tests)
 //
 // The databases are SQLite files with the tables and columns of the Access databases they
-// stand for. Settings of the layer: DADERUD_DAO_LOCK_TIMEOUT_MS (how long a write waits for
-// another user's lock, default 5000) and DADERUD_DAO_PWHASH_LIMITS (the work factor of new
-// password hashes: interactive, moderate or min).
+// stand for. The classes are used from one thread (the user-interface thread); the engine's
+// counters and the fault hook are process-wide and not synchronised. Settings of the layer:
+// DADERUD_DAO_LOCK_TIMEOUT_MS (how long a write waits for another user's lock, default 5000) and
+// DADERUD_DAO_PWHASH_LIMITS (the work factor of new password hashes: interactive, moderate or min).
 //
 // Access SQL accepted
 // -------------------

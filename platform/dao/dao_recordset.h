@@ -30,6 +30,10 @@
 // Rows inserted while a walk goes on may or may not be reached by that walk; a row that the
 // walk has passed is never visited again before MoveFirst or Requery.
 //
+// Locks: while a set stands on a row (before its end), it holds SQLite's read lock on the file.
+// Other users may read, and this database object may write, but other users' commits wait
+// (DADERUD_DAO_LOCK_TIMEOUT_MS, then DAO_ERR_LOCKED) until the set reaches its end or closes.
+//
 // Values: DFX_Text reads any column as text (NULL as empty); DFX_Long and DFX_Short read 32-
 // and 16-bit integers and raise DAO_ERR_NUMERIC_OVERFLOW for a value outside that range (NULL
 // reads as 0); DFX_Double reads a double; DFX_Bool reads any nonzero value as TRUE and writes
