@@ -67,6 +67,14 @@ private:
     HKEY m_key = nullptr;
 };
 
+// Value types by name ("REG_SZ"), as reg names them; TypeFromName accepts the types add takes.
+std::string TypeName(DWORD type);
+DWORD TypeFromName(const std::string& name);
+// The data of a value as reg shows it.
+std::string Display(const RegValue& value);
+// The data of a value of that type from the text of /d (and the separator of /s).
+std::vector<BYTE> DataFor(DWORD type, const std::u16string& text, const std::u16string& separator);
+
 void RunQuery(const Arguments& a, std::ostream& out);
 void RunAdd(const Arguments& a, std::ostream& out);
 void RunDelete(const Arguments& a, std::ostream& out);

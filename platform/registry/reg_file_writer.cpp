@@ -1,3 +1,5 @@
+// Writing registry files (reg_file.h).
+
 #include <bit>
 #include <cstring>
 

@@ -85,7 +85,8 @@ public:
     void Clear();
 
     // The key's value lines as the registry file writer last wrote them, kept until a value
-    // changes; null when there are none kept.
+    // changes; null when there are none kept. Like every other use of a tree, the writer runs
+    // under its backend's lock, so keeping them in a const tree races with nothing.
     const std::u16string* KeptValueLines() const { return m_linesKept ? &m_lines : nullptr; }
     void KeepValueLines(std::u16string lines) const {
         m_lines = std::move(lines);

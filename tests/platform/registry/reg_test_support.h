@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the registry tests: an owning key handle, value reading, and registry files
-// written byte by byte as the registry editor writes them.
+// Helpers of the registry tests: an owning key handle, value reading, registry files written
+// byte by byte as the registry editor writes them, and a fixture with a fresh file store.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/settings.h"
+#include "platform/registry/file_registry.h"
 #include "platform/registry/registry.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_ui.h"
 
 namespace reg_test {
 
@@ -123,6 +127,32 @@ inline std::string RegeditFile(const std::vector<std::u16string>& lines) {
         bytes += static_cast<char>(c >> 8);
     }
     return bytes;
+}
+
+inline constexpr const char16_t* kHeader = u"Windows Registry Editor Version 5.00";
+
+// A fresh registry folder with the file store over it, for one test.
+class FileStoreTest : public testing::Test {
+protected:
+    std::filesystem::path HiveFile() const { return m_folder / "HKEY_CURRENT_USER.reg"; }
+
+    daderud_test::TempDir m_dir;
+    std::filesystem::path m_folder = m_dir / "registry";
+    ScopedSetting m_setting{"DADERUD_REGISTRY_DIR", m_folder.string()};
+    daderud_test::TestUi m_ui;
+    FileRegistry m_store{m_folder};
+    ScopedRegistryOverride m_override{m_store};
+};
+
+// The text of a registry file, without its byte-order mark.
+inline std::u16string FileText(const std::filesystem::path& file) {
+    const std::string bytes = daderud_test::ReadFileBytes(file);
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    return text;
 }
 
 }  // namespace reg_test
