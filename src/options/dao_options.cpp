@@ -1,0 +1,49 @@
+#include "src/options/dao_options.h"
+
+IMPLEMENT_DYNAMIC(CDaoOptions, CDaoRecordset)
+
+CDaoOptions::CDaoOptions(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {
+    m_nFields = 2;
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CDaoOptions::~CDaoOptions() = default;
+
+CString CDaoOptions::GetDefaultDBName() {
+    // A development path; every open in the component passes an open database instead.
+    return u"I:\\ZEVador\\databases\\VisioSave.mdb";
+}
+
+CString CDaoOptions::GetDefaultSQL() {
+    return u"[VisOptions]";
+}
+
+void CDaoOptions::DoFieldExchange(CDaoFieldExchange* pFX) {
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Text(pFX, u"[Property]", m_Property);
+    DFX_Text(pFX, u"[Value]", m_Value);
+}
+
+bool CDaoOptions::OpenOn(CDaoDatabase* database) {
+    if (IsOpen()) {
+        if (m_pDatabase == database) {
+            try {
+                Requery();
+                return true;
+            } catch (CDaoException&) {
+                return false;
+            }
+        }
+        Close();
+    }
+    if (database == nullptr || !database->IsOpen()) {
+        return false;
+    }
+    m_pDatabase = database;
+    try {
+        Open(AFX_DAO_USE_DEFAULT_TYPE, nullptr, 0);
+        return true;
+    } catch (CDaoException&) {
+        return false;
+    }
+}
