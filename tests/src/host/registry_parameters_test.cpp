@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "platform/registry/file_registry.h"
 #include "platform/registry/memory_registry.h"
 #include "platform/registry/registry.h"
 #include "src/host/vis_instance.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_ui.h"
 
 class VisInstanceTestAccess {
@@ -124,6 +127,45 @@ TEST_F(RegistryParameters, EveryFailedValueShowsTheMessageOnce) {
     // With the fault gone the channel works again and shows nothing.
     VisInstanceTestAccess::Write(u"mwhome", u"C:\\Prog\\");
     EXPECT_TRUE(ReadParameter(u"mwhome").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The parameter channel over the real file store, in a fresh registry folder.
+class RegistryParametersOnFiles : public ::testing::Test {
+protected:
+    daderud_test::TempDir folder_;
+    FileRegistry files_{folder_.path()};
+    ScopedRegistryOverride reg_{files_};
+    daderud_test::TestUi ui_;
+
+    std::filesystem::path UserHive() const { return files_.HiveFile(RegHive::CurrentUser); }
+};
+
+TEST_F(RegistryParametersOnFiles, WritesTheValueIntoTheUsersHiveFile) {
+    VisInstanceTestAccess::Write(u"workingprojpath", u"C:\\Work\\");
+    // The file is UTF-16LE after its two-byte order mark.
+    const std::string bytes = daderud_test::ReadFileBytes(UserHive());
+    ASSERT_GE(bytes.size(), 2u);
+    std::u16string units((bytes.size() - 2) / 2, u'\0');
+    std::memcpy(units.data(), bytes.data() + 2, units.size() * 2);
+    const CString text(units);
+    EXPECT_EQ(0, text.Find(CString(u"Windows Registry Editor Version 5.00")));
+    EXPECT_GE(text.Find(u"[HKEY_CURRENT_USER\\Software\\Verovevu\\Daderud\\38.0\\DADERUD\\Visio]"),
+              0);
+    EXPECT_GE(text.Find(u"\"workingprojpath\"=\"C:\\\\Work\\\\\""), 0);
+}
+
+TEST_F(RegistryParametersOnFiles, AnUnreadableHiveShowsTheMessageAndIsKept) {
+    const std::string damaged("\xFF\xFEW\0i\0n\0", 8);  // a header cut short
+    daderud_test::WriteFileBytes(UserHive(), damaged);
+    ui_.ExpectMessage(u"Failed to create registry key", IDOK);
+    ui_.ExpectMessage(u"Failed to create registry key", IDOK);
+    VisInstanceTestAccess::Write(u"mwhome", u"C:\\Prog\\");
+    VisInstanceTestAccess::Write(u"User.Streams.Prompt", 1L);
+    EXPECT_EQ(damaged, daderud_test::ReadFileBytes(UserHive()));
 }
 
 }  // namespace
