@@ -122,3 +122,60 @@ TEST_F(ScanLaunchOptionTest, WithoutTheOptionOrWithoutTheTableItGoesOnSilently) 
 
 }  // namespace
 }  // namespace options_dao_test
+
+namespace options_dao_test {
+namespace {
+
+// A damaged layout database: opening it raises CDaoException, or, when the damage lies past
+// what the open reads, the load answers false or raises; never anything else, never a crash,
+// and never a message from the options code.
+TEST_F(LoadVisOptionsTest, ADamagedDatabaseFailsWithADatabaseError) {
+    std::vector<std::pair<CString, CString>> rows;
+    for (int i = 0; i < 2000; ++i) {
+        CString key;
+        key.Format(u"key %04d", i);
+        rows.emplace_back(key, u"a value long enough to need several pages");
+    }
+    MakeLayout(rows, "good.VDB");
+    const std::string good = daderud_test::ReadFileBytes(m_dir / "good.VDB");
+    ASSERT_GT(good.size(), 16u * 4096u);
+    std::string zeroed = good;
+    std::fill(zeroed.begin(), zeroed.begin() + 100, '\0');
+    std::string noise(good.size(), '\0');
+    std::string pages = good;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+        if (i >= 4096) {
+            pages[i] = noise[i];
+        }
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated to 0 bytes", ""},
+        {"truncated to 100 bytes", good.substr(0, 100)},
+        {"truncated to one page", good.substr(0, 4096)},
+        {"zeroed header", zeroed},
+        {"random bytes", noise},
+        {"sound first page, random table pages", pages},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        daderud_test::WriteFileBytes(m_dir / "Plant.VDB", bytes);
+        bool raised = false;
+        bool loaded = false;
+        StringHash map;
+        try {
+            CDaoDatabase db;
+            db.Open(Name());
+            loaded = LoadVisOptions(db, map);
+        } catch (CDaoException& e) {
+            raised = true;
+            EXPECT_FALSE(e.m_pErrorInfo->m_strDescription.IsEmpty());
+        }
+        EXPECT_TRUE(raised || !loaded);
+        EXPECT_LT(map.GetCount(), 2000);
+    }
+    EXPECT_TRUE(m_ui.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace options_dao_test
