@@ -18,6 +18,13 @@ public:
     VisInstance& operator=(const VisInstance& other);
     virtual ~VisInstance();
 
+    // Lets the user edit the equipment-diagram preferences of a project: the layout database
+    // of the project file (argument 2) in the project folder (argument 1) is read into the
+    // options sheet, and written back when the user accepts it. The third argument is accepted
+    // and not used. Every outcome is told to the user in a message box.
+    void InitEquipmentPreferences(const CString& projectFolder, const CString& projectFileName,
+                                  const CString& unused);
+
     // A copy of the layout database template path; empty until the host sets it.
     CString GetLayoutDBTemplate();
     // The host names the template file from which a project's layout database is created when
