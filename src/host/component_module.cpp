@@ -64,7 +64,7 @@ void ComponentModule::Load() {
     if (!AfxInitExtensionModule(t.extension, u"DaderudVis")) {
         return;
     }
-    t.helpFileName = u"USERMANUAL.CHM";
+    t.helpFileName = kUserManualHelpFile;
     if (auto setting = GetSetting("DADERUD_PROJECTS_DB_PASSWORD")) {
         t.projectsPassword = CString::FromUtf8(*setting);
     } else {

@@ -11,13 +11,16 @@
 
 #include "platform/afx/cstring.h"
 
+// The help file of the product's user manual, in the host's help folder.
+inline constexpr const char16_t* kUserManualHelpFile = u"USERMANUAL.CHM";
+
 class ComponentModule {
 public:
     static void Load();
     static void Unload();
     static bool IsLoaded();
 
-    // "USERMANUAL.CHM": the help file of the product's user manual.
+    // The help file name set at load (kUserManualHelpFile); empty while the module is not loaded.
     static CString HelpFileName();
     // The projects database password read at load; empty when none is configured.
     static CString ProjectsDatabasePassword();

@@ -1,14 +1,8 @@
 #include "src/ui/options_dialog.h"
 
 #include "platform/afx/app.h"
+#include "src/host/component_module.h"
 #include "src/ui/templates/component_templates.h"
-
-namespace {
-
-// The user manual, in the host's help folder.
-constexpr const char16_t* kHelpFileName = u"USERMANUAL.CHM";
-
-}  // namespace
 
 IMPLEMENT_DYNAMIC(COptionsDialog, CPropertySheet)
 
@@ -73,6 +67,6 @@ BOOL COptionsDialog::ShowActivePageHelp() {
     if (app == nullptr) {
         return FALSE;
     }
-    HelpWrapper::displayHelp(app->m_strHelpDir + kHelpFileName, contextId);
+    HelpWrapper::displayHelp(app->m_strHelpDir + kUserManualHelpFile, contextId);
     return TRUE;
 }
