@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/afx/exceptions.h"
 
 namespace {
@@ -133,6 +136,59 @@ TEST(CExceptionMessage, CopiesIntoABoundedBuffer) {
     char16_t buf[4];
     EXPECT_EQ(TRUE, e.GetErrorMessage(buf, 4));
     EXPECT_EQ(CString(u"abc"), CString(buf));
+}
+
+}  // namespace
+
+namespace {
+
+// Format against the C library itself over many combinations of flags, width and precision.
+TEST(CStringFormat, MatchesTheCLibraryForNumbers) {
+    const char* flagSets[] = {"", "-", "+", " ", "#", "0", "-+", "0+", "#0"};
+    const int widths[] = {-1, 0, 1, 5, 12, 25};
+    const int precisions[] = {-1, 0, 1, 2, 6, 10};
+    const double doubles[] = {0.0,  -0.0,     0.25, -1.5, 0.9, 12.0, 1e35, 123456789012.345,
+                              1e-7, -2.5e-300};
+    const long long ints[] = {0, 1, -1, 42, -2147483647LL - 1, 2147483647, 3000000000LL};
+    auto narrow = [](const CString& s) { return s.ToUtf8(); };
+    for (const char* flags : flagSets) {
+        for (int width : widths) {
+            for (int precision : precisions) {
+                std::string spec = std::string("%") + flags;
+                if (width >= 0) {
+                    spec += std::to_string(width);
+                }
+                if (precision >= 0) {
+                    spec += "." + std::to_string(precision);
+                }
+                for (char conv : {'f', 'e', 'g'}) {
+                    const std::string fmt = spec + conv;
+                    const CString wide = CString::FromUtf8(fmt);
+                    for (double d : doubles) {
+                        char expected[512];
+                        std::snprintf(expected, sizeof expected, fmt.c_str(), d);
+                        CString actual;
+                        actual.Format(wide.GetString(), d);
+                        ASSERT_EQ(std::string(expected), narrow(actual)) << fmt << " " << d;
+                    }
+                }
+                for (char conv : {'d', 'x'}) {
+                    const std::string fmt = spec + "ll" + conv;
+                    const CString wide = CString::FromUtf8(spec + conv);
+                    for (long long v : ints) {
+                        if (conv == 'x' && v < 0) {
+                            continue;  // printed as the unsigned value of the argument's width
+                        }
+                        char expected[512];
+                        std::snprintf(expected, sizeof expected, fmt.c_str(), v);
+                        CString actual;
+                        actual.Format(wide.GetString(), v);
+                        ASSERT_EQ(std::string(expected), narrow(actual)) << fmt << " " << v;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
