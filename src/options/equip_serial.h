@@ -11,8 +11,6 @@
 
 class CEquipSerial {
 public:
-    virtual ~CEquipSerial() = default;
-
     // A cell of a Visio shape, addressed by section, row and column, against the text of its
     // formula. The shape wrapper may hold no shape.
     virtual void SerialCell(CVisioShape& shape, CString& text, short column, short row,
@@ -21,6 +19,9 @@ public:
     virtual void SerialBool(StringHash& map, bool& field, const CString& key) = 0;
     virtual void SerialInt(StringHash& map, int& field, const CString& key) = 0;
     virtual void SerialDouble(StringHash& map, double& field, const CString& key) = 0;
+
+    // Declared after the four operations, so that they keep the first four slots.
+    virtual ~CEquipSerial() = default;
 
 protected:
     CEquipSerial() = default;
