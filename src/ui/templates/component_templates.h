@@ -6,8 +6,9 @@
 // RegisterComponentTemplates makes them findable by their ids; every dialog of the component
 // calls it before it is shown (it may be called any number of times).
 //
-// Control ids are fixed: the ones the dialog classes bind, and, for frames and labels that code
-// never addresses, the ids below.
+// Control ids are fixed: the ones the dialog classes bind, and, for frames and labels of the
+// pages and the stream options dialog that code never addresses, the ids below. The launch
+// dialog's text above its check box has no id (IDC_STATIC).
 
 #include "platform/ui/dialog_template.h"
 
@@ -46,9 +47,6 @@ constexpr int IDC_STREAM_LABEL_FONT = 1110;
 constexpr int IDC_STREAM_LABEL_PATTERN = 1111;
 constexpr int IDC_STREAM_LABEL_WEIGHT = 1112;
 constexpr int IDC_STREAM_LABEL_ROUNDING = 1113;
-
-// Launch (21129): the static text above the check box.
-constexpr int IDC_LAUNCH_TEXT = 21001;
 
 void RegisterComponentTemplates();
 

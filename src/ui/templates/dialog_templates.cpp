@@ -51,7 +51,7 @@ constexpr DialogControl kStreamOptionsControls[] = {
 };
 
 constexpr DialogControl kLaunchControls[] = {
-    CText(IDC_LAUNCH_TEXT, u"Preparing to launch Visio...", 7, 7, 191, 21, SS_CENTERIMAGE),
+    CText(IDC_STATIC, u"Preparing to launch Visio...", 7, 7, 191, 21, SS_CENTERIMAGE),
     AutoCheckBox(21000,
                  u"Check this box if you are encountering problems generating a diagram. This "
                  u"may be necessary if you have just upgraded to a new version of Daderud.",

@@ -21,9 +21,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST_F(PreferencesTest, WithoutALayoutDatabaseOnlyTheMessageIsShown) {
+    const long terms = AfxDaoGetTermCount();
     for (const char16_t* file : {u"plant.dpr", u"plant"}) {
         ui.ExpectMessage(u"Please open Equipment Diagram first!", IDOK);
         Run(file);
+        EXPECT_EQ(AfxDaoGetTermCount(), terms);  // the engine is shut down only on Cancel
         EXPECT_FALSE(std::filesystem::exists(LayoutFile())) << CString(file).ToUtf8();
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path()),
                                 std::filesystem::directory_iterator()),
@@ -42,9 +44,11 @@ TEST_F(PreferencesTest, AnEmptyTableShowsTheDefaultsAndOkWritesEveryOptionInKeyO
         EXPECT_EQ(s.Text(1058), CString(u"8"));
         return IDOK;
     });
+    const long terms = AfxDaoGetTermCount();
     Run();
     EXPECT_EQ(DaoLastOpenEngineVersion(), 0x0601u);
     EXPECT_EQ(DaoOpenDatabaseCount(), 0);
+    EXPECT_EQ(AfxDaoGetTermCount(), terms);
 
     const Rows rows = TableRows();
     ASSERT_EQ(rows.size(), 119u);

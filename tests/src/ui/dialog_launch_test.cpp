@@ -20,6 +20,7 @@ TEST_F(DialogLaunchTest, ShowsItsTemplateWithTheBoxFromTheMember) {
     ui.ExpectModal<CDialogLaunch>([](auto& d) {
         EXPECT_EQ(d.TemplateId(), 21129u);
         EXPECT_EQ(d.Caption(), CString(u"Launch Visio"));
+        EXPECT_EQ(d.Text(IDC_STATIC), CString(u"Preparing to launch Visio..."));
         EXPECT_EQ(d.Text(IDOK), CString(u"Continue"));
         EXPECT_EQ(d.Text(IDCANCEL), CString(u"Cancel"));
         EXPECT_EQ(d.CheckState(21000), BST_CHECKED);

@@ -180,7 +180,9 @@ TEST_F(DialogStreamOptionsTest, ColorStartsFromTheLineColourAndOnlyAConfirmedCol
     stored.m_line_color = 0x808080;
     CDialogStreamOptions dlg;
     Fill(dlg, Input, stored);
-    ui.ExpectModal<CDialogStreamOptions>([](auto& d) {
+    HWND dialog = nullptr;
+    ui.ExpectModal<CDialogStreamOptions>([&dialog](auto& d) {
+        dialog = d.Hwnd();
         EXPECT_EQ(d.Pixel(1051, 0, 0), 0x808080u);
         d.Click(1050);  // cancelled
         EXPECT_EQ(d->m_line_color, 0x808080u);
@@ -206,6 +208,7 @@ TEST_F(DialogStreamOptionsTest, ColorStartsFromTheLineColourAndOnlyAConfirmedCol
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_NE(owner, nullptr);
+    EXPECT_EQ(owner, dialog);  // the stream options dialog owns the colour dialog
     EXPECT_EQ(Out(dlg, stored).m_line_color, 0xC03030);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/afx/app.h"
 #include "tests/src/ui/ui_test_support.h"
@@ -128,15 +129,23 @@ TEST_F(OptionsDialogHelpTest, HelpAndF1AskForTheTopicOfThePageOnTop) {
 }
 
 TEST_F(OptionsDialogTest, NoHelpWithoutTheHostsApplicationObject) {
-    ASSERT_EQ(GetDaderudApp(), nullptr);
-    COptionsDialog sheet;
-    ui.ExpectModal<COptionsDialog>([](auto& s) {
-        s.PressHelp();
-        s.PressF1();
-        return IDCANCEL;
-    });
-    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_THAT(ui.HelpRequests(), IsEmpty());
+    for (bool otherApp : {false, true}) {
+        // No application object at all, or one of another class than the host's.
+        std::optional<CWinApp> app;
+        if (otherApp) {
+            app.emplace();
+            ASSERT_EQ(AfxGetApp(), &*app);
+        }
+        ASSERT_EQ(GetDaderudApp(), nullptr);
+        COptionsDialog sheet;
+        ui.ExpectModal<COptionsDialog>([](auto& s) {
+            s.PressHelp();
+            s.PressF1();
+            return IDCANCEL;
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_THAT(ui.HelpRequests(), IsEmpty()) << otherApp;
+    }
 }
 
 TEST_F(OptionsDialogTest, LifecycleOfOkAtOnce) {

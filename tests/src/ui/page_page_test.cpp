@@ -115,6 +115,18 @@ TEST_F(PagePageTest, EnablingRulesAsClickSequences) {
              {0, "1049+ 1006- 1007- 1041- 1008- 1010- 1009-"},
              {1049, "1049+ 1006+ 1007+ 1041+ 1008+ 1010- 1009-"},
          }},
+        {"by step clear",
+         false,
+         false,
+         false,
+         true,
+         {
+             // Only the unit-procedure count starts disabled; the stored choice of "By step"
+             // decides nothing until the box is clicked.
+             {0, "1049+ 1006+ 1007+ 1041+ 1008+ 1010- 1009-"},
+             {1006, "1049+ 1006+ 1007+ 1041+ 1008+ 1010- 1009-"},
+             {1006, "1049+ 1006+ 1007- 1041- 1008- 1010- 1009-"},
+         }},
         {"by step clear, use previous layout cleared",
          false,
          false,

@@ -242,8 +242,13 @@ TEST(ComponentTemplates, IdsAreUniqueAndControlsLieInsideTheirDialog) {
         const DialogTemplate& t = Template(id);
         std::set<int> ids;
         for (const DialogControl& c : t.controls) {
-            EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id " << c.id;
-            EXPECT_NE(c.id, IDC_STATIC);
+            // Only the launch dialog's text goes without an id; everything else has its own.
+            if (id == IDD_LAUNCH && c.cls == ControlClass::Static) {
+                EXPECT_EQ(c.id, IDC_STATIC);
+            } else {
+                EXPECT_NE(c.id, IDC_STATIC);
+                EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id " << c.id;
+            }
             // A drop-down list's height includes its dropped list; its field is one line.
             const int height = c.cls == ControlClass::ComboBox ? 12 : c.cy;
             EXPECT_GE(c.x, 0) << c.id;
@@ -356,7 +361,7 @@ TEST(ComponentTemplates, TheLaunchDialogIsLaidOutExactly) {
         int x, y, cx, cy;
     };
     const Case cases[] = {
-        {IDC_LAUNCH_TEXT, ControlClass::Static, SS_CENTER | SS_CENTERIMAGE,
+        {IDC_STATIC, ControlClass::Static, SS_CENTER | SS_CENTERIMAGE,
          u"Preparing to launch Visio...", 7, 7, 191, 21},
         {21000, ControlClass::Button,
          BS_AUTOCHECKBOX | BS_MULTILINE | BS_CENTER | BS_TOP | WS_TABSTOP,
