@@ -41,32 +41,3 @@ bool OpenDatabase(CString path, CDaoDatabase* database) {
         return false;
     }
 }
-
-BOOL OpenProjectRecordsetOn(CDaoRecordset& set, CDaoDatabase* database, bool requeryWhenOpen) {
-    if (set.IsOpen()) {
-        if (set.m_pDatabase == database) {
-            if (!requeryWhenOpen) {
-                return TRUE;
-            }
-            try {
-                set.Requery();
-                return TRUE;
-            } catch (CDaoException& e) {
-                AfxMessageBox(e.m_pErrorInfo->m_strDescription);
-                return FALSE;
-            }
-        }
-        set.Close();
-    }
-    if (database == nullptr || !database->IsOpen()) {
-        return FALSE;
-    }
-    set.m_pDatabase = database;
-    try {
-        set.Open(AFX_DAO_USE_DEFAULT_TYPE, nullptr, 0);
-        return TRUE;
-    } catch (CDaoException& e) {
-        AfxMessageBox(e.m_pErrorInfo->m_strDescription);
-        return FALSE;
-    }
-}

@@ -18,11 +18,3 @@ bool OpenProjectsDatabase(CString path, CDaoDatabase* database);
 // Opens a database without password at path, shared and read-write. On failure shows
 // "Failed to open " and the path.
 bool OpenDatabase(CString path, CDaoDatabase* database);
-
-// The open operation of the project database recordsets (CReportOptions, CStepSet,
-// CTextRecipeSet): attaches set to database and opens it with its default type and SQL (the
-// filter and sort set beforehand apply). When the set is already open on that same database,
-// requeryWhenOpen chooses between a requery and answering 1 at once; when it is open on another
-// database it is closed first. A null or closed database answers 0 without a message; a
-// database error shows its description in an OK message box and answers 0.
-BOOL OpenProjectRecordsetOn(CDaoRecordset& set, CDaoDatabase* database, bool requeryWhenOpen);

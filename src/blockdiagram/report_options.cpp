@@ -1,6 +1,6 @@
 #include "src/blockdiagram/report_options.h"
 
-#include "src/blockdiagram/project_database.h"
+#include "src/paths/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CReportOptions, CDaoRecordset)
 
@@ -26,5 +26,8 @@ void CReportOptions::DoFieldExchange(CDaoFieldExchange* pFX) {
 }
 
 BOOL CReportOptions::OpenOn(CDaoDatabase* database) {
-    return OpenProjectRecordsetOn(*this, database, true);
+    return OpenRecordsetOn(*this, database, RecordsetOpenForm::OpenOrRequery,
+                           RecordsetErrors::MessageBox)
+               ? TRUE
+               : FALSE;
 }

@@ -16,7 +16,7 @@ public:
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // Opens on database, or requeries when already open on it: 1 on success, 0 on failure
-    // (see OpenProjectRecordsetOn).
+    // (see OpenRecordsetOn).
     BOOL OpenOn(CDaoDatabase* database);
 
     long m_ReportID = 0;

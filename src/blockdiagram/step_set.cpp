@@ -1,6 +1,6 @@
 #include "src/blockdiagram/step_set.h"
 
-#include "src/blockdiagram/project_database.h"
+#include "src/paths/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CStepSet, CDaoRecordset)
 
@@ -52,5 +52,8 @@ void CStepSet::DoFieldExchange(CDaoFieldExchange* pFX) {
 }
 
 BOOL CStepSet::OpenOn(CDaoDatabase* database) {
-    return OpenProjectRecordsetOn(*this, database, false);
+    return OpenRecordsetOn(*this, database, RecordsetOpenForm::OpenOnce,
+                           RecordsetErrors::MessageBox)
+               ? TRUE
+               : FALSE;
 }

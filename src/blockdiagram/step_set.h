@@ -15,8 +15,8 @@ public:
     CString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
-    // Opens on database: 1 on success, 0 on failure (see OpenProjectRecordsetOn). A set that is
-    // already open answers 1 at once and is not requeried.
+    // Opens on database: 1 on success, 0 on failure (see OpenRecordsetOn). A set that is
+    // already open on that same database answers 1 at once and is not requeried.
     BOOL OpenOn(CDaoDatabase* database);
 
     long m_StepID = 0;

@@ -1,6 +1,6 @@
 #include "src/blockdiagram/text_recipe_set.h"
 
-#include "src/blockdiagram/project_database.h"
+#include "src/paths/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CTextRecipeSet, CDaoRecordset)
 
@@ -27,5 +27,8 @@ void CTextRecipeSet::DoFieldExchange(CDaoFieldExchange* pFX) {
 }
 
 BOOL CTextRecipeSet::OpenOn(CDaoDatabase* database) {
-    return OpenProjectRecordsetOn(*this, database, true);
+    return OpenRecordsetOn(*this, database, RecordsetOpenForm::OpenOrRequery,
+                           RecordsetErrors::MessageBox)
+               ? TRUE
+               : FALSE;
 }

@@ -1,5 +1,7 @@
 #include "src/layout/dao_vis_equipment.h"
 
+#include "src/paths/recordset_open.h"
+
 IMPLEMENT_DYNAMIC(CDaoVisEquipment, CDaoRecordset)
 
 CDaoVisEquipment::CDaoVisEquipment(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {
@@ -38,25 +40,6 @@ void CDaoVisEquipment::DoFieldExchange(CDaoFieldExchange* pFX) {
 }
 
 bool CDaoVisEquipment::OpenOn(CDaoDatabase* database) {
-    if (IsOpen()) {
-        if (m_pDatabase == database) {
-            try {
-                Requery();
-                return true;
-            } catch (CDaoException&) {
-                return false;
-            }
-        }
-        Close();
-    }
-    if (database == nullptr || !database->IsOpen()) {
-        return false;
-    }
-    m_pDatabase = database;
-    try {
-        Open(AFX_DAO_USE_DEFAULT_TYPE, nullptr, 0);
-        return true;
-    } catch (CDaoException&) {
-        return false;
-    }
+    return OpenRecordsetOn(*this, database, RecordsetOpenForm::OpenOrRequery,
+                           RecordsetErrors::Silent);
 }

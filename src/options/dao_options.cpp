@@ -1,5 +1,7 @@
 #include "src/options/dao_options.h"
 
+#include "src/paths/recordset_open.h"
+
 IMPLEMENT_DYNAMIC(CDaoOptions, CDaoRecordset)
 
 CDaoOptions::CDaoOptions(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {
@@ -25,25 +27,6 @@ void CDaoOptions::DoFieldExchange(CDaoFieldExchange* pFX) {
 }
 
 bool CDaoOptions::OpenOn(CDaoDatabase* database) {
-    if (IsOpen()) {
-        if (m_pDatabase == database) {
-            try {
-                Requery();
-                return true;
-            } catch (CDaoException&) {
-                return false;
-            }
-        }
-        Close();
-    }
-    if (database == nullptr || !database->IsOpen()) {
-        return false;
-    }
-    m_pDatabase = database;
-    try {
-        Open(AFX_DAO_USE_DEFAULT_TYPE, nullptr, 0);
-        return true;
-    } catch (CDaoException&) {
-        return false;
-    }
+    return OpenRecordsetOn(*this, database, RecordsetOpenForm::OpenOrRequery,
+                           RecordsetErrors::Silent);
 }
