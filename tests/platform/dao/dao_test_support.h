@@ -75,6 +75,20 @@ public:
     CString m_V;
 };
 
+// The fixture of the database tests (database_*_test.cpp).
+class DatabaseTest : public DaoTest {};
+
+// The fixture of the recordset tests (recordset_*_test.cpp): a database with the table T, open.
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override {
+        m_path = MakeDatabase("rs.mdb", kKeyValueSchema);
+        m_db.Open(m_path);
+    }
+    CString m_path;
+    CDaoDatabase m_db;
+};
+
 // Inserts rows (k, "v<k>") into T.
 void InsertKeys(CDaoDatabase& db, const std::vector<int>& keys);
 // The keys of T in the table's order (read with raw SQLite, not through the layer).
