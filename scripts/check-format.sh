@@ -2,12 +2,11 @@
 # Fails, naming the files, when a C++ source of the project is not formatted by its .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bad=()
-while IFS= read -r -d '' f; do
-    clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done < <(git ls-files -z -- '*.cpp' '*.h' 2>/dev/null || find platform src standins tests bench db -name '*.cpp' -print0 -o -name '*.h' -print0)
-if [ ${#bad[@]} -gt 0 ]; then
-    printf 'Not formatted (run clang-format -i):\n'
-    printf '  %s\n' "${bad[@]}"
+report=$(git ls-files -z -- '*.cpp' '*.h' |
+    xargs -0 -r -n 16 -P "$(nproc 2>/dev/null || echo 2)" clang-format --dry-run -Werror 2>&1 |
+    grep -oE '^[^:]+\.(cpp|h):[0-9]+' | cut -d: -f1 | sort -u || true)
+if [ -n "$report" ]; then
+    echo "Not formatted (run clang-format -i):"
+    echo "$report" | sed 's/^/  /'
     exit 1
 fi
