@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "platform/afx/module_state.h"
 #include "tests/platform/dao/dao_test_support.h"
@@ -90,6 +91,31 @@ TEST_F(DatabaseTest, EachFailedOpenRaisesItsErrorAndNamesTheFile) {
     }
     // A failed open leaves the file as it was.
     EXPECT_EQ(0u, std::filesystem::file_size(NativeOf("empty.mdb")));
+}
+
+// The caller's buffer gets as much of the description as fits, always terminated.
+TEST_F(DatabaseTest, TheErrorMessageIsCutToTheCallersBuffer) {
+    CDaoDatabase db;
+    try {
+        db.Open(PathOf("missing.mdb"));
+        FAIL() << "opening a missing file did not raise";
+    } catch (const CDaoException& e) {
+        const CString& description = e.m_pErrorInfo->m_strDescription;
+        ASSERT_GT(description.GetLength(), 8);
+        for (UINT size : {1u, 8u, static_cast<UINT>(description.GetLength() + 1), 4096u}) {
+            SCOPED_TRACE(size);
+            std::vector<char16_t> buffer(size + 1, u'#');
+            UINT help = 7;
+            EXPECT_EQ(TRUE, e.GetErrorMessage(buffer.data(), size, &help));
+            EXPECT_EQ(0u, help);
+            const int kept = std::min<int>(description.GetLength(), static_cast<int>(size) - 1);
+            EXPECT_EQ(description.Left(kept), CString(buffer.data()));
+            EXPECT_EQ(u'#', buffer[size]);  // nothing is written past the buffer
+        }
+        char16_t untouched = u'#';
+        EXPECT_EQ(FALSE, e.GetErrorMessage(&untouched, 0));
+        EXPECT_EQ(u'#', untouched);
+    }
 }
 
 TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndLeavesItAlone) {
