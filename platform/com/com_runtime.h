@@ -1,0 +1,72 @@
+#pragma once
+// COM between processes. The transport is a D-Bus message bus; the calls keep the shape and
+// the result codes that Windows gives them.
+//
+// - A thread calls CoInitialize (or CoInitializeEx) before any other call here and
+//   CoUninitialize when done; calls on a thread that has not initialised answer
+//   CO_E_NOTINITIALIZED.
+// - Running object table: a server registers its running object (RegisterActiveObject) and
+//   its class object (CoRegisterClassObject) by owning a well-known bus name derived from the
+//   class identifier. GetActiveObject asks the bus who owns that name; the bus drops the name
+//   when the process dies, so a crashed server is never running.
+// - Activation: CoCreateInstance asks a running class object for a new instance, or starts the
+//   server named by the default value of HKEY_CLASSES_ROOT\CLSID\{...}\LocalServer32 (split by
+//   Windows' command-line rules, its program mapped from its Windows path, started directly with
+//   "-Embedding" appended) and waits, bounded, for it to register its class object.
+// - Calls: an object of another process is reached through a proxy (an IDispatch whose Invoke
+//   is one synchronous bus call). A dead server makes every pending and later call fail with
+//   RPC_E_DISCONNECTED; a server that answers RPC_E_SERVERCALL_RETRYLATER is retried, through
+//   the thread's OLE message filter, and the call then fails with RPC_E_CALL_REJECTED.
+//   Interface references passed in VARIANTs (VT_DISPATCH, VT_UNKNOWN) cross as proxies.
+// - Which bus: DADERUD_BUS_ADDRESS when set, else the session bus, else a private bus of the
+//   user's, started on first need and found again by later processes.
+//
+// Settings: DADERUD_COM_ACTIVATION_TIMEOUT_MS (default 30000) bounds the wait for a started
+// server; DADERUD_COM_RETRY_TIMEOUT_MS (default 10000) bounds the retries of a busy server.
+
+#include "platform/com/com_types.h"
+#include "platform/com/unknown.h"
+
+HRESULT CoInitialize(void* reserved);
+HRESULT CoInitializeEx(void* reserved, DWORD coInit);
+void CoUninitialize();
+
+// The running object registered for clsid, or MK_E_UNAVAILABLE.
+HRESULT GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** unknown);
+
+// A new object of class clsid, asked for interface iid. Only local servers are started
+// (CLSCTX_LOCAL_SERVER, or CLSCTX_ALL); aggregation is refused (CLASS_E_NOAGGREGATION).
+// REGDB_E_CLASSNOTREG when the class has no LocalServer32 program; CO_E_SERVER_EXEC_FAILURE
+// when the program cannot be started, exits before it registers, or does not register in time
+// (the started process is then ended).
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid,
+                         void** object);
+
+// The class object of a server: CoCreateInstance in another process reaches CreateInstance.
+inline constexpr IID IID_IClassFactory = MakeGuid("00000001-0000-0000-C000-000000000046");
+struct IClassFactory : IUnknown {
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
+};
+
+// Server side. A registration is held until revoked (or the process ends); the cookie names it.
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext, DWORD flags,
+                              DWORD* cookie);
+HRESULT CoRevokeClassObject(DWORD cookie);
+HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* registration);
+HRESULT RevokeActiveObject(DWORD registration, void* reserved);
+
+// Serves incoming calls on this thread until CoStopServing is called (from a call being
+// served, for example Quit); answers the exit code given there.
+int CoServeCalls();
+void CoStopServing(int exitCode);
+
+// Waits until one of the file descriptors is readable (a pidfd becomes readable when its
+// process exits), serving incoming calls meanwhile, as a server does while it waits on work.
+// timeoutMs of 0xFFFFFFFF waits without bound. index receives the position of the ready
+// descriptor. Answers S_OK when one is ready and S_FALSE when the time passed first.
+HRESULT CoWaitForMultipleHandles(DWORD flags, DWORD timeoutMs, ULONG count, const int* fds,
+                                 DWORD* index);

@@ -1,0 +1,186 @@
+#include "platform/com/dispatch_object.h"
+
+namespace {
+
+char16_t Fold(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameName(std::u16string_view a, LPCOLESTR b) {
+    std::size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == 0 || Fold(a[i]) != Fold(b[i])) {
+            return false;
+        }
+    }
+    return b[i] == 0;
+}
+
+}  // namespace
+
+HRESULT CDispatchObject::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    bool known = iid == IID_IUnknown || iid == IID_IDispatch;
+    for (const IID& own : m_interfaces) {
+        known = known || own == iid;
+    }
+    if (!known) {
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *object = static_cast<IDispatch*>(this);
+    return S_OK;
+}
+
+ULONG CDispatchObject::AddRef() {
+    return ++m_refs;
+}
+
+ULONG CDispatchObject::Release() {
+    const ULONG left = --m_refs;
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+const CDispatchObject::Member* CDispatchObject::Find(LPCOLESTR name) const {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (const Member& m : m_members) {
+        if (SameName(m.name, name)) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args, UINT argCount,
+                                VARIANT* result, EXCEPINFO* excepInfo) {
+    if (argCount > 0 && args == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (result != nullptr) {
+        VariantClear(result);
+    }
+    const Member* m = Find(name);
+    if (m == nullptr) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    const DispatchArgs list(args, argCount);
+    if ((flags & DISPATCH_PROPERTYPUT) != 0) {
+        if (!m->set) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        if (argCount != 1) {
+            return DISP_E_BADPARAMCOUNT;
+        }
+        return m->set(args[0]);
+    }
+    if (m->method) {
+        return m->method(list, result, excepInfo);
+    }
+    if ((flags & DISPATCH_PROPERTYGET) != 0 && m->get) {
+        if (argCount != 0) {
+            return DISP_E_BADPARAMCOUNT;
+        }
+        VARIANT scratch;
+        VariantInit(&scratch);
+        const HRESULT hr = m->get(result != nullptr ? result : &scratch);
+        VariantClear(&scratch);
+        return hr;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+void CDispatchObject::AddInterface(REFIID iid) {
+    m_interfaces.push_back(iid);
+}
+
+void CDispatchObject::AddMethod(std::u16string name, Method method) {
+    m_members.push_back(Member{std::move(name), std::move(method), nullptr, nullptr});
+}
+
+void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
+    m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set)});
+}
+
+HRESULT CDispatchObject::Fail(EXCEPINFO* error, std::u16string_view description, SCODE code) {
+    if (error != nullptr) {
+        ClearExcepInfo(*error);
+        error->bstrDescription =
+            SysAllocStringLen(description.data(), static_cast<UINT>(description.size()));
+        error->scode = code;
+    }
+    return DISP_E_EXCEPTION;
+}
+
+HRESULT ArgText(const VARIANT& arg, std::u16string& text) {
+    if (arg.vt != VT_BSTR) {
+        return DISP_E_TYPEMISMATCH;
+    }
+    text.assign(arg.bstrVal == nullptr ? u"" : arg.bstrVal, SysStringLen(arg.bstrVal));
+    return S_OK;
+}
+
+HRESULT ArgLong(const VARIANT& arg, LONG& value) {
+    switch (arg.vt) {
+        case VT_I2:
+            value = arg.iVal;
+            return S_OK;
+        case VT_I4:
+            value = arg.lVal;
+            return S_OK;
+        case VT_R8:
+            if (!(arg.dblVal >= -2147483648.0 && arg.dblVal <= 2147483647.0)) {
+                return DISP_E_TYPEMISMATCH;
+            }
+            value = static_cast<LONG>(arg.dblVal);
+            return S_OK;
+        default:
+            return DISP_E_TYPEMISMATCH;
+    }
+}
+
+void PutText(VARIANT* result, std::u16string_view text) {
+    if (result == nullptr) {
+        return;
+    }
+    VariantClear(result);
+    result->vt = VT_BSTR;
+    result->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+void PutLong(VARIANT* result, LONG value) {
+    if (result == nullptr) {
+        return;
+    }
+    VariantClear(result);
+    result->vt = VT_I4;
+    result->lVal = value;
+}
+
+void PutShort(VARIANT* result, std::int16_t value) {
+    if (result == nullptr) {
+        return;
+    }
+    VariantClear(result);
+    result->vt = VT_I2;
+    result->iVal = value;
+}
+
+void PutObject(VARIANT* result, IDispatch* object) {
+    if (result == nullptr) {
+        return;
+    }
+    VariantClear(result);
+    result->vt = VT_DISPATCH;
+    result->pdispVal = object;
+    if (object != nullptr) {
+        object->AddRef();
+    }
+}
