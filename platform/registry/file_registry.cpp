@@ -1,184 +1,43 @@
 #include "platform/registry/file_registry.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <system_error>
+#include <memory>
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/settings.h"
+#include "platform/registry/file_journal.h"
 #include "platform/registry/reg_file.h"
 
 namespace fs = std::filesystem;
+using namespace reg_files;
 
 namespace {
 
-std::string Describe(int error) {
-    return std::error_code(error, std::generic_category()).message();
+std::string HiveFileName(RegHive hive) {
+    return CString(RegHiveName(hive)).ToUtf8() + ".reg";
 }
 
-LONG CodeFor(int error, LONG otherwise) {
-    return (error == EACCES || error == EPERM || error == EROFS) ? ERROR_ACCESS_DENIED : otherwise;
+fs::path HiveFileIn(const fs::path& folder, RegHive hive) {
+    return folder / HiveFileName(hive);
 }
 
-// An open file descriptor, closed when it goes.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd >= 0 ? ::close(fd) : 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// Reads a whole file; false with errno set when it cannot.
-bool ReadWholeFile(const fs::path& file, std::string& bytes) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            bytes.resize(2 * bytes.size());
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            bytes.resize(done);
-            return true;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+fs::path LockFileOf(const fs::path& file) {
+    fs::path lock = file;
+    lock += ".lock";
+    return lock;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+constexpr RegHive kAllHives[] = {RegHive::ClassesRoot, RegHive::CurrentUser, RegHive::LocalMachine};
+
+// Removes a file when it is there; false with errno set when it is there and cannot go.
+bool RemoveIfThere(const fs::path& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
-
-// Writes bytes aside, flushes them and renames them over file. Before each of its five steps
-// it asks allowed(), which answers false to make the step fail as on a full disk.
-template <typename Allowed>
-LONG WriteAside(const fs::path& file, const std::string& bytes, Allowed&& allowed) {
-    fs::path aside = file;
-    aside += ".new";
-    const auto fail = [&](const char* step) {
-        const int error = errno;
-        ::unlink(aside.c_str());
-        SetRegistryErrorText("Cannot write the registry file " + file.string() + " (" + step + " " +
-                             aside.filename().string() + "): " + Describe(error));
-        return CodeFor(error, ERROR_CANTWRITE);
-    };
-    // Runs one step unless it is to fail; false with errno set when it failed.
-    const auto run = [&](auto&& step) {
-        if (!allowed()) {
-            errno = ENOSPC;
-            return false;
-        }
-        return step();
-    };
-    int raw = -1;
-    if (!run([&] {
-            raw = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            return raw >= 0;
-        })) {
-        return fail("creating");
-    }
-    Fd fd(raw);
-    struct stat old {};
-    if (::stat(file.c_str(), &old) == 0) {
-        ::fchmod(fd.get(), old.st_mode & 07777);
-    }
-    if (!run([&] { return WriteAll(fd.get(), bytes); })) {
-        return fail("writing");
-    }
-    if (!run([&] { return ::fsync(fd.get()) == 0; })) {
-        return fail("flushing");
-    }
-    if (!run([&] { return fd.Close() == 0; })) {
-        return fail("closing");
-    }
-    if (!run([&] { return ::rename(aside.c_str(), file.c_str()) == 0; })) {
-        return fail("renaming");
-    }
-    return ERROR_SUCCESS;
-}
-
-// The exclusive lock on a hive's lock file, held until the object goes. The lock belongs to
-// the open file, so it excludes other threads of this process as well as other processes.
-class HiveLock {
-public:
-    LONG Take(const fs::path& lockFile) {
-        std::error_code ec;
-        fs::create_directories(lockFile.parent_path(), ec);
-        if (ec) {
-            SetRegistryErrorText("Cannot create the registry folder " +
-                                 lockFile.parent_path().string() + ": " + ec.message());
-            return CodeFor(ec.value(), ERROR_CANTWRITE);
-        }
-        const int raw = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (raw < 0) {
-            const int error = errno;
-            SetRegistryErrorText("Cannot open the registry lock file " + lockFile.string() + ": " +
-                                 Describe(error));
-            return CodeFor(error, ERROR_CANTWRITE);
-        }
-        m_fd = raw;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int error = errno;
-                SetRegistryErrorText("Cannot lock the registry lock file " + lockFile.string() +
-                                     ": " + Describe(error));
-                return ERROR_CANTWRITE;
-            }
-        }
-        return ERROR_SUCCESS;
-    }
-
-    ~HiveLock() {
-        if (m_fd >= 0) {
-            ::close(m_fd);  // releases the lock
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
 
 }  // namespace
 
@@ -203,20 +62,40 @@ fs::path FileRegistry::Folder() const {
 }
 
 fs::path FileRegistry::HiveFile(RegHive hive) const {
-    return Folder() / (CString(RegHiveName(hive)).ToUtf8() + ".reg");
+    return HiveFileIn(Folder(), hive);
+}
+
+fs::path FileRegistry::JournalFile() const {
+    return JournalOf(Folder());
+}
+
+void FileRegistry::SetWriteStepHook(RegWriteStepHook hook) {
+    m_hook = std::move(hook);
 }
 
 void FileRegistry::FailNthWriteStep(int n) {
-    m_failAt = n > 0 ? m_steps + n : 0;
+    if (n <= 0) {
+        m_hook = nullptr;
+        return;
+    }
+    auto left = std::make_shared<std::atomic<int>>(n);
+    m_hook = [left](std::string_view) {
+        return --*left == 0 ? RegWriteFault::Fail : RegWriteFault::None;
+    };
 }
 
-bool FileRegistry::Step() {
-    const int step = ++m_steps;
-    return step != m_failAt;
+void FileRegistry::CrashAtWriteStep(int n) {
+    if (n <= 0) {
+        m_hook = nullptr;
+        return;
+    }
+    auto left = std::make_shared<std::atomic<int>>(n);
+    m_hook = [left](std::string_view) {
+        return --*left == 0 ? RegWriteFault::Crash : RegWriteFault::None;
+    };
 }
 
-LONG FileRegistry::Refresh(RegHive hive, HiveCache& cache) const {
-    const fs::path file = HiveFile(hive);
+LONG FileRegistry::Refresh(RegHive hive, const fs::path& file, HiveCache& cache) const {
     bool missing = false;
     if (!ReadWholeFile(file, cache.scratch)) {
         const int error = errno;
@@ -234,7 +113,9 @@ LONG FileRegistry::Refresh(RegHive hive, HiveCache& cache) const {
     }
     cache.valid = false;
     cache.tree.Clear();
-    if (!missing) {
+    // A file of no bytes holds nothing, as a file system may leave a file that was being
+    // created when the power went: an empty hive, as a missing file is.
+    if (!cache.scratch.empty()) {
         std::vector<RegFileSection> sections;
         RegFileError error;
         if (!ParseRegFile(cache.scratch, file.string(), sections, error)) {
@@ -260,19 +141,124 @@ LONG FileRegistry::Refresh(RegHive hive, HiveCache& cache) const {
     return ERROR_SUCCESS;
 }
 
+LONG FileRegistry::Recover(const fs::path& folder) const {
+    const fs::path journal = JournalOf(folder);
+    if (::access(journal.c_str(), F_OK) != 0) {
+        return ERROR_SUCCESS;  // the usual case: nothing was left unfinished
+    }
+    // A writer that is still at work holds the locks of its hives; once every lock is ours,
+    // whatever the folder holds was left by a writer that died.
+    FileLock locks[kRegHiveCount];
+    for (const RegHive hive : kAllHives) {
+        const LONG taken = locks[static_cast<int>(hive)].Take(LockFileOf(HiveFileIn(folder, hive)));
+        if (taken != ERROR_SUCCESS) {
+            return taken;
+        }
+    }
+    std::string bytes;
+    if (!ReadWholeFile(journal, bytes)) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return ERROR_SUCCESS;  // completed meanwhile by another reader or writer
+        }
+        SetRegistryErrorText("Cannot read the registry journal " + journal.string() + ": " +
+                             Describe(error));
+        return CodeFor(error, ERROR_CANTREAD);
+    }
+    std::vector<std::string> allowed;
+    for (const RegHive hive : kAllHives) {
+        allowed.push_back(HiveFileName(hive));
+    }
+    std::vector<std::string> files;
+    if (ParseJournal(bytes, allowed, files)) {
+        // The change was decided: every file it names was flushed aside before the journal was
+        // written. Those still aside go in place.
+        for (const std::string& name : files) {
+            const fs::path file = folder / name;
+            const fs::path aside = AsideOf(file);
+            if (::rename(aside.c_str(), file.c_str()) != 0 && errno != ENOENT) {
+                const int error = errno;
+                SetRegistryErrorText("Cannot complete the change of several hives recorded in " +
+                                     journal.string() + " (renaming " + aside.filename().string() +
+                                     "): " + Describe(error));
+                return CodeFor(error, ERROR_CANTWRITE);
+            }
+        }
+        FlushFolder(folder);
+    }
+    // A journal that is not whole was never complete, so nothing it names was renamed: the
+    // change is discarded with whatever was left aside.
+    for (const RegHive hive : kAllHives) {
+        RemoveIfThere(AsideOf(HiveFileIn(folder, hive)));
+    }
+    RemoveIfThere(AsideOf(journal));
+    if (!RemoveIfThere(journal)) {
+        const int error = errno;
+        SetRegistryErrorText("Cannot remove the registry journal " + journal.string() + ": " +
+                             Describe(error));
+        return CodeFor(error, ERROR_CANTWRITE);
+    }
+    FlushFolder(folder);
+    return ERROR_SUCCESS;
+}
+
+LONG FileRegistry::LockHives(const fs::path& folder, std::span<const RegHive> hives,
+                             FileLock (&locks)[kRegHiveCount]) const {
+    const fs::path journal = JournalOf(folder);
+    for (;;) {
+        LONG result = Recover(folder);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
+        for (const RegHive hive : kAllHives) {
+            if (std::find(hives.begin(), hives.end(), hive) == hives.end()) {
+                continue;
+            }
+            result = locks[static_cast<int>(hive)].Take(LockFileOf(HiveFileIn(folder, hive)));
+            if (result != ERROR_SUCCESS) {
+                return result;
+            }
+        }
+        if (::access(journal.c_str(), F_OK) != 0) {
+            break;
+        }
+        // A writer died after its journal while this one waited for a lock: finish its change
+        // first, with every lock.
+        for (FileLock& lock : locks) {
+            lock.Release();
+        }
+    }
+    // Anything aside of these hives now was left by a writer that died before its rename.
+    for (const RegHive hive : hives) {
+        RemoveIfThere(AsideOf(HiveFileIn(folder, hive)));
+    }
+    return ERROR_SUCCESS;
+}
+
 LONG FileRegistry::Read(RegHive hive, const RegReadFn& read) {
+    const fs::path folder = Folder();
+    LONG result = Recover(folder);
+    if (result != ERROR_SUCCESS) {
+        return result;
+    }
     HiveCache& cache = m_cache[static_cast<int>(hive)];
     std::lock_guard guard(cache.mutex);
-    const LONG result = Refresh(hive, cache);
+    result = Refresh(hive, HiveFileIn(folder, hive), cache);
     return result != ERROR_SUCCESS ? result : read(cache.tree);
 }
 
 LONG FileRegistry::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& change) {
+    const fs::path folder = Folder();
+    const fs::path file = HiveFileIn(folder, hive);
     HiveCache& cache = m_cache[static_cast<int>(hive)];
     if (kind == RegWriteKind::CreateKey) {
         // Opening a key that exists changes nothing; it needs neither the lock nor a write.
+        LONG result = Recover(folder);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
         std::lock_guard guard(cache.mutex);
-        LONG result = Refresh(hive, cache);
+        result = Refresh(hive, file, cache);
         if (result != ERROR_SUCCESS) {
             return result;
         }
@@ -285,16 +271,14 @@ LONG FileRegistry::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& ch
             return result;
         }
     }
-    const fs::path file = HiveFile(hive);
-    fs::path lockFile = file;
-    lockFile += ".lock";
-    HiveLock lock;
-    LONG result = lock.Take(lockFile);
+    FileLock locks[kRegHiveCount];
+    const RegHive only[] = {hive};
+    LONG result = LockHives(folder, only, locks);
     if (result != ERROR_SUCCESS) {
         return result;
     }
     std::lock_guard guard(cache.mutex);
-    result = Refresh(hive, cache);
+    result = Refresh(hive, file, cache);
     if (result != ERROR_SUCCESS) {
         return result;  // never replace a file that cannot be read
     }
@@ -313,15 +297,133 @@ LONG FileRegistry::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& ch
         SetRegistryErrorText("Cannot store in " + file.string() + ": " + error);
         return ERROR_INVALID_PARAMETER;
     }
-    result = WriteAside(file, bytes, [this] { return Step(); });
+    WriteSteps steps(&m_hook);
+    result = WriteAside(file, bytes, steps);
     if (result == ERROR_SUCCESS) {
-        cache.bytes = std::move(bytes);
+        result = RenameAside(file, steps, true);
+    }
+    if (result != ERROR_SUCCESS) {
+        return result;
+    }
+    FlushFolder(folder);
+    cache.bytes = std::move(bytes);
+    cache.missing = false;
+    cache.valid = true;
+    return ERROR_SUCCESS;
+}
+
+LONG FileRegistry::UpdateHives(std::span<const RegHive> hives, RegWriteKind kind,
+                               const RegHivesUpdateFn& change) {
+    std::vector<RegHive> order;
+    for (const RegHive hive : kAllHives) {
+        if (std::find(hives.begin(), hives.end(), hive) != hives.end()) {
+            order.push_back(hive);
+        }
+    }
+    if (order.size() == 1) {  // one file is replaced at once: no journal is needed
+        return Update(order[0], kind, [&](RegTree& tree, bool& changed) {
+            RegHiveTrees trees{};
+            trees[static_cast<int>(order[0])] = &tree;
+            return change(trees, changed);
+        });
+    }
+    if (order.empty()) {
+        return ERROR_SUCCESS;
+    }
+    const fs::path folder = Folder();
+    FileLock locks[kRegHiveCount];
+    LONG result = LockHives(folder, order, locks);
+    if (result != ERROR_SUCCESS) {
+        return result;
+    }
+    std::unique_lock<std::mutex> guards[kRegHiveCount];
+    RegHiveTrees trees{};
+    for (const RegHive hive : order) {
+        HiveCache& cache = m_cache[static_cast<int>(hive)];
+        guards[static_cast<int>(hive)] = std::unique_lock(cache.mutex);
+        result = Refresh(hive, HiveFileIn(folder, hive), cache);
+        if (result != ERROR_SUCCESS) {
+            return result;  // never replace a file that cannot be read
+        }
+        trees[static_cast<int>(hive)] = &cache.tree;
+    }
+    bool changed = false;
+    result = change(trees, changed);
+    if (result != ERROR_SUCCESS || changed) {
+        for (const RegHive hive : order) {
+            m_cache[static_cast<int>(hive)].valid = false;
+        }
+    }
+    if (result != ERROR_SUCCESS || !changed) {
+        return result;
+    }
+    std::string bytes[kRegHiveCount];
+    std::vector<std::string> names;
+    for (const RegHive hive : order) {
+        std::string error;
+        if (!FormatRegFile(hive, *trees[static_cast<int>(hive)], u"", bytes[static_cast<int>(hive)],
+                           error)) {
+            SetRegistryErrorText("Cannot store in " + HiveFileIn(folder, hive).string() + ": " +
+                                 error);
+            return ERROR_INVALID_PARAMETER;
+        }
+        names.push_back(HiveFileName(hive));
+    }
+    // Every new file aside and flushed, then the journal: until it is in place, a failure or a
+    // crash leaves every old file as it was.
+    WriteSteps steps(&m_hook);
+    const auto discard = [&] {
+        if (!steps.Crashed()) {
+            for (const RegHive hive : order) {
+                RemoveIfThere(AsideOf(HiveFileIn(folder, hive)));
+            }
+        }
+    };
+    for (const RegHive hive : order) {
+        result = WriteAside(HiveFileIn(folder, hive), bytes[static_cast<int>(hive)], steps);
+        if (result != ERROR_SUCCESS) {
+            discard();
+            return result;
+        }
+    }
+    result = WriteJournal(folder, names, steps);
+    if (result != ERROR_SUCCESS) {
+        discard();
+        return result;
+    }
+    // Decided: the renames are completed by this call or else by the next open of the store.
+    for (const RegHive hive : order) {
+        result = RenameAside(HiveFileIn(folder, hive), steps, false);
+        if (result != ERROR_SUCCESS) {
+            if (!steps.Crashed()) {
+                SetRegistryErrorText(GetRegistryErrorText() + "; the change is recorded in " +
+                                     JournalOf(folder).string() +
+                                     " and is completed the next time the registry is opened");
+            }
+            return result;
+        }
+    }
+    FlushFolder(folder);
+    RemoveIfThere(JournalOf(folder));  // a journal left behind completes to the same files
+    FlushFolder(folder);
+    for (const RegHive hive : order) {
+        HiveCache& cache = m_cache[static_cast<int>(hive)];
+        cache.bytes = std::move(bytes[static_cast<int>(hive)]);
+        cache.file = HiveFileIn(folder, hive);
         cache.missing = false;
         cache.valid = true;
     }
-    return result;
+    return ERROR_SUCCESS;
 }
 
 LONG ReplaceFileAtomically(const fs::path& file, const std::string& bytes) {
-    return WriteAside(file, bytes, [] { return true; });
+    WriteSteps steps;
+    LONG result = WriteAside(file, bytes, steps);
+    if (result == ERROR_SUCCESS) {
+        result = RenameAside(file, steps, true);
+    }
+    if (result == ERROR_SUCCESS) {
+        FlushFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    }
+    return result;
 }
