@@ -161,7 +161,6 @@ TEST_F(DaderudRegTest, FailuresExitWithOneAndSayWhy) {
         {{"delete", "HKCU", "/f"}, "a root key cannot be deleted"},
         {{"rename", "HKCU\\Software"}, "unknown command"},
         {{"export", "HKCU\\Software\\Here"}, "needs a KEY and a FILE"},
-        {{"import", (m_dir / "none.reg").string()}, "cannot open the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -268,6 +267,71 @@ TEST_F(DaderudRegTest, ImportOfAnUnreadableFileChangesNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(file.string() + ", line 5:"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(HiveFile("HKEY_CURRENT_USER")));
+}
+
+// A file that cannot be imported is named in a message and changes nothing: a folder, a missing
+// file, and a file whose second hive's own file cannot be read (the first hive is not changed
+// either).
+TEST_F(DaderudRegTest, AnImportIsKeptWholeOrNotAtAll) {
+    fs::create_directories(m_folder);
+    const std::string damaged = RegeditFile({u"Windows Registry Editor Version 5.00", u"",
+                                             u"[HKEY_LOCAL_MACHINE\\S]", u"\"p\"=dword:xyz"});
+    WriteFileBytes(HiveFile("HKEY_LOCAL_MACHINE"), damaged);
+    Key key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Before", key), ERROR_SUCCESS);
+    const std::string user = ReadFileBytes(HiveFile("HKEY_CURRENT_USER"));
+    const fs::path both = m_dir / "both.reg";
+    WriteFileBytes(both,
+                   RegeditFile({u"Windows Registry Editor Version 5.00", u"",
+                                u"[HKEY_CURRENT_USER\\Software\\Imported]", u"\"a\"=\"1\"", u"",
+                                u"[HKEY_LOCAL_MACHINE\\Software\\Imported]", u"\"b\"=\"2\"", u""}));
+    fs::create_directories(m_dir / "folder.reg");
+    const struct {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {(m_dir / "folder.reg").string(), "it is a folder"},
+        {(m_dir / "none.reg").string(), "cannot open the file " + (m_dir / "none.reg").string()},
+        {both.string(), HiveFile("HKEY_LOCAL_MACHINE").string() + ", line 4:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = Run({"import", c.file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(HiveFile("HKEY_CURRENT_USER")), user);
+        EXPECT_EQ(ReadFileBytes(HiveFile("HKEY_LOCAL_MACHINE")), damaged);
+    }
+    fs::remove(HiveFile("HKEY_LOCAL_MACHINE"));
+    const ToolRun run = Run({"import", both.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Imported", u"a"), Sz(u"1"));
+    EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, u"Software\\Imported", u"b"), Sz(u"2"));
+}
+
+// Keys deeper than Windows allows are refused with a short message and nothing is written, at
+// any depth asked for; the deepest allowed key is stored and shown.
+TEST_F(DaderudRegTest, KeysDeeperThan512LevelsAreRefused) {
+    const auto deep = [](int levels) {
+        std::string key = "HKCU";
+        for (int i = 0; i < levels; ++i) {
+            key += "\\k";
+        }
+        return key;
+    };
+    for (const int levels : {513, 30000}) {
+        SCOPED_TRACE(levels);
+        const ToolRun run = Run({"add", deep(levels), "/v", "v", "/d", "x", "/f"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("more than 512 levels deep"), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 400u);
+    }
+    EXPECT_FALSE(fs::exists(HiveFile("HKEY_CURRENT_USER")));
+    const ToolRun add = Run({"add", deep(512), "/v", "v", "/d", "x", "/f"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    const ToolRun query = Run({"query", deep(512), "/v", "v"});
+    ASSERT_EQ(query.status, 0) << query.err;
+    EXPECT_NE(query.out.find("    v    REG_SZ    x\n"), std::string::npos);
 }
 
 // Two programs add different values to one key at the same time, many times each; every value
