@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/afx/cstring.h"
 #include "platform/registry/registry_backend.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,24 @@ LONG StoppedAsACrash(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string HiveFileName(RegHive hive) {
+    return CString(RegHiveName(hive)).ToUtf8() + ".reg";
+}
+
+fs::path HiveFileIn(const fs::path& folder, RegHive hive) {
+    return folder / HiveFileName(hive);
+}
+
+fs::path LockFileOf(const fs::path& file) {
+    fs::path lock = file;
+    lock += ".lock";
+    return lock;
+}
+
+bool RemoveIfThere(const fs::path& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+}
 
 std::string Describe(int error) {
     return std::error_code(error, std::generic_category()).message();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/wintypes.h"
+#include "platform/registry/reg_tree.h"
 
 // What a test makes of one step of a write: run it, make it fail as on a full disk, or stop the
 // whole write there as if the process had died (a "write" step that is stopped writes the first
@@ -19,6 +19,17 @@ enum class RegWriteFault { None, Fail, Crash };
 using RegWriteStepHook = std::function<RegWriteFault(std::string_view step)>;
 
 namespace reg_files {
+
+// The hives in the order their locks are taken.
+inline constexpr RegHive kAllHives[] = {RegHive::ClassesRoot, RegHive::CurrentUser,
+                                        RegHive::LocalMachine};
+// The name of a hive's file in the registry folder, such as "HKEY_CURRENT_USER.reg".
+std::string HiveFileName(RegHive hive);
+std::filesystem::path HiveFileIn(const std::filesystem::path& folder, RegHive hive);
+// The lock file beside a hive's file: its name with ".lock" after it.
+std::filesystem::path LockFileOf(const std::filesystem::path& file);
+// Removes a file when it is there; false with errno set when it is there and cannot go.
+bool RemoveIfThere(const std::filesystem::path& file);
 
 std::string Describe(int error);
 // ERROR_ACCESS_DENIED for a refused access, else otherwise.

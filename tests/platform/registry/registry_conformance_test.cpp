@@ -1,32 +1,11 @@
 // The Win32 registry calls as the component relies on them, run against every backend.
 
-#include <functional>
-#include <memory>
-
-#include "platform/afx/settings.h"
-#include "platform/registry/file_registry.h"
 #include "platform/registry/memory_registry.h"
-#include "tests/platform/registry/reg_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_ui.h"
+#include "tests/platform/registry/reg_backend_support.h"
 
 namespace {
 
 using namespace reg_test;
-
-struct BackendCase {
-    const char* name;
-    std::function<std::unique_ptr<RegistryBackend>(const std::filesystem::path&)> make;
-};
-
-class RegistryConformance : public testing::TestWithParam<BackendCase> {
-protected:
-    daderud_test::TempDir m_dir;
-    ScopedSetting m_folder{"DADERUD_REGISTRY_DIR", m_dir.path().string()};
-    daderud_test::TestUi m_ui;
-    std::unique_ptr<RegistryBackend> m_backend = GetParam().make(m_dir.path() / "registry");
-    ScopedRegistryOverride m_override{*m_backend};
-};
 
 constexpr const char16_t* kVisioKey = u"Software\\Verovevu\\Daderud\\38.0\\DADERUD\\Visio";
 
@@ -309,62 +288,6 @@ TEST_P(RegistryConformance, BadKeyPathsAreRefused) {
     EXPECT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Trailing\\", key), ERROR_SUCCESS);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Trailing", 0, KEY_READ, key.out()),
               ERROR_SUCCESS);
-}
-
-// "k\k\...\k" with that many names.
-std::u16string DeepPath(int levels) {
-    std::u16string path = u"k";
-    for (int i = 1; i < levels; ++i) {
-        path += u"\\k";
-    }
-    return path;
-}
-
-// A key may lie at most 512 levels below its root, counted from the root whatever key the path
-// starts from; deeper ones answer ERROR_INVALID_PARAMETER, as on Windows.
-TEST_P(RegistryConformance, KeysDeeperThan512LevelsAreRefused) {
-    Key deepest;
-    ASSERT_EQ(Create(HKEY_CURRENT_USER, DeepPath(512).c_str(), deepest), ERROR_SUCCESS)
-        << GetRegistryErrorText();
-    ASSERT_EQ(Set(deepest.get(), u"v", Dword(512)), ERROR_SUCCESS);
-    Key key;
-    EXPECT_EQ(Create(HKEY_CURRENT_USER, DeepPath(513).c_str(), key), ERROR_INVALID_PARAMETER);
-    EXPECT_NE(GetRegistryErrorText().find("more than 512 levels deep"), std::string::npos)
-        << GetRegistryErrorText();
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, DeepPath(513).c_str(), 0, KEY_READ, key.out()),
-              ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Create(deepest.get(), u"k", key), ERROR_INVALID_PARAMETER);
-    Key middle;
-    ASSERT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, DeepPath(500).c_str(), 0, KEY_ALL_ACCESS, middle.out()),
-        ERROR_SUCCESS);
-    EXPECT_EQ(Create(middle.get(), DeepPath(13).c_str(), key), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Create(middle.get(), DeepPath(12).c_str(), key), ERROR_SUCCESS);
-    EXPECT_EQ(Get(key.get(), u"v"), Dword(512));
-}
-
-// A change of several hives is kept for all of them or, when it answers an error, for none.
-TEST_P(RegistryConformance, AChangeOfSeveralHivesIsKeptWholeOrNotAtAll) {
-    const RegHive hives[] = {RegHive::ClassesRoot, RegHive::LocalMachine};
-    for (const LONG answer : {ERROR_CANTWRITE, ERROR_SUCCESS}) {
-        const LONG status = m_backend->UpdateHives(
-            hives, RegWriteKind::Import, [&](const RegHiveTrees& trees, bool& changed) -> LONG {
-                EXPECT_EQ(trees[static_cast<int>(RegHive::CurrentUser)], nullptr);
-                for (const RegHive hive : hives) {
-                    bool created = false;
-                    trees[static_cast<int>(hive)]
-                        ->Create(u"Software\\Both", created)
-                        .SetValue(u"v", REG_DWORD, Dword(1).data);
-                }
-                changed = true;
-                return answer;
-            });
-        EXPECT_EQ(status, answer);
-        for (const HKEY root : {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE}) {
-            EXPECT_EQ(Read(root, u"Software\\Both", u"v"),
-                      answer == ERROR_SUCCESS ? std::optional(Dword(1)) : std::nullopt);
-        }
-    }
 }
 
 // Every value type, including the string values the registry editor's quoted form cannot hold,

@@ -16,9 +16,7 @@
 
 #include "platform/afx/settings.h"
 #include "platform/registry/reg_file.h"
-#include "tests/platform/registry/reg_test_support.h"
-
-extern char** environ;
+#include "tests/platform/registry/reg_tool_support.h"
 
 namespace {
 
@@ -219,25 +217,6 @@ private:
     std::vector<std::string> m_env;
 };
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun RunDaderudReg(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::vector<std::string> all = {DADERUD_REG_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
-    }
-    const fs::path output = scratch / "daderud-reg.out";
-    ToolRun run;
-    run.status = RunProgram(all, env, output);
-    run.output = ReadFileBytes(output);
-    return run;
-}
-
 class WineRegedit : public FileStoreTest {};
 
 TEST_F(WineRegedit, ValuesGoThroughWinesRegeditAndBackExactly) {
@@ -272,8 +251,8 @@ TEST_F(WineRegedit, ValuesGoThroughWinesRegeditAndBackExactly) {
     // daderud-reg imports Wine's export into another registry.
     const fs::path other = m_dir / "other";
     ScopedSetting folder("DADERUD_REGISTRY_DIR", other.string());
-    const ToolRun imported = RunDaderudReg({"import", exported.string()}, m_dir.path());
-    ASSERT_EQ(imported.status, 0) << imported.output;
+    const ToolRun imported = RunReg({"import", exported.string()}, m_dir.path());
+    ASSERT_EQ(imported.status, 0) << imported.err;
     FileRegistry otherStore(other);
     EXPECT_EQ(StoredKey(otherStore), original);
 }
@@ -288,8 +267,8 @@ TEST_F(WineRegedit, WinesExportIsImportedExactly) {
 
     const fs::path other = m_dir / "other";
     ScopedSetting folder("DADERUD_REGISTRY_DIR", other.string());
-    const ToolRun imported = RunDaderudReg({"import", fixture.string()}, m_dir.path());
-    ASSERT_EQ(imported.status, 0) << imported.output;
+    const ToolRun imported = RunReg({"import", fixture.string()}, m_dir.path());
+    ASSERT_EQ(imported.status, 0) << imported.err;
     FileRegistry otherStore(other);
     EXPECT_EQ(StoredKey(otherStore), original);
 }
