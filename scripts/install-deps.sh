@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
+# wine64: the registry tests run Wine's regedit on the registry files (about 100 MB; a test
+# skips, saying so, where it is missing).
 packages=(build-essential cmake ninja-build pkg-config clang-format
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev)
+          libsqlite3-dev libsodium-dev wine64)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -27,7 +27,9 @@ REGSAM KeyRights(REGSAM desired);
 bool Allows(const RegKeyHandle& handle, REGSAM right);
 
 // The path of subKey below the handle's key. A trailing "\" is allowed; an empty name, a
-// leading "\" or a name longer than 255 characters is not.
+// leading "\", a name longer than 255 characters or a key more than 512 levels below its root
+// is not (ERROR_INVALID_PARAMETER, as Windows answers, with the reason in
+// GetRegistryErrorText).
 LONG SubKeyPath(const RegKeyHandle& base, LPCWSTR subKey, std::u16string& path);
 std::u16string_view ValueName(LPCWSTR name);
 
