@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same file through a reader that checks every request against the file's size.
     const ExecutableHeaders pieces = ReadExecutableHeaders(
-        size, [file](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+        [file](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
             if (offset >= file.size()) {
                 return std::size_t{0};
             }

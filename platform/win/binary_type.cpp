@@ -1,7 +1,6 @@
 #include "platform/win/binary_type.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +16,8 @@
 namespace {
 
 // One read of the first page serves the headers of nearly every program; anything beyond it is
-// read where it lies.
+// read where it lies. Asking for the file's kind and size would cost a call more: a folder
+// fails the read, and a file shorter than the page is read whole.
 constexpr std::size_t kFirstRead = 4096;
 
 // Closes a file descriptor when it goes out of scope.
@@ -37,7 +37,9 @@ private:
     int m_fd;
 };
 
-std::size_t ReadAt(int fd, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+// Reads up to count bytes at offset; fewer at the end of the file. Answers -1 with errno set
+// when the first read fails.
+ssize_t ReadAt(int fd, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n =
@@ -45,12 +47,15 @@ std::size_t ReadAt(int fd, std::uint64_t offset, std::uint8_t* buffer, std::size
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n < 0 && done == 0) {
+            return -1;
+        }
         if (n <= 0) {
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    return done;
+    return static_cast<ssize_t>(done);
 }
 
 // Why a file could not be opened, as Windows tells it: a missing file in a missing folder is a
@@ -107,25 +112,18 @@ BOOL GetBinaryTypeW(LPCWSTR lpApplicationName, LPDWORD lpBinaryType) {
     if (file.get() < 0) {
         return Fail(OpenError(errno, native));
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        return Fail(Win32ErrorFromErrno(errno));
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return Fail(ERROR_ACCESS_DENIED);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return Fail(ERROR_BAD_EXE_FORMAT);
-    }
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    // The first page: the headers of nearly every program, or the whole of a small file.
     std::array<std::uint8_t, kFirstRead> first;
-    const std::size_t firstSize =
-        ReadAt(file.get(), 0, first.data(),
-               static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, first.size())));
-    const ExecutableHeaders headers = ReadExecutableHeaders(
-        fileSize, [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
-            // The first read holds the whole file, or at least the bytes asked for.
-            if (firstSize == fileSize || offset + count <= firstSize) {
+    const ssize_t firstRead = ReadAt(file.get(), 0, first.data(), first.size());
+    if (firstRead < 0) {
+        // A folder opens but cannot be read; a pipe or a socket cannot be read at an offset.
+        return Fail(errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT);
+    }
+    const auto firstSize = static_cast<std::size_t>(firstRead);
+    const bool whole = firstSize < first.size();
+    const ExecutableHeaders headers =
+        ReadExecutableHeaders([&](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+            if (whole || offset + count <= firstSize) {
                 if (offset >= firstSize) {
                     return std::size_t{0};
                 }
@@ -133,7 +131,8 @@ BOOL GetBinaryTypeW(LPCWSTR lpApplicationName, LPDWORD lpBinaryType) {
                 std::memcpy(buffer, first.data() + offset, n);
                 return n;
             }
-            return ReadAt(file.get(), offset, buffer, count);
+            const ssize_t n = ReadAt(file.get(), offset, buffer, count);
+            return n < 0 ? std::size_t{0} : static_cast<std::size_t>(n);
         });
     switch (headers.verdict) {
         case ExecutableHeaders::Verdict::Program:

@@ -52,7 +52,7 @@ ExecutableHeaders NotProgram() {
 
 // The type of a file whose newer header holds a "PE\0\0" signature.
 ExecutableHeaders WindowsProgram(const std::uint8_t* nt, std::uint64_t ntOffset,
-                                 std::uint64_t fileSize) {
+                                 const HeaderReader& read) {
     const std::uint16_t machine = Word(nt + kMachine);
     const std::uint16_t magic = Word(nt + kOptionalMagic);
     DWORD type = 0;
@@ -69,7 +69,11 @@ ExecutableHeaders WindowsProgram(const std::uint8_t* nt, std::uint64_t ntOffset,
         static_cast<std::uint32_t>(Dword(nt + kSizeOfImage) + kPageMask) & ~kPageMask;
     const std::uint64_t tableStart = ntOffset + kNtMinimumSize + Word(nt + kSizeOfOptionalHeader);
     const std::uint64_t tableEnd = tableStart + kSectionHeaderSize * Word(nt + kNumberOfSections);
-    if (tableEnd > mappedSize || tableEnd > fileSize) {
+    if (tableEnd > mappedSize) {
+        return NotProgram();
+    }
+    std::uint8_t last = 0;
+    if (tableEnd > tableStart && read(tableEnd - 1, &last, 1) != 1) {
         return NotProgram();
     }
     if ((Word(nt + kCharacteristics) & kFileIsLibrary) != 0) {
@@ -80,12 +84,13 @@ ExecutableHeaders WindowsProgram(const std::uint8_t* nt, std::uint64_t ntOffset,
 
 }  // namespace
 
-ExecutableHeaders ReadExecutableHeaders(std::uint64_t fileSize, const HeaderReader& read) {
-    if (fileSize == 0) {
-        return NotProgram();
-    }
+ExecutableHeaders ReadExecutableHeaders(const HeaderReader& read) {
     std::array<std::uint8_t, kDosHeaderSize> dos{};
-    if (read(0, dos.data(), dos.size()) < dos.size() || dos[0] != 'M' || dos[1] != 'Z') {
+    const std::size_t front = read(0, dos.data(), dos.size());
+    if (front == 0) {
+        return NotProgram();  // an empty file
+    }
+    if (front < dos.size() || dos[0] != 'M' || dos[1] != 'Z') {
         return {ExecutableHeaders::Verdict::NoDosHeader, 0};
     }
     // e_lfanew is a signed field: a negative offset names nothing that can be read.
@@ -97,7 +102,7 @@ ExecutableHeaders ReadExecutableHeaders(std::uint64_t fileSize, const HeaderRead
     }
     std::fill(nt.begin() + static_cast<std::ptrdiff_t>(got), nt.end(), 0);
     if (std::memcmp(nt.data(), "PE\0\0", 4) == 0) {
-        return WindowsProgram(nt.data(), ntOffset, fileSize);
+        return WindowsProgram(nt.data(), ntOffset, read);
     }
     if (nt[0] == 'N' && nt[1] == 'E') {
         switch (nt[kNeTargetSystem]) {
@@ -114,7 +119,7 @@ ExecutableHeaders ReadExecutableHeaders(std::uint64_t fileSize, const HeaderRead
 
 ExecutableHeaders ReadExecutableHeaders(std::span<const std::uint8_t> file) {
     return ReadExecutableHeaders(
-        file.size(), [file](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+        [file](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
             if (offset >= file.size()) {
                 return std::size_t{0};
             }

@@ -16,9 +16,10 @@
 //   is not a library (IMAGE_FILE_DLL); anything else is not a program. Missing bytes of the
 //   optional header read as zeros.
 //
-// The decision reads at most 64 bytes at the start and 264 bytes at e_lfanew, through a reader,
-// so a caller that holds a file open reads only its headers and a caller that holds the bytes
-// (a fuzzer, a test) needs no file at all.
+// The decision reads at most 64 bytes at the start, 264 bytes at e_lfanew and the last byte of
+// the section table (to learn that the file holds it), through a reader, so a caller that holds
+// a file open reads only its headers and a caller that holds the bytes (a fuzzer, a test) needs
+// no file at all.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +52,8 @@ struct ExecutableHeaders {
 using HeaderReader =
     std::function<std::size_t(std::uint64_t offset, std::uint8_t* buffer, std::size_t count)>;
 
-// Decides from the headers of a file of fileSize bytes.
-ExecutableHeaders ReadExecutableHeaders(std::uint64_t fileSize, const HeaderReader& read);
+// Decides from the headers of a file read through read.
+ExecutableHeaders ReadExecutableHeaders(const HeaderReader& read);
 
 // Decides from a file's bytes held in memory.
 ExecutableHeaders ReadExecutableHeaders(std::span<const std::uint8_t> file);

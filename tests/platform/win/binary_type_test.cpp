@@ -136,21 +136,24 @@ TEST(GetBinaryTypeW, DecidesAsTheHeaderReaderForEveryLengthOfAFile) {
     }
 }
 
-TEST(ReadExecutableHeaders, ReadsOnlyTheDosHeaderAndTheNewerHeader) {
+TEST(ReadExecutableHeaders, ReadsOnlyTheHeaders) {
     daderud_test::PeImageSpec far = daderud_test::Pe32Spec();
     far.peOffset = 0x3000;
     far.sizeOfImage = 0x4000;
     const std::string file = daderud_test::PeImage(far) + std::string(1 << 20, '\0');
     std::vector<std::pair<std::uint64_t, std::size_t>> reads;
-    const ExecutableHeaders h = ReadExecutableHeaders(
-        file.size(), [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+    const ExecutableHeaders h =
+        ReadExecutableHeaders([&](std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
             reads.emplace_back(offset, count);
             std::memcpy(buffer, file.data() + offset, count);
             return count;
         });
     EXPECT_EQ(ExecutableHeaders::Verdict::Program, h.verdict);
     EXPECT_EQ(SCS_32BIT_BINARY, h.type);
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{0, 64}, {0x3000, 264}};
+    // The DOS header, the newer header, and the last byte of the section table.
+    const std::uint64_t tableEnd = 0x3000 + 24 + 0xE0 + 40;
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {
+        {0, 64}, {0x3000, 264}, {tableEnd - 1, 1}};
     EXPECT_EQ(expected, reads);
 }
 
