@@ -1,9 +1,9 @@
 #pragma once
 // GetBinaryTypeW: whether a file is a program, and for which system, as Windows and Wine answer
 // it. The path is a Windows path, mapped with MapWindowsPath. Only the file's headers are read
-// (executable_headers.h says how they decide); a file without a DOS header is still a DOS program
-// when its name ends in ".com" and a PIF file when it ends in ".pif" (in any letter case), as on
-// Windows.
+// (executable_headers.h says how they decide): its first 4 KB, and beyond them only the headers
+// that lie there. A file without a DOS header is still a DOS program when its name ends in
+// ".com" and a PIF file when it ends in ".pif" (in any letter case), as on Windows.
 //
 // TRUE with *lpBinaryType set (an SCS_ value) when the file is a program. FALSE otherwise, with
 // the thread's last error (last_error.h) telling why:

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The longest registry text read here, in characters.
+// The room for a registry text read here, in characters, its terminating zero included.
 constexpr DWORD kMaxTextChars = 4096;
 
 // Opens a key for reading and closes it when it goes out of scope.
@@ -32,8 +32,8 @@ public:
     bool IsOpen() const { return m_key != nullptr; }
 
     // The text of a string value (REG_SZ or REG_EXPAND_SZ, taken as it is stored) up to its
-    // first zero character; empty when the value is missing, of another type or longer than
-    // kMaxTextChars characters.
+    // first zero character; empty when the value is missing, of another type, or does not fit
+    // in kMaxTextChars characters (4095 and the terminating zero).
     CString Text(const char16_t* valueName) const {
         std::array<char16_t, kMaxTextChars> buffer{};
         DWORD type = REG_NONE;

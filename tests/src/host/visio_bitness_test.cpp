@@ -233,11 +233,20 @@ TEST(VisioBitness, AnswersEachLayout) {
              t.SetAppPath(u"C:\\Office\\");
          },
          32},
-        {"a local server text longer than 4096 characters",
+        {"a local server text of 4095 characters and its zero",
          [&](VisioRig& t) {
              t.RegisterClass();
              t.Place(program, pe64);
-             t.SetLocalServer(quoted + CString(u' ', 4096));
+             t.SetLocalServer(CString(u' ', 4095 - quoted.GetLength()) + quoted);
+             t.Place(u"C:\\Office\\VISIO.EXE", pe32);
+             t.SetAppPath(u"C:\\Office\\");
+         },
+         64},
+        {"a local server text of 4096 characters does not fit",
+         [&](VisioRig& t) {
+             t.RegisterClass();
+             t.Place(program, pe64);
+             t.SetLocalServer(CString(u' ', 4096 - quoted.GetLength()) + quoted);
              t.Place(u"C:\\Office\\VISIO.EXE", pe32);
              t.SetAppPath(u"C:\\Office\\");
          },
