@@ -61,7 +61,7 @@ TEST(GetBinaryTypeW, AnswersTheTableOfCraftedFiles) {
     }
 }
 
-TEST(GetBinaryTypeW, RejectsNullArgumentsAndAnEmptyPath) {
+TEST(GetBinaryTypeW, RejectsNullArgumentsAndPathsThatNameNothing) {
     DWORD type = kUntouched;
     SetLastError(0);
     EXPECT_EQ(FALSE, GetBinaryTypeW(nullptr, &type));
@@ -72,6 +72,9 @@ TEST(GetBinaryTypeW, RejectsNullArgumentsAndAnEmptyPath) {
     const Answer empty = Ask(u"");
     EXPECT_EQ(FALSE, empty.result);
     EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), empty.error);
+    const Answer tooLong = Ask(u"Z:\\tmp\\" + CString(u'x', 5000) + u".exe");
+    EXPECT_EQ(FALSE, tooLong.result);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), tooLong.error);
 }
 
 TEST(GetBinaryTypeW, MapsDriveLettersThroughTheDriveTable) {
