@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-# wine64: the registry tests run Wine's regedit on the registry files (about 100 MB; a test
-# skips, saying so, where it is missing).
-packages=(build-essential cmake ninja-build pkg-config clang-format
-          libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev wine64)
+# One group a line, so that each part of the build names its own packages.
+packages=(
+    build-essential cmake ninja-build pkg-config clang-format  # the build
+    libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
+    libsqlite3-dev libsodium-dev                                 # the databases
+    libcli11-dev                                                 # daderud-vis
+    # Wine: the registry tests run Wine's regedit on the registry files, and the executable-type
+    # test runs a small Windows probe (made with clang and lld) under Wine. Each test skips,
+    # saying so, where these are missing.
+    wine64 clang lld llvm
+)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -32,6 +32,12 @@ HandleTable& Handles() {
 
 }  // namespace
 
+std::size_t OpenRegistryHandleCount() {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    return table.open.size();
+}
+
 const HKEY HKEY_CLASSES_ROOT = &g_classesRoot;
 const HKEY HKEY_CURRENT_USER = &g_currentUser;
 const HKEY HKEY_LOCAL_MACHINE = &g_localMachine;

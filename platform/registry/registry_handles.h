@@ -2,6 +2,7 @@
 // What a registry handle stands for, the table of open handles, and the helpers the registry
 // calls (registry.h) share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ struct RegKeyHandle {
     std::u16string path;
     REGSAM access;
 };
+
+// The number of handles opened in this process and not yet closed, so that a test can check
+// that code closes every key it opens.
+std::size_t OpenRegistryHandleCount();
 
 namespace registry_detail {
 
