@@ -139,6 +139,10 @@ PackageReader::~PackageReader() {
 
 FileResult PackageReader::Open(std::string_view bytes, const ReadLimits& limits) {
     m_limits = limits;
+    if (bytes.empty()) {
+        return FileResult::Fail(FileError::NotAPackage,
+                                "The file is empty, not a drawing package.");
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

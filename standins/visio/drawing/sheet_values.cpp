@@ -100,6 +100,11 @@ const std::string* PageValues::Formula(const DrawingShape* shape, CellAddress ad
     if (auto it = own.find(address); it != own.end()) {
         return &it->second;
     }
+    return InheritedFormula(shape, address);
+}
+
+const std::string* PageValues::InheritedFormula(const DrawingShape* shape,
+                                                CellAddress address) const {
     if (shape != nullptr) {
         const CellMap& kind = KindCells(shape->kind);
         if (auto it = kind.find(address); it != kind.end()) {

@@ -28,6 +28,8 @@ public:
     // The formula of a cell of a shape (null: of the page sheet): its own, else its kind's,
     // else the style's; nullptr when there is none.
     const std::string* Formula(const DrawingShape* shape, CellAddress address) const;
+    // The formula the cell would have without the shape's own: its kind's, else the style's.
+    const std::string* InheritedFormula(const DrawingShape* shape, CellAddress address) const;
     // The cell's value: inches for a length, radians for an angle.
     std::optional<double> Number(const DrawingShape* shape, CellAddress address) const;
     std::optional<std::uint32_t> Colour(const DrawingShape* shape, CellAddress address) const;

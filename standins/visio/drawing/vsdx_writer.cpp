@@ -1,5 +1,6 @@
 // Writes a drawing as a .vsdx package.
 
+#include <cmath>
 #include <set>
 
 #include "standins/visio/drawing/cells.h"
@@ -36,20 +37,45 @@ std::string PagePartName(size_t index) {
     return "visio/pages/page" + std::to_string(index + 1) + ".xml";
 }
 
-// One cell: its name, its formula, and its value where the formula has one.
-void WriteCell(pugi::xml_node parent, std::string_view name, const std::string& formula,
-               CellType type, const PageValues& values, const DrawingShape* shape) {
-    pugi::xml_node cell = parent.append_child("Cell");
-    cell.append_attribute("N") = std::string(name).c_str();
-    if (!formula.empty()) {
-        if (type == CellType::Colour) {
-            if (std::optional<std::uint32_t> rgb = values.ColourOf(shape, formula)) {
-                cell.append_attribute("V") = ColourText(*rgb).c_str();
+// A cell's value as the file writes it: a number (inches, radians), a colour as "#RRGGBB" or,
+// where the formula is an index into the colour table, as that index.
+std::optional<std::string> ValueText(const std::string& formula, CellType type,
+                                     const PageValues& values, const DrawingShape* shape) {
+    if (formula.empty()) {
+        return std::nullopt;
+    }
+    if (type == CellType::Colour) {
+        if (std::optional<double> index = values.NumberOf(shape, formula)) {
+            if (*index >= 0 && *index <= 23 && *index == std::floor(*index)) {
+                return NumberText(*index);
             }
-        } else if (std::optional<double> number = values.NumberOf(shape, formula)) {
-            cell.append_attribute("V") = NumberText(*number).c_str();
+        }
+        if (std::optional<std::uint32_t> rgb = values.ColourOf(shape, formula)) {
+            return ColourText(*rgb);
+        }
+        return std::nullopt;
+    }
+    if (std::optional<double> number = values.NumberOf(shape, formula)) {
+        return NumberText(*number);
+    }
+    return std::nullopt;
+}
+
+// One cell: its name, its formula and its value. A formula without a value here (an empty one,
+// or one that needs what the file does not know) gets the value the cell would inherit, else
+// zero: programs that read values drop a shape with a cell that has none.
+void WriteCell(pugi::xml_node parent, std::string_view name, const std::string& formula,
+               CellType type, const PageValues& values, const DrawingShape* shape,
+               CellAddress address) {
+    std::optional<std::string> value = ValueText(formula, type, values, shape);
+    if (!value) {
+        if (const std::string* inherited = values.InheritedFormula(shape, address)) {
+            value = ValueText(*inherited, type, values, shape);
         }
     }
+    pugi::xml_node cell = parent.append_child("Cell");
+    cell.append_attribute("N") = std::string(name).c_str();
+    cell.append_attribute("V") = value ? value->c_str() : "0";
     cell.append_attribute("F") = formula.c_str();
 }
 
@@ -76,17 +102,17 @@ void WriteSheet(pugi::xml_node sheet, const CellMap& cells, const PageValues& va
             continue;
         }
         if (info->place == CellPlace::Sheet) {
-            WriteCell(sheet, info->name, formula, info->type, values, shape);
+            WriteCell(sheet, info->name, formula, info->type, values, shape, address);
         }
     }
     for (const auto& [address, formula] : cells) {
         std::optional<CellInfo> info = FindCell(address);
         if (info && info->place == CellPlace::Character) {
-            WriteCell(rowOf(character, "Character"), info->name, formula, info->type, values,
-                      shape);
+            WriteCell(rowOf(character, "Character"), info->name, formula, info->type, values, shape,
+                      address);
         } else if (info && info->place == CellPlace::Paragraph) {
-            WriteCell(rowOf(paragraph, "Paragraph"), info->name, formula, info->type, values,
-                      shape);
+            WriteCell(rowOf(paragraph, "Paragraph"), info->name, formula, info->type, values, shape,
+                      address);
         } else if (!info) {
             if (!user) {
                 user = sheet.append_child("Section");
@@ -94,7 +120,7 @@ void WriteSheet(pugi::xml_node sheet, const CellMap& cells, const PageValues& va
             }
             pugi::xml_node row = user.append_child("Row");
             row.append_attribute("N") = AddressName(address).c_str();
-            WriteCell(row, "Value", formula, CellType::Number, values, shape);
+            WriteCell(row, "Value", formula, CellType::Number, values, shape, address);
         }
     }
 }

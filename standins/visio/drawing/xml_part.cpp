@@ -28,8 +28,10 @@ std::string PartText(const pugi::xml_document& document) {
 
 FileResult ParsePart(const std::string& partName, const std::string& text, const char* rootName,
                      pugi::xml_document& document) {
-    const pugi::xml_parse_result parsed = document.load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
+    // Texts keep their white space and their carriage returns as written.
+    const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
     if (!parsed) {
         std::ostringstream message;
         message << "The part " << partName << " is not well-formed XML (" << parsed.description()
