@@ -71,7 +71,7 @@ FileResult ReadWholeFile(const std::string& nativePath, std::size_t maxBytes, st
     if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
         return FileResult::Fail(FileError::TooLarge,
                                 nativePath + " is larger than " + std::to_string(maxBytes) +
-                                    " bytes, more than a drawing file is read to.");
+                                    " bytes, more than a drawing file may have.");
     }
     std::string content;
     content.resize(static_cast<std::size_t>(status.st_size));

@@ -11,7 +11,9 @@ namespace {
 
 // Cell references are followed this deep at most: enough for any real formula, and a cycle of
 // references ends without a value.
-constexpr int kMaxReferenceDepth = 32;
+constexpr int kMaxReferenceDepth = 16;
+// References followed for one value at most.
+constexpr int kMaxSteps = 10000;
 
 class DepthGuard {
 public:
@@ -137,6 +139,9 @@ std::optional<std::uint32_t> PageValues::Colour(const DrawingShape* shape,
 
 std::optional<double> PageValues::NumberOf(const DrawingShape* shape,
                                            const std::string& formula) const {
+    if (m_depth == 0) {
+        m_steps = 0;
+    }
     DepthGuard guard(m_depth);
     if (guard.TooDeep()) {
         return std::nullopt;
@@ -146,6 +151,9 @@ std::optional<double> PageValues::NumberOf(const DrawingShape* shape,
 
 std::optional<std::uint32_t> PageValues::ColourOf(const DrawingShape* shape,
                                                   const std::string& formula) const {
+    if (m_depth == 0) {
+        m_steps = 0;
+    }
     DepthGuard guard(m_depth);
     if (guard.TooDeep()) {
         return std::nullopt;
@@ -154,6 +162,9 @@ std::optional<std::uint32_t> PageValues::ColourOf(const DrawingShape* shape,
 }
 
 std::optional<double> PageValues::Resolve(const DrawingShape* shape, std::string_view name) const {
+    if (++m_steps > kMaxSteps) {
+        return std::nullopt;
+    }
     const DrawingShape* sheet = shape;
     if (const size_t bang = name.find('!'); bang != std::string_view::npos) {
         const std::string_view owner = name.substr(0, bang);

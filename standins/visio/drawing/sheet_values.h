@@ -46,6 +46,9 @@ private:
     const DrawingPage& m_page;
     // How deep cell references are followed at the moment; a cycle ends at the limit.
     mutable int m_depth = 0;
+    // How many references one value has followed so far; formulas that name the same cells
+    // over and over end at the limit instead of taking forever.
+    mutable int m_steps = 0;
 };
 
 }  // namespace drawing

@@ -328,13 +328,25 @@ private:
         }
     }
 
-    static void CollectText(const pugi::xml_node& node, std::string& text) {
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                text += child.value();
-            } else if (child.type() == pugi::node_element) {
-                CollectText(child, text);
+    // The text of a Text element and of the elements within it, in document order. The walk
+    // keeps no stack of its own, so that no nesting exhausts it.
+    static void CollectText(const pugi::xml_node& root, std::string& text) {
+        pugi::xml_node node = root.first_child();
+        while (node) {
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                text += node.value();
             }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node != root && !node.next_sibling()) {
+                node = node.parent();
+            }
+            if (node == root) {
+                break;
+            }
+            node = node.next_sibling();
         }
     }
 

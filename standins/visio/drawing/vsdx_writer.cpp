@@ -1,9 +1,5 @@
 // Writes a drawing as a .vsdx package.
 
-#include <cmath>
-#include <set>
-
-#include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/file_io.h"
 #include "standins/visio/drawing/formula.h"
 #include "standins/visio/drawing/sheet_values.h"

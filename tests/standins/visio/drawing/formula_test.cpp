@@ -159,6 +159,32 @@ TEST(FormulaTest, CyclesOfReferencesHaveNoValue) {
     EXPECT_FALSE(values.Number(&page.shapes[0], kPinX).has_value());
 }
 
+// Eight cells, each naming the next twenty times: followed naively, a value would take 20^8
+// evaluations; it ends early without a value, and the next value starts afresh.
+TEST(FormulaTest, FormulasThatNameTheSameCellsOverAndOverEnd) {
+    const CellAddress chain[] = {kWidth,   kHeight, kPinX,   kPinY,  kLocPinX,
+                                 kLocPinY, kAngle,  kBeginX, kBeginY};
+    const char* names[] = {"Width",   "Height", "PinX",   "PinY",  "LocPinX",
+                           "LocPinY", "Angle",  "BeginX", "BeginY"};
+    DrawingPage page;
+    DrawingShape shape;
+    shape.id = 1;
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        std::string formula = names[i + 1];
+        for (int k = 1; k < 20; ++k) {
+            formula += std::string("+") + names[i + 1];
+        }
+        shape.cells[chain[i]] = formula;
+    }
+    shape.cells[kBeginY] = "1";
+    shape.cells[kEndX] = "BeginY*3";
+    page.shapes = {shape};
+    const PageValues values(page);
+    EXPECT_FALSE(values.Number(&page.shapes[0], kWidth).has_value());
+    EXPECT_EQ(values.Number(&page.shapes[0], kAngle), 400.0);  // 20 * 20 references
+    EXPECT_EQ(values.Number(&page.shapes[0], kEndX), 3.0);
+}
+
 TEST(FormulaTest, CellNamesAndAddressesMapBothWays) {
     EXPECT_EQ(FindCell(kPinX)->name, "PinX");
     EXPECT_EQ(FindCell(kDrawingScale)->name, "DrawingScale");

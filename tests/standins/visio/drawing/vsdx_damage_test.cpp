@@ -274,4 +274,25 @@ TEST(VsdxDamageTest, PartsAndElementsOfOtherProgramsAreLeftAlone) {
     EXPECT_EQ(shape.cells.begin()->second, "1.25");
 }
 
+// A text nested a million elements deep is read without exhausting the stack.
+TEST(VsdxDamageTest, DeeplyNestedTextIsRead) {
+    std::string nested;
+    constexpr int kDepth = 1000000;
+    nested.reserve(kDepth * 7 + 100);
+    for (int i = 0; i < kDepth; ++i) {
+        nested += "<a>";
+    }
+    nested += "deep";
+    for (int i = 0; i < kDepth; ++i) {
+        nested += "</a>";
+    }
+    const std::string page = "<PageContents><Shapes><Shape ID='1'><Text>" + nested +
+                             "</Text></Shape></Shapes></PageContents>";
+    Drawing drawing;
+    const FileResult r =
+        ReadVsdx(EditPackage(SavedSample(), {{}, {{"visio/pages/page2.xml", page}}}), drawing);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(drawing.pages[1].shapes[0].text, "deep");
+}
+
 }  // namespace
