@@ -13,27 +13,23 @@
 
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/standins/visio/drawing/drawing_test_support.h"
+#include "tests/support/drawing_view.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
 using namespace drawing;
 using namespace drawing_test;
+using namespace daderud_test;
 namespace fs = std::filesystem;
-
-std::string Collapse(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r'; }),
-               text.end());
-    return text;
-}
 
 // The texts of a page as another program shows them, without spaces and line breaks.
 std::vector<std::string> ExpectedTexts(const DrawingPage& page) {
     std::vector<std::string> texts;
     for (const DrawingShape& shape : page.shapes) {
         if (!shape.text.empty()) {
-            texts.push_back(Collapse(shape.text));
+            texts.push_back(WithoutSpaces(shape.text));
         }
     }
     std::sort(texts.begin(), texts.end());
@@ -63,23 +59,17 @@ protected:
     Drawing m_drawing;
 };
 
-// vsd2xhtml draws each page as an SVG picture: one group per shape (a box's fill and outline
-// in a group of their own within it), one path per outline or line, one text per shape text.
+// vsd2xhtml draws each page as an SVG picture: a box's outline closes, a line's does not, and
+// every text is there.
 TEST_F(OtherReadersTest, Vsd2xhtmlShowsEveryShapeAndText) {
-    const std::string program = DADERUD_VSD2XHTML;
-    if (program.empty()) {
+    if (Vsd2xhtmlPath().empty()) {
         GTEST_SKIP() << "vsd2xhtml (libvisio-tools) is not installed";
     }
-    const ToolRun run = RunTool(program, {m_file.string()}, m_dir.path());
-    ASSERT_EQ(run.status, 0) << run.err;
-    pugi::xml_document xhtml;
-    ASSERT_TRUE(xhtml.load_string(run.out.c_str())) << run.out.substr(0, 400);
-    std::vector<pugi::xml_node> pictures;
-    for (pugi::xpath_node svg : xhtml.select_nodes("//*[local-name()='svg']")) {
-        pictures.push_back(svg.node());
-    }
-    ASSERT_EQ(pictures.size(), m_drawing.pages.size());
-    for (size_t p = 0; p < pictures.size(); ++p) {
+    DrawingView view;
+    std::string why;
+    ASSERT_TRUE(ViewWithVsd2xhtml(m_file, m_dir.path(), view, why)) << why;
+    ASSERT_EQ(view.pages.size(), m_drawing.pages.size());
+    for (size_t p = 0; p < view.pages.size(); ++p) {
         const DrawingPage& page = m_drawing.pages[p];
         SCOPED_TRACE(page.name);
         int boxes = 0;
@@ -88,35 +78,15 @@ TEST_F(OtherReadersTest, Vsd2xhtmlShowsEveryShapeAndText) {
             boxes += shape.kind == ShapeKind::Rectangle ? 1 : 0;
             lines += shape.kind == ShapeKind::Line ? 1 : 0;
         }
-        // Outlines: a box closes its path, a line does not.
-        int closed = 0;
-        int open = 0;
-        for (pugi::xpath_node path : pictures[p].select_nodes(".//*[local-name()='path']")) {
-            const std::string d = path.node().attribute("d").value();
-            const std::string style = path.node().attribute("style").value();
-            if (style.find("stroke:") == std::string::npos) {
-                continue;  // a fill
-            }
-            (d.find('Z') != std::string::npos ? closed : open)++;
-        }
-        EXPECT_EQ(closed, boxes);
-        EXPECT_EQ(open, lines);
-        std::vector<std::string> texts;
-        for (pugi::xpath_node text : pictures[p].select_nodes(".//*[local-name()='text']")) {
-            std::string all;
-            CollectText(text.node(), all);
-            texts.push_back(Collapse(all));
-        }
-        std::sort(texts.begin(), texts.end());
-        EXPECT_EQ(texts, ExpectedTexts(page));
-        // The page size as saved.
-        const std::string width = pictures[p].attribute("width").value();
-        EXPECT_EQ(width, p == 0 ? "11.0000in" : "8.5000in");
+        EXPECT_EQ(view.pages[p].boxes, boxes);
+        EXPECT_EQ(view.pages[p].lines, lines);
+        EXPECT_EQ(view.pages[p].texts, ExpectedTexts(page));
+        EXPECT_EQ(view.pages[p].width, p == 0 ? "11.0000in" : "8.5000in");
     }
-    // The pump's fill and outline colours.
-    EXPECT_NE(run.out.find("fill: #ffc800"), std::string::npos);
-    EXPECT_NE(run.out.find("stroke: #ff0000"), std::string::npos);
-    EXPECT_NE(run.out.find("stroke: #008000"), std::string::npos);
+    // The pump's fill and outline colours, and a line's.
+    EXPECT_NE(view.output.find("fill: #ffc800"), std::string::npos);
+    EXPECT_NE(view.output.find("stroke: #ff0000"), std::string::npos);
+    EXPECT_NE(view.output.find("stroke: #008000"), std::string::npos);
 }
 
 // LibreOffice Draw, headless with a profile of its own, converts the file: to SVG (every page
@@ -162,7 +132,7 @@ TEST_F(OtherReadersTest, LibreOfficeDrawOpensTheFile) {
     for (pugi::xpath_node text : svg.select_nodes("//*[local-name()='text']")) {
         std::string all;
         CollectText(text.node(), all);
-        texts.push_back(Collapse(all));
+        texts.push_back(WithoutSpaces(all));
     }
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, expected);
@@ -172,7 +142,7 @@ TEST_F(OtherReadersTest, LibreOfficeDrawOpensTheFile) {
         {profile, "--headless", "--convert-to", "pdf", "--outdir", out.string(), m_file.string()},
         m_dir.path());
     ASSERT_EQ(pdfRun.status, 0) << pdfRun.err;
-    const std::string pdf = daderud_test::ReadFileBytes(out / "Process_12_Block_Diagram.pdf");
+    const std::string pdf = ReadFileBytes(out / "Process_12_Block_Diagram.pdf");
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     const std::regex pageObject("/Type\\s*/Page[^s]");
     const auto pages = std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), pageObject),
