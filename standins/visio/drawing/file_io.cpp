@@ -39,16 +39,7 @@ private:
     int m_fd;
 };
 
-const char* FileErrorNames[] = {
-    "None",        "NotFound", "ReadFailed",  "WriteFailed",   "NotAPackage",
-    "BadPartName", "TooLarge", "MissingPart", "MalformedPart", "InvalidDrawing",
-};
-
 }  // namespace
-
-const char* FileErrorName(FileError error) {
-    return FileErrorNames[static_cast<int>(error)];
-}
 
 FileResult ReadWholeFile(const std::string& nativePath, std::size_t maxBytes, std::string& bytes) {
     FileDescriptor fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
