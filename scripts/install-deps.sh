@@ -7,6 +7,9 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
     libsqlite3-dev libsodium-dev                                 # the databases
     libcli11-dev                                                 # daderud-vis
+    libzip-dev libpugixml-dev                                    # drawing files
+    # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
+    libvisio-tools libreoffice-draw-nogui
     # Wine: the registry tests run Wine's regedit on the registry files, and the executable-type
     # test runs a small Windows probe (made with clang and lld) under Wine. Each test skips,
     # saying so, where these are missing.
