@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
+# clang-14 builds the fuzz targets; libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes,
+# which clang-14 only recommends.
 packages=(build-essential cmake ninja-build pkg-config clang-format
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev)
+          libsqlite3-dev libsodium-dev
+          clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
