@@ -107,8 +107,9 @@ TEST_F(PasswordTest, NoFileHoldsThePasswordInTheClear) {
     EXPECT_NE(std::string::npos, bytes.find("$argon2id$"));
 }
 
-// The gate does not encrypt the file, so a protected database and its journal are made for their
-// owner alone, whatever the umask lets through; an unprotected one follows the umask.
+// The gate does not encrypt the file, so a protected database, its journal and its lock file are
+// made for their owner alone, whatever the umask lets through; an unprotected one follows the
+// umask.
 TEST_F(PasswordTest, AProtectedDatabaseIsCreatedForItsOwnerAlone) {
     const mode_t umaskBefore = ::umask(022);
     auto modeOf = [&](const std::string& file) {
@@ -128,6 +129,7 @@ TEST_F(PasswordTest, AProtectedDatabaseIsCreatedForItsOwnerAlone) {
         EXPECT_EQ(c.mode, modeOf(c.file));
         CDaoDatabase db;
         db.Open(path, FALSE, FALSE, u";PWD=" + CString(c.password));
+        EXPECT_EQ(c.mode, modeOf(std::string(c.file) + "-lock"));
         db.BeginTrans();
         InsertKeys(db, {1});
         ASSERT_TRUE(std::filesystem::exists(NativeOf(std::string(c.file) + "-journal")));
