@@ -14,6 +14,9 @@ packages=(
     # test runs a small Windows probe (made with clang and lld) under Wine. Each test skips,
     # saying so, where these are missing.
     wine64 clang lld llvm
+    # clang-14 builds the fuzz targets; libclang-rt-14-dev holds libFuzzer and the sanitizer
+    # runtimes, which clang-14 only recommends.
+    clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
