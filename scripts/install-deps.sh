@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing. Real windows need
+# wxWidgets over GTK (with GTK's own headers, used for the dialog style) and, for their tests, an
+# X server of their own (Xvfb), the XTEST headers that play the user, and one fixed font family.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang-format
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev)
+          libsqlite3-dev libsodium-dev
+          libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

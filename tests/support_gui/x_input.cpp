@@ -1,0 +1,174 @@
+#include "tests/support_gui/x_input.h"
+
+// The test framework and the toolkit come before the X headers, whose macros (None, Bool)
+// would clash with their names.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <map>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+
+namespace daderud_test {
+
+namespace {
+
+Display* XDisplay() {
+    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+
+void Key(KeySym sym, bool down) {
+    Display* d = XDisplay();
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) {
+        ADD_FAILURE() << "The X server has no key for keysym " << sym;
+        return;
+    }
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+}
+
+void Modifiers(unsigned modifiers, bool down) {
+    if ((modifiers & kShift) != 0) {
+        Key(XK_Shift_L, down);
+    }
+    if ((modifiers & kControl) != 0) {
+        Key(XK_Control_L, down);
+    }
+    if ((modifiers & kAlt) != 0) {
+        Key(XK_Alt_L, down);
+    }
+}
+
+KeySym SymOf(char c, bool& shift) {
+    static const std::map<char, std::pair<const char*, bool>> punctuation = {
+        {'.', {"period", false}},    {',', {"comma", false}},    {'-', {"minus", false}},
+        {' ', {"space", false}},     {'/', {"slash", false}},    {'(', {"parenleft", true}},
+        {')', {"parenright", true}}, {':', {"colon", true}},     {'_', {"underscore", true}},
+        {'+', {"plus", true}},       {'&', {"ampersand", true}},
+    };
+    shift = false;
+    if (c >= 'A' && c <= 'Z') {
+        shift = true;
+        return XStringToKeysym(std::string(1, static_cast<char>(c - 'A' + 'a')).c_str());
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        return XStringToKeysym(std::string(1, c).c_str());
+    }
+    const auto it = punctuation.find(c);
+    if (it == punctuation.end()) {
+        return NoSymbol;
+    }
+    shift = it->second.second;
+    return XStringToKeysym(it->second.first);
+}
+
+gboolean CountDraw(GtkWidget*, cairo_t*, gpointer counter) {
+    ++*static_cast<int*>(counter);
+    return FALSE;
+}
+
+gboolean Expire(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void FocusTopLevel(wxWindow& window) {
+    wxWindow* top = wxGetTopLevelParent(&window);
+    GtkWidget* widget = top != nullptr ? top->GetHandle() : nullptr;
+    GdkWindow* gdk = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk == nullptr) {
+        ADD_FAILURE() << "The window is not on the screen";
+        return;
+    }
+    XSetInputFocus(XDisplay(), GDK_WINDOW_XID(gdk), RevertToParent, CurrentTime);
+    Settle();
+}
+
+void ClickAt(wxWindow& window, int x, int y) {
+    const wxSize size = window.GetSize();
+    const wxPoint origin = window.GetScreenPosition();
+    const int px = origin.x + (x >= 0 ? x : size.x / 2);
+    const int py = origin.y + (y >= 0 ? y : size.y / 2);
+    Display* d = XDisplay();
+    XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    Settle();
+}
+
+void PressKey(const std::string& keyName, unsigned modifiers) {
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    if (sym == NoSymbol) {
+        ADD_FAILURE() << "No such key: " << keyName;
+        return;
+    }
+    Modifiers(modifiers, true);
+    Key(sym, true);
+    Key(sym, false);
+    Modifiers(modifiers, false);
+    Settle();
+}
+
+void TypeKeys(const std::string& text) {
+    for (char c : text) {
+        bool shift = false;
+        const KeySym sym = SymOf(c, shift);
+        if (sym == NoSymbol) {
+            ADD_FAILURE() << "Cannot type '" << c << "'";
+            continue;
+        }
+        if (shift) {
+            Key(XK_Shift_L, true);
+        }
+        Key(sym, true);
+        Key(sym, false);
+        if (shift) {
+            Key(XK_Shift_L, false);
+        }
+    }
+    Settle();
+}
+
+void Settle() {
+    XSync(XDisplay(), False);
+    // Events that came of the input may lead to more (a redraw, a posted call); dispatch until
+    // nothing is left.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    XSync(XDisplay(), False);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+void WaitUntilDrawn(wxWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    if (widget == nullptr) {
+        return;
+    }
+    Settle();
+    int draws = 0;
+    bool expired = false;
+    const gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(CountDraw), &draws);
+    const guint timer = g_timeout_add_seconds(20, &Expire, &expired);
+    gtk_widget_queue_draw(widget);
+    while (draws == 0 && !expired) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!expired) {
+        g_source_remove(timer);
+    }
+    g_signal_handler_disconnect(widget, handler);
+    if (expired) {
+        ADD_FAILURE() << "The window was not drawn";
+    }
+    Settle();
+}
+
+}  // namespace daderud_test
