@@ -84,12 +84,16 @@ void DialogWindow::Build() {
         const wxSize needed = m_tabs->CalcSizeFromPage(page);
         m_tabGrowth =
             wxSize(std::max(0, needed.x - SizeOf(*tab).x), std::max(0, needed.y - SizeOf(*tab).y));
-        m_tabs->SetSize(SizeOf(*tab) + m_tabGrowth);
         client += m_tabGrowth;
         m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &DialogWindow::OnPageChanging, this);
     }
     SetClientSize(client);
     BuildChildren(root, this);
+    if (m_tabs != nullptr) {
+        // A window with one child makes it fill the client area when it is sized; the notebook
+        // keeps the frame of the tab control.
+        m_tabs->SetSize(wxRect(PositionOf(*m_tabWindow), SizeOf(*m_tabWindow) + m_tabGrowth));
+    }
     Sync();
     m_building = false;
     if (GetParent() != nullptr) {

@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -77,17 +78,59 @@ gboolean Expire(gpointer flag) {
     return G_SOURCE_REMOVE;
 }
 
+// A window of its own whose property changes mark a point in the stream of events from the X
+// server: once the toolkit has dispatched the change, it has dispatched every event before it
+// (the toolkit may hold events back while it draws a frame, so that an empty queue says
+// nothing).
+struct SettleMarker {
+    GtkWidget* window = nullptr;
+    Atom atom = 0;
+    long sent = 0;
+    long seen = 0;
+};
+
+gboolean CountMarker(GtkWidget*, GdkEventProperty* event, gpointer data) {
+    auto* marker = static_cast<SettleMarker*>(data);
+    if (gdk_x11_atom_to_xatom(event->atom) == marker->atom) {
+        ++marker->seen;
+    }
+    return FALSE;
+}
+
+SettleMarker& Marker() {
+    static SettleMarker marker = [] {
+        SettleMarker m;
+        m.window = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_widget_add_events(m.window, GDK_PROPERTY_CHANGE_MASK);
+        gtk_widget_realize(m.window);
+        m.atom = XInternAtom(XDisplay(), "_DADERUD_SETTLE", False);
+        return m;
+    }();
+    static const gulong handler =
+        g_signal_connect(marker.window, "property-notify-event", G_CALLBACK(CountMarker), &marker);
+    (void)handler;
+    return marker;
+}
+
 }  // namespace
 
 void FocusTopLevel(wxWindow& window) {
     wxWindow* top = wxGetTopLevelParent(&window);
     GtkWidget* widget = top != nullptr ? top->GetHandle() : nullptr;
     GdkWindow* gdk = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
-    if (gdk == nullptr) {
+    if (gdk == nullptr || !gdk_window_is_viewable(gdk)) {
         ADD_FAILURE() << "The window is not on the screen";
         return;
     }
+    // Windows shown or moved by the last input are laid out in the next frame; input waits
+    // for it, as a person waits to see the control before clicking it.
+    WaitUntilDrawn(*top);
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(display);
     XSetInputFocus(XDisplay(), GDK_WINDOW_XID(gdk), RevertToParent, CurrentTime);
+    if (gdk_x11_display_error_trap_pop(display) != 0) {
+        ADD_FAILURE() << "The window could not take the keyboard focus";
+    }
     Settle();
 }
 
@@ -137,12 +180,24 @@ void TypeKeys(const std::string& text) {
 }
 
 void Settle() {
-    XSync(XDisplay(), False);
-    // Events that came of the input may lead to more (a redraw, a posted call); dispatch until
-    // nothing is left.
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    SettleMarker& marker = Marker();
+    const long target = ++marker.sent;
+    const unsigned long value = static_cast<unsigned long>(target);
+    XChangeProperty(XDisplay(), GDK_WINDOW_XID(gtk_widget_get_window(marker.window)), marker.atom,
+                    XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XFlush(XDisplay());
+    bool expired = false;
+    const guint timer = g_timeout_add_seconds(20, &Expire, &expired);
+    while (marker.seen < target && !expired) {
+        g_main_context_iteration(nullptr, TRUE);
     }
-    XSync(XDisplay(), False);
+    if (!expired) {
+        g_source_remove(timer);
+    } else {
+        ADD_FAILURE() << "The events of the input were not dispatched";
+    }
+    // What the events led to (a posted call, a redraw request) runs before the next input.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
 }

@@ -13,7 +13,8 @@ namespace daderud_test {
 // Modifier keys held while a key is pressed.
 enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
-// Gives the keyboard focus of the X server to the top-level window of this one.
+// Gives the keyboard focus of the X server to the top-level window of this one, once that
+// window has been laid out and drawn since the last input.
 void FocusTopLevel(wxWindow& window);
 // Clicks the left button at a point of the window (its centre by default).
 void ClickAt(wxWindow& window, int x = -1, int y = -1);
