@@ -58,7 +58,13 @@ void ShapeLabel(wxWindow* widget, const NativeWindow& native, MirrorKind kind) {
         gtk_label_set_yalign(label, (native.style & SS_CENTERIMAGE) != 0 ? 0.5f : 0.0f);
         return;
     }
-    if ((native.style & BS_MULTILINE) != 0) {
+    if ((native.style & BS_MULTILINE) == 0) {
+        // A text longer than its frame is cut short with an ellipsis rather than pushing the
+        // control out of its frame.
+        gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+        return;
+    }
+    {
         gtk_label_set_line_wrap(label, TRUE);
         gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
         // A label that wraps asks for little width, so that the frame decides where it wraps.
@@ -289,13 +295,6 @@ void SyncControlMirror(Mirror& m) {
         case MirrorKind::Tabs:
         case MirrorKind::Page:
             break;
-    }
-}
-
-void SetMnemonicTarget(Mirror& label, wxWindow* target) {
-    GtkLabel* gtkLabel = LabelOf(label.widget);
-    if (gtkLabel != nullptr && target != nullptr && target->GetHandle() != nullptr) {
-        gtk_label_set_mnemonic_widget(gtkLabel, target->GetHandle());
     }
 }
 

@@ -51,10 +51,6 @@ Mirror CreateControlMirror(wxWindow* parent, NativeWindow& native, const wxPoint
 // check state, list entries and selection; a picture whose window needs painting is refreshed.
 void SyncControlMirror(Mirror& mirror);
 
-// Makes a label's mnemonic (its "&" letter) move the focus to this control, as the system does
-// for the control that follows a label in the tab order.
-void SetMnemonicTarget(Mirror& label, wxWindow* target);
-
 // The picture of a static control: on every paint it lets the control paint its window (the
 // control's WM_PAINT handler through CPaintDC, else the default painting), then shows the
 // painted pixels inside the control's edge.

@@ -46,6 +46,8 @@ public:
     wxWindow* WidgetFor(HWND native) const;
     // The control window behind a real window or any of its parts; null for none.
     HWND NativeFor(const wxWindow* widget) const;
+    // The control window that has the keyboard focus; null for none.
+    HWND FocusedNative() const;
     // How many inputs have gone into the dialog.
     int InputCount() const { return m_inputs; }
 
@@ -61,7 +63,11 @@ private:
     Mirror& AddMirror(NativeWindow& native, wxWindow* parentWidget);
     void AddPage(NativeWindow& page);
     void BindInput(Mirror& mirror);
-    void LinkMnemonics(NativeWindow& parent);
+    // Alt with a letter, as the system's dialog manager takes it: the control whose text marks
+    // the letter with "&" (on the active page, then the dialog's own) is clicked when it is a
+    // button (focused first), or, for a label or frame, the focus moves to the next control
+    // that takes it. Answers false when no control marks the letter.
+    bool PressMnemonic(wxChar letter);
     wxPoint PositionOf(const NativeWindow& native) const;
     wxSize SizeOf(const NativeWindow& native) const;
     void SyncTabs();

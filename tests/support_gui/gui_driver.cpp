@@ -172,6 +172,15 @@ void GuiDriver::Press(const std::string& keyName, unsigned modifiers) {
     PressKey(keyName, modifiers);
 }
 
+void GuiDriver::PressCloseBox() {
+    if (!IsOpen()) {
+        ADD_FAILURE() << "Cannot close: the dialog has closed";
+        return;
+    }
+    FocusTopLevel(*m_window);
+    CloseTopLevel(*m_window);
+}
+
 CString GuiDriver::Caption() const {
     return FromWx(m_window->GetTitle());
 }
@@ -244,7 +253,7 @@ int GuiDriver::ActiveTab() const {
 }
 
 int GuiDriver::FocusedId() const {
-    HWND native = m_window->NativeFor(wxWindow::FindFocus());
+    HWND native = m_window->FocusedNative();
     return native != nullptr ? native->id : 0;
 }
 
@@ -328,6 +337,11 @@ void GuiMessageDriver::Click(int answer) {
     }
     FocusTopLevel(*m_box);
     ClickAt(*button);
+}
+
+void GuiMessageDriver::PressCloseBox() {
+    FocusTopLevel(*m_box);
+    CloseTopLevel(*m_box);
 }
 
 void GuiMessageDriver::Press(const std::string& keyName, unsigned modifiers) {

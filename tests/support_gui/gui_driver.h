@@ -43,6 +43,8 @@ public:
     void PressOk() { Click(IDOK); }
     void PressCancel() { Click(IDCANCEL); }
     void PressHelp() { Click(IDHELP); }
+    // The close box of the window's frame.
+    void PressCloseBox();
     // A key with the keyboard focus where it is ("Tab", "Return", "Escape", "F1", letters).
     void Press(const std::string& keyName, unsigned modifiers = kNoModifier);
     // Moves the keyboard focus to the control, as a click into it would.
@@ -86,6 +88,7 @@ public:
     CString FocusedButton() const;
     bool HasCloseBox() const;
     void Click(int answer);
+    void PressCloseBox();
     void Press(const std::string& keyName, unsigned modifiers = kNoModifier);
     bool IsOpen() const;
 

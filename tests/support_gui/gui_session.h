@@ -12,7 +12,7 @@
 
 #include "platform/ui/gui_ui_wx.h"
 #include "platform/ui/ui_event.h"
-#include "tests/support_gui/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 namespace daderud_test {
 

@@ -134,6 +134,26 @@ void FocusTopLevel(wxWindow& window) {
     Settle();
 }
 
+void CloseTopLevel(wxWindow& window) {
+    wxWindow* top = wxGetTopLevelParent(&window);
+    GtkWidget* widget = top != nullptr ? top->GetHandle() : nullptr;
+    GdkWindow* gdk = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk == nullptr) {
+        ADD_FAILURE() << "The window is not on the screen";
+        return;
+    }
+    Display* d = XDisplay();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdk);
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, GDK_WINDOW_XID(gdk), False, NoEventMask, &event);
+    Settle();
+}
+
 void ClickAt(wxWindow& window, int x, int y) {
     const wxSize size = window.GetSize();
     const wxPoint origin = window.GetScreenPosition();

@@ -22,6 +22,8 @@ void ClickAt(wxWindow& window, int x = -1, int y = -1);
 void PressKey(const std::string& keyName, unsigned modifiers = kNoModifier);
 // Types the characters of a text (letters, digits and common punctuation).
 void TypeKeys(const std::string& text);
+// Asks the window to close, as the window manager does when the user clicks its close box.
+void CloseTopLevel(wxWindow& window);
 // Waits until the server has handled all input sent and the toolkit has dispatched all events.
 void Settle();
 // Waits until the window has been drawn on the screen after this call.

@@ -1,4 +1,4 @@
-#include "tests/support_gui/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 #include <fcntl.h>
 #include <signal.h>
