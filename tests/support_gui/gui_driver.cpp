@@ -420,13 +420,23 @@ void GuiColorDriver::SaveCustom(int slot, COLORREF color) {
 }
 
 void GuiColorDriver::PressOk() {
-    gtk_dialog_response(GTK_DIALOG(m_dialog->GetHandle()), GTK_RESPONSE_OK);
-    Settle();
+    GtkWidget* button = nullptr;
+    g_object_get(m_dialog->GetHandle(), "ok-button", &button, nullptr);
+    FocusTopLevel(*m_dialog);
+    ClickWidget(button);
+    if (button != nullptr) {
+        g_object_unref(button);
+    }
 }
 
 void GuiColorDriver::PressCancel() {
-    gtk_dialog_response(GTK_DIALOG(m_dialog->GetHandle()), GTK_RESPONSE_CANCEL);
-    Settle();
+    GtkWidget* button = nullptr;
+    g_object_get(m_dialog->GetHandle(), "cancel-button", &button, nullptr);
+    FocusTopLevel(*m_dialog);
+    ClickWidget(button);
+    if (button != nullptr) {
+        g_object_unref(button);
+    }
 }
 
 }  // namespace daderud_test

@@ -166,6 +166,28 @@ void ClickAt(wxWindow& window, int x, int y) {
     Settle();
 }
 
+void ClickWidget(GtkWidget* widget) {
+    GtkWidget* top = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+    GdkWindow* gdk = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+    if (gdk == nullptr || !gtk_widget_get_mapped(widget)) {
+        ADD_FAILURE() << "The widget is not on the screen";
+        return;
+    }
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    int x = 0;
+    int y = 0;
+    gtk_widget_translate_coordinates(widget, top, box.width / 2, box.height / 2, &x, &y);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gdk, &originX, &originY);
+    Display* d = XDisplay();
+    XTestFakeMotionEvent(d, -1, originX + x, originY + y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    Settle();
+}
+
 void PressKey(const std::string& keyName, unsigned modifiers) {
     const KeySym sym = XStringToKeysym(keyName.c_str());
     if (sym == NoSymbol) {

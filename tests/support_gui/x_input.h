@@ -7,6 +7,7 @@
 #include <string>
 
 class wxWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace daderud_test {
 
@@ -18,6 +19,8 @@ enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 
 void FocusTopLevel(wxWindow& window);
 // Clicks the left button at a point of the window (its centre by default).
 void ClickAt(wxWindow& window, int x = -1, int y = -1);
+// Clicks the left button at the centre of a toolkit widget (a part of a native dialog).
+void ClickWidget(GtkWidget* widget);
 // Presses and releases a key by its X key name ("Tab", "Return", "Escape", "F1", "a").
 void PressKey(const std::string& keyName, unsigned modifiers = kNoModifier);
 // Types the characters of a text (letters, digits and common punctuation).

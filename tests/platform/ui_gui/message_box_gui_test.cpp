@@ -13,6 +13,7 @@ using daderud_test::GuiMessageDriver;
 using ::testing::ElementsAreArray;
 
 struct BoxCase {
+    const char* name;
     UINT type;
     std::vector<CString> buttons;
     const char16_t* focused;
@@ -20,6 +21,10 @@ struct BoxCase {
     // What Escape answers; 0 when it does nothing (and there is no close box).
     int escape;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MessageBoxGui : public ::testing::TestWithParam<BoxCase> {
 protected:
@@ -53,17 +58,28 @@ TEST_P(MessageBoxGui, ButtonsDefaultAndEscape) {
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxGui,
     ::testing::Values(
-        BoxCase{MB_OK, {u"OK"}, u"OK", IDOK, IDOK},
-        BoxCase{MB_OKCANCEL, {u"OK", u"Cancel"}, u"OK", IDOK, IDCANCEL},
-        BoxCase{MB_OKCANCEL | MB_DEFBUTTON2, {u"OK", u"Cancel"}, u"Cancel", IDCANCEL, IDCANCEL},
-        BoxCase{MB_YESNO, {u"&Yes", u"&No"}, u"&Yes", IDYES, 0},
-        BoxCase{MB_YESNO | MB_DEFBUTTON2, {u"&Yes", u"&No"}, u"&No", IDNO, 0},
-        BoxCase{MB_YESNOCANCEL | MB_DEFBUTTON3,
+        BoxCase{"Ok", MB_OK, {u"OK"}, u"OK", IDOK, IDOK},
+        BoxCase{"OkCancel", MB_OKCANCEL, {u"OK", u"Cancel"}, u"OK", IDOK, IDCANCEL},
+        BoxCase{"OkCancelSecond",
+                MB_OKCANCEL | MB_DEFBUTTON2,
+                {u"OK", u"Cancel"},
+                u"Cancel",
+                IDCANCEL,
+                IDCANCEL},
+        BoxCase{"YesNo", MB_YESNO, {u"&Yes", u"&No"}, u"&Yes", IDYES, 0},
+        BoxCase{"YesNoSecond", MB_YESNO | MB_DEFBUTTON2, {u"&Yes", u"&No"}, u"&No", IDNO, 0},
+        BoxCase{"YesNoCancelThird",
+                MB_YESNOCANCEL | MB_DEFBUTTON3,
                 {u"&Yes", u"&No", u"Cancel"},
                 u"Cancel",
                 IDCANCEL,
                 IDCANCEL},
-        BoxCase{
-            MB_YESNOCANCEL | MB_DEFBUTTON2, {u"&Yes", u"&No", u"Cancel"}, u"&No", IDNO, IDCANCEL}));
+        BoxCase{"YesNoCancelSecond",
+                MB_YESNOCANCEL | MB_DEFBUTTON2,
+                {u"&Yes", u"&No", u"Cancel"},
+                u"&No",
+                IDNO,
+                IDCANCEL}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
