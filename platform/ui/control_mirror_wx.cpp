@@ -203,6 +203,12 @@ Mirror CreateControlMirror(wxWindow* parent, NativeWindow& native, const wxPoint
     return m;
 }
 
+bool TakesFocus(const Mirror& m) {
+    return (m.native->style & WS_TABSTOP) != 0 && m.kind != MirrorKind::Label &&
+           m.kind != MirrorKind::GroupBox && m.kind != MirrorKind::Picture &&
+           m.native->IsEnabledChain() && m.native->IsVisibleChain();
+}
+
 void SyncControlMirror(Mirror& m) {
     NativeWindow& n = *m.native;
     wxWindow* w = m.widget;

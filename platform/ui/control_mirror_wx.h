@@ -47,6 +47,10 @@ MirrorKind MirrorKindOf(const NativeWindow& native);
 Mirror CreateControlMirror(wxWindow* parent, NativeWindow& native, const wxPoint& position,
                            const wxSize& size, const wxFont& font);
 
+// True when the control takes the keyboard focus: a tab stop that is neither a label, a frame
+// nor a picture, enabled and shown.
+bool TakesFocus(const Mirror& mirror);
+
 // Brings the real window up to date with the control window: enabled and shown states, text,
 // check state, list entries and selection; a picture whose window needs painting is refreshed.
 void SyncControlMirror(Mirror& mirror);
