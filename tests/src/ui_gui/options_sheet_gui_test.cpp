@@ -7,6 +7,7 @@
 
 #include "platform/afx/app.h"
 #include "src/ui/options_dialog.h"
+#include "tests/support/test_ui.h"
 #include "tests/support_gui/gui_user.h"
 
 namespace {
@@ -157,6 +158,39 @@ TEST(OptionsSheetGui, CustomColoursOfOneColourDialogAreOfferedInTheNext) {
         });
     }
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST(OptionsSheetGui, RunsThroughTheSameLifecycleAsUnderTheHeadlessUser) {
+    // The same session, played through real windows and by the headless user: Streams, its
+    // Input options with OK, Equipment, back to Page Layout, OK.
+    std::vector<std::string> gui;
+    {
+        GuiUser user;
+        COptionsDialog sheet;
+        user.ExpectDialog([](GuiDriver& s) {
+            s.OpenTab(1);
+            s.Click(1025);
+            s.OpenTab(2);
+            s.OpenTab(0);
+            return IDOK;
+        });
+        user.ExpectDialog([](GuiDriver&) { return IDOK; });
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        gui = user.Ui().EventLog();
+    }
+    daderud_test::TestUi ui;
+    COptionsDialog sheet;
+    ui.ExpectModal<COptionsDialog>([](auto& s) {
+        s.OpenTab(1);
+        s.Click(1025);
+        s.OpenTab(2);
+        s.OpenTab(0);
+        return IDOK;
+    });
+    ui.ExpectModal([](DialogDriver&) { return IDOK; });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(gui, ui.EventLog());
+    EXPECT_GT(gui.size(), 20u);
 }
 
 class OptionsSheetHelpGui : public ::testing::Test {
