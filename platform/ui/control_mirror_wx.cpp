@@ -115,7 +115,11 @@ MirrorKind MirrorKindOf(const NativeWindow& native) {
         case WindowKind::Edit:
             return MirrorKind::Edit;
         case WindowKind::Static:
-            return native.text.IsEmpty() ? MirrorKind::Picture : MirrorKind::Label;
+            // A static without a text that has an edge, or that a control object of the
+            // dialog took over, is drawn by its painting; any other is a label.
+            return native.text.IsEmpty() && (EdgeOf(native) > 0 || native.attached != nullptr)
+                       ? MirrorKind::Picture
+                       : MirrorKind::Label;
         case WindowKind::ComboBox:
             return (native.style & 0x3) == CBS_DROPDOWNLIST ? MirrorKind::List
                                                             : MirrorKind::ComboEdit;

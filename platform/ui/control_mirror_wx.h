@@ -4,8 +4,10 @@
 // that what the user sees is what the framework holds. Push buttons, check boxes, radio
 // buttons and frames become the toolkit's buttons, check boxes, radio buttons and static boxes;
 // edit fields become text fields; drop-down lists become choices (an editable combo box for the
-// other combo styles); a static with a text becomes a label, one without a text a picture that
-// shows the pixels the control paints through its device context (see PicturePanel).
+// other combo styles); a static with a text becomes a label, one without a text that has an
+// edge or a control object of its own a picture that shows the pixels the control paints
+// through its device context (see PicturePanel). A picture that is given a text later becomes
+// a label.
 
 #include <vector>
 

@@ -234,6 +234,11 @@ void DialogWindow::Sync() {
     }
     // Windows made since the last update (a page opened for the first time).
     BuildChildren(*Root(), this);
+    for (auto& m : m_mirrors) {
+        if (m->kind == MirrorKind::Picture && !m->native->text.IsEmpty()) {
+            Replace(*m);
+        }
+    }
     for (const auto& m : m_mirrors) {
         if (m->kind == MirrorKind::Tabs) {
             continue;
@@ -245,6 +250,16 @@ void DialogWindow::Sync() {
     if (GetTitle() != caption) {
         SetTitle(caption);
     }
+}
+
+void DialogWindow::Replace(Mirror& m) {
+    wxWindow* parent = m.widget->GetParent();
+    const wxRect frame = m.widget->GetRect();
+    m_byWidget.erase(m.widget);
+    m.widget->Destroy();
+    m = CreateControlMirror(parent, *m.native, frame.GetPosition(), frame.GetSize(), m_font);
+    m_byWidget[m.widget] = &m;
+    BindInput(m);
 }
 
 void DialogWindow::SyncTabs() {

@@ -63,6 +63,8 @@ private:
     Mirror& AddMirror(NativeWindow& native, wxWindow* parentWidget);
     void AddPage(NativeWindow& page);
     void BindInput(Mirror& mirror);
+    // Makes the real window again for the window's kind as it is now.
+    void Replace(Mirror& mirror);
     // Alt with a letter, as the system's dialog manager takes it: the control whose text marks
     // the letter with "&" (on the active page, then the dialog's own) is clicked when it is a
     // button (focused first), or, for a label or frame, the focus moves to the next control
