@@ -71,7 +71,9 @@ bool Start() {
     if (gdk_screen_get_default() == nullptr) {
         return false;
     }
-    wxImage::AddHandler(new wxPNGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
     InstallDialogStyle();
     return true;
 }
