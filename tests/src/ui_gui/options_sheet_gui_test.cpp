@@ -54,6 +54,25 @@ TEST(OptionsSheetGui, EditsOnEveryPageReachTheRecordOnOk) {
     EXPECT_FALSE(o.m_show_streams[Intermediate]);
 }
 
+TEST(OptionsSheetGui, ControlPageDownAndUpSwitchTabsFromTheKeyboard) {
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        EXPECT_EQ(s.FocusedId(), 1049);
+        s.Press("Page_Down", daderud_test::kControl);
+        EXPECT_EQ(s.ActiveTab(), 1);
+        EXPECT_TRUE(s.IsShown(1025));
+        s.Press("Page_Down", daderud_test::kControl);
+        EXPECT_EQ(s.ActiveTab(), 2);
+        EXPECT_TRUE(s.IsShown(1039));
+        s.Press("Page_Up", daderud_test::kControl);
+        EXPECT_EQ(s.ActiveTab(), 1);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(user.Ui().EventLog(), ::testing::Contains("109 init"));
+}
+
 TEST(OptionsSheetGui, CancelAfterEditsLeavesTheRecord) {
     GuiUser user;
     COptionsDialog sheet;
