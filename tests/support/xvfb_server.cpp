@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ XvfbServer::XvfbServer() {
         throw std::runtime_error("Xvfb: cannot fork");
     }
     if (pid == 0) {
+        // The server ends with the test process, however that ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() == 1) {
+            ::_exit(127);
+        }
         // The child keeps only the writing end, under a number of its own.
         const int out = ::dup(fds[1]);
         const int null = ::open("/dev/null", O_RDWR);
