@@ -17,6 +17,10 @@ packages=(
     # clang-14 builds the fuzz targets; libclang-rt-14-dev holds libFuzzer and the sanitizer
     # runtimes, which clang-14 only recommends.
     clang-14 libclang-rt-14-dev
+    # Real windows: wxWidgets over GTK (with GTK's own headers, used for the dialog style) and,
+    # for their tests, an X server of their own, the XTEST headers that play the user, and one
+    # fixed font family.
+    libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
