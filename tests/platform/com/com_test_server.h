@@ -11,8 +11,10 @@
 //   --client=N              no server: attaches to the running one, takes N children, writes
 //                           "ready" and waits until its standard input ends; then it leaves
 //                           without releasing anything
-//   --call-active=CLSID     no server: calls Ping on the running object of CLSID (with Ping's
-//                           answer as its exit status; 100 + the HRESULT's low byte on failure)
+//   --call-active=CLSID     no server: calls Ping on the running object of CLSID and exits
+//                           with Ping's number (100 + the HRESULT's low byte on failure); when
+//                           Ping answers an object, it writes "got", waits for a line on its
+//                           standard input, and exits with the length of the object's Name
 //
 // The served application object (interface IID_ITestApp), which CoCreateInstance answers and
 // GetActiveObject finds:

@@ -233,7 +233,21 @@ int CallActive(const std::string& clsidText) {
     if (FAILED(hr)) {
         return 100 + (hr & 0xFF);
     }
-    return result.vt == VT_I4 ? result.lVal : 98;
+    if (result.vt != VT_DISPATCH || result.pdispVal == nullptr) {
+        return result.vt == VT_I4 ? result.lVal : 98;
+    }
+    // An object: say so, wait for the word, then read its name.
+    std::printf("got\n");
+    std::fflush(stdout);
+    char c = 0;
+    while (::read(0, &c, 1) == 1 && c != '\n') {
+    }
+    CComVariant name;
+    hr = result.pdispVal->Invoke(u"Name", DISPATCH_PROPERTYGET, nullptr, 0, &name, nullptr);
+    if (FAILED(hr)) {
+        return 100 + (hr & 0xFF);
+    }
+    return name.vt == VT_BSTR ? static_cast<int>(SysStringLen(name.bstrVal)) : 97;
 }
 
 }  // namespace
