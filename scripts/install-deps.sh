@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
     libsqlite3-dev libsodium-dev                                 # the databases
     libcli11-dev                                                 # daderud-vis
+    libsystemd-dev dbus-daemon                                   # COM between processes
     libzip-dev libpugixml-dev                                    # drawing files
     # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
     libvisio-tools libreoffice-draw-nogui
