@@ -1,0 +1,414 @@
+#include "platform/win/window_own_x11.h"
+
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/com/com_apartment.h"
+
+namespace x11_windows {
+
+namespace {
+
+using com_internal::Apartment;
+
+// How soon after a change an invalidated window is painted; changes within it are painted
+// together.
+constexpr long kPaintDelayNs = 30'000'000;
+
+// ICCCM's WM_HINTS: flags, input, initial state, then pixmaps and positions left out.
+constexpr std::uint32_t kInputHint = 1;
+constexpr std::uint32_t kStateHint = 2;
+
+void Drain(int fd) {
+    std::uint64_t count = 0;
+    while (fd >= 0 && ::read(fd, &count, sizeof count) == sizeof count) {
+    }
+}
+
+void SetText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+             const std::string& text) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+}  // namespace
+
+OwnWindows::OwnWindows(std::string display) : m_display(std::move(display)) {}
+
+OwnWindows::~OwnWindows() {
+    std::shared_ptr<Apartment> apartment = m_apartment.lock();
+    if (apartment != nullptr && m_thread == std::this_thread::get_id() && m_conn != nullptr) {
+        apartment->RemoveWatch(xcb_get_file_descriptor(m_conn->get()));
+        apartment->RemoveWatch(m_wake);
+        apartment->RemoveWatch(m_timer);
+    }
+    if (m_wake >= 0) {
+        ::close(m_wake);
+    }
+    if (m_timer >= 0) {
+        ::close(m_timer);
+    }
+}
+
+bool OwnWindows::Connect() {
+    if (m_conn != nullptr) {
+        return !m_conn->Broken();
+    }
+    if (m_failed) {
+        return false;
+    }
+    m_conn = Connection::Open(m_display);
+    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_conn == nullptr || m_wake < 0 || m_timer < 0) {
+        m_conn.reset();
+        m_failed = true;
+        return false;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(m_conn->get());
+    const xcb_screen_t& screen = m_conn->screen();
+    xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup);
+    // Images are made of native 32-bit words, as the painter draws them.
+    const std::uint32_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+    const bool sameOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+    for (; f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == screen.root_depth && f.data->bits_per_pixel == 32) {
+            m_canPut = screen.root_depth == 24 && sameOrder;
+        }
+    }
+    m_gc = xcb_generate_id(m_conn->get());
+    xcb_create_gc(m_conn->get(), m_gc, screen.root, 0, nullptr);
+    return true;
+}
+
+void OwnWindows::WatchFromThisThread() {
+    if (!m_apartment.expired()) {
+        return;
+    }
+    if (Apartment::Current() == nullptr) {
+        Apartment::Enter();  // the thread's loop, for as long as the thread lives
+    }
+    std::shared_ptr<Apartment> apartment = Apartment::Current()->shared_from_this();
+    m_apartment = apartment;
+    m_thread = std::this_thread::get_id();
+    for (int fd : {xcb_get_file_descriptor(m_conn->get()), m_wake, m_timer}) {
+        apartment->AddWatch(fd, [this] { Serve(); });
+    }
+}
+
+void OwnWindows::Sync() {
+    // A round trip: every request before it has been carried out.
+    xcb_connection_t* c = m_conn->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    Poke();
+}
+
+void OwnWindows::Poke() {
+    // Waiting for the reply may have queued events that the serving thread's poll cannot see.
+    const std::uint64_t one = 1;
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
+        // Already pending: the counter only grows.
+    }
+}
+
+xcb_window_t OwnWindows::Create(const std::u16string& className, const std::u16string& title,
+                                DWORD style) {
+    std::unique_lock lock(m_mutex);
+    if (!Connect()) {
+        return XCB_NONE;
+    }
+    WatchFromThisThread();
+    xcb_connection_t* c = m_conn->get();
+    const xcb_screen_t& screen = m_conn->screen();
+    const xcb_window_t w = xcb_generate_id(c);
+    Own own;
+    own.width = std::min<int>(1024, screen.width_in_pixels);
+    own.height = std::min<int>(768, screen.height_in_pixels);
+    const std::uint32_t values[] = {screen.white_pixel,
+                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen.root, 0, 0,
+                      static_cast<std::uint16_t>(own.width), static_cast<std::uint16_t>(own.height),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    std::string wmClass = program_invocation_short_name;
+    wmClass += '\0';
+    wmClass += ToLatin1(className);
+    wmClass += '\0';
+    SetText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
+    const std::uint32_t hints[9] = {kInputHint | kStateHint, 1,
+                                    (style & WS_MINIMIZE) != 0 ? 3u : 1u};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        hints);
+    const xcb_atom_t protocols[] = {m_conn->atom(kWmDeleteWindow)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, m_conn->atom(kWmProtocols), XCB_ATOM_ATOM, 32,
+                        1, protocols);
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, m_conn->atom(kNetWmPid), XCB_ATOM_CARDINAL, 32,
+                        1, &pid);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) {
+        SetText(c, w, m_conn->atom(kWmClientMachine), XCB_ATOM_STRING, host);
+    }
+    m_conn->SetAtoms(w, m_conn->atom(kNetWmWindowType), {m_conn->atom(kNetWmWindowTypeNormal)});
+    if ((style & WS_MAXIMIZE) != 0) {
+        m_conn->SetAtoms(
+            w, m_conn->atom(kNetWmState),
+            {m_conn->atom(kNetWmStateMaximizedVert), m_conn->atom(kNetWmStateMaximizedHorz)});
+    }
+    m_windows[w] = own;
+    lock.unlock();
+    SetTitle(w, title);
+    lock.lock();
+    if ((style & WS_VISIBLE) != 0) {
+        xcb_map_window(c, w);
+    }
+    Sync();
+    return w;
+}
+
+bool OwnWindows::Destroy(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.erase(window) == 0) {
+        return false;
+    }
+    m_invalid.erase(window);
+    xcb_destroy_window(m_conn->get(), window);
+    Sync();
+    return true;
+}
+
+bool OwnWindows::SetTitle(xcb_window_t window, const std::u16string& title) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    xcb_connection_t* c = m_conn->get();
+    SetText(c, window, m_conn->atom(kNetWmName), m_conn->atom(kUtf8String), ToUtf8(title));
+    if (IsLatin1(title)) {
+        SetText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, ToLatin1(title));
+    } else {
+        SetText(c, window, XCB_ATOM_WM_NAME, m_conn->atom(kUtf8String), ToUtf8(title));
+    }
+    Sync();
+    return true;
+}
+
+bool OwnWindows::SetHandlers(xcb_window_t window, WindowHandlers handlers) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end()) {
+        return false;
+    }
+    it->second.handlers = std::move(handlers);
+    return true;
+}
+
+bool OwnWindows::Invalidate(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    m_invalid.insert(window);
+    if (!m_timerArmed) {
+        itimerspec soon{};
+        soon.it_value.tv_nsec = kPaintDelayNs;
+        m_timerArmed = ::timerfd_settime(m_timer, 0, &soon, nullptr) == 0;
+    }
+    return true;
+}
+
+bool OwnWindows::PaintNow(xcb_window_t window) {
+    if (!IsOwn(window)) {
+        return false;
+    }
+    bool serving = false;
+    {
+        std::lock_guard lock(m_mutex);
+        serving = m_thread == std::this_thread::get_id();
+    }
+    if (!serving) {
+        Invalidate(window);
+        return false;
+    }
+    Paint(window);
+    std::lock_guard lock(m_mutex);
+    Sync();  // painted before UpdateWindow returns, as every other process sees it
+    return true;
+}
+
+bool OwnWindows::IsOwn(xcb_window_t window) const {
+    std::lock_guard lock(m_mutex);
+    return m_windows.count(window) != 0;
+}
+
+std::vector<xcb_window_t> OwnWindows::All() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<xcb_window_t> all;
+    for (const auto& [w, own] : m_windows) {
+        all.push_back(w);
+    }
+    return all;
+}
+
+std::optional<std::vector<xcb_atom_t>> OwnWindows::KeptState(xcb_window_t window) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? std::nullopt : it->second.kept;
+}
+
+void OwnWindows::KeepState(xcb_window_t window, std::optional<std::vector<xcb_atom_t>> state) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(window);
+    if (it != m_windows.end()) {
+        it->second.kept = std::move(state);
+    }
+}
+
+void OwnWindows::Serve() {
+    std::set<xcb_window_t> paint;
+    std::vector<xcb_window_t> closing;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_conn == nullptr) {
+            return;
+        }
+        Drain(m_wake);
+        std::uint64_t expirations = 0;
+        if (::read(m_timer, &expirations, sizeof expirations) == sizeof expirations) {
+            m_timerArmed = false;
+            paint.swap(m_invalid);
+        }
+        xcb_connection_t* c = m_conn->get();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            switch (e->response_type & 0x7F) {
+                case XCB_EXPOSE: {
+                    const auto* expose = reinterpret_cast<xcb_expose_event_t*>(e);
+                    paint.insert(expose->window);
+                    break;
+                }
+                case XCB_CONFIGURE_NOTIFY: {
+                    const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+                    auto it = m_windows.find(configure->window);
+                    if (it != m_windows.end()) {
+                        it->second.width = configure->width;
+                        it->second.height = configure->height;
+                    }
+                    break;
+                }
+                case XCB_CLIENT_MESSAGE: {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    if (message->type == m_conn->atom(kWmProtocols) &&
+                        message->data.data32[0] == m_conn->atom(kWmDeleteWindow)) {
+                        closing.push_back(message->window);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            std::free(e);
+        }
+        if (m_conn->Broken()) {
+            // The server is gone, or closed the connection: so are the windows.
+            ForgetAll();
+            return;
+        }
+        if (!paint.empty()) {
+            // What was waiting for the timer is painted with the exposed ones.
+            paint.insert(m_invalid.begin(), m_invalid.end());
+            m_invalid.clear();
+        }
+    }
+    for (xcb_window_t w : paint) {
+        Paint(w);
+    }
+    for (xcb_window_t w : closing) {
+        std::function<void()> close;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_windows.find(w);
+            if (it == m_windows.end()) {
+                continue;
+            }
+            close = it->second.handlers.close;
+        }
+        if (close) {
+            close();
+        } else {
+            Destroy(w);
+        }
+    }
+}
+
+void OwnWindows::Paint(xcb_window_t window) {
+    std::function<void(const WindowImage&)> painter;
+    int width = 0;
+    int height = 0;
+    std::uint32_t paints = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_windows.find(window);
+        if (it == m_windows.end()) {
+            return;
+        }
+        painter = it->second.handlers.paint;
+        width = it->second.width;
+        height = it->second.height;
+        paints = ++it->second.paints;
+    }
+    if (width > 0 && height > 0) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFFFFFFu);
+        if (painter) {
+            painter(WindowImage{pixels.data(), width, height, width * 4});
+        }
+        PutImage(window, pixels, width, height);
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) != 0) {
+        xcb_change_property(m_conn->get(), XCB_PROP_MODE_REPLACE, window,
+                            m_conn->atom(kDaderudPaints), XCB_ATOM_CARDINAL, 32, 1, &paints);
+        xcb_flush(m_conn->get());
+    }
+}
+
+void OwnWindows::PutImage(xcb_window_t window, const std::vector<std::uint32_t>& pixels, int width,
+                          int height) {
+    std::lock_guard lock(m_mutex);
+    if (!m_canPut || m_windows.count(window) == 0) {
+        return;
+    }
+    xcb_connection_t* c = m_conn->get();
+    // In strips that fit in one request (the length counts 4-byte units).
+    const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const int rows = static_cast<int>(std::max<std::size_t>(1, (maxBytes - 64) / rowBytes));
+    for (int top = 0; top < height; top += rows) {
+        const int n = std::min(rows, height - top);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(n), 0, static_cast<std::int16_t>(top), 0, 24,
+                      static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(n)),
+                      reinterpret_cast<const std::uint8_t*>(pixels.data() +
+                                                            static_cast<std::size_t>(top) * width));
+    }
+}
+
+void OwnWindows::ForgetAll() {
+    m_windows.clear();
+    m_invalid.clear();
+    std::shared_ptr<Apartment> apartment = m_apartment.lock();
+    if (apartment != nullptr && m_thread == std::this_thread::get_id()) {
+        apartment->RemoveWatch(xcb_get_file_descriptor(m_conn->get()));
+        apartment->RemoveWatch(m_wake);
+        apartment->RemoveWatch(m_timer);
+    }
+    m_apartment.reset();
+}
+
+}  // namespace x11_windows
