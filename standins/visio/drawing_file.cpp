@@ -64,9 +64,7 @@ std::string Relationships(const std::vector<std::pair<std::string, std::string>>
     pugi::xml_document doc;
     pugi::xml_node root = Root(doc, "Relationships");
     root.append_attribute("xmlns") = kPackageRelNs;
-    int id = 0;
     for (const auto& [rid, target] : targets) {
-        (void)id;
         pugi::xml_node rel = root.append_child("Relationship");
         rel.append_attribute("Id") = rid.c_str();
         rel.append_attribute("Type") = type;
@@ -91,34 +89,40 @@ void WriteGeometry(pugi::xml_node shape, const ShapeData& data) {
     pugi::xml_node section = shape.append_child("Section");
     section.append_attribute("N") = "Geometry";
     section.append_attribute("IX") = "0";
+    // Corners as fractions of the width and the height; the values are those of the width and
+    // height cells, or 0.
     struct Point {
         const char* type;
-        const char* x;
-        const char* y;
+        bool x;
+        bool y;
     };
-    const std::vector<Point> points = data.geometry == ShapeGeometry::Line
-                                          ? std::vector<Point>{{"MoveTo", "Width*0", "Height*0"},
-                                                               {"LineTo", "Width*1", "Height*0"}}
-                                          : std::vector<Point>{{"MoveTo", "Width*0", "Height*0"},
-                                                               {"LineTo", "Width*1", "Height*0"},
-                                                               {"LineTo", "Width*1", "Height*1"},
-                                                               {"LineTo", "Width*0", "Height*1"},
-                                                               {"LineTo", "Width*0", "Height*0"}};
-    ShapeData scratch(1, false);
-    scratch.SetFormula(CellKey{1, 1, 2}, data.Formula(CellKey{1, 1, 2}));
-    scratch.SetFormula(CellKey{1, 1, 3}, data.Formula(CellKey{1, 1, 3}));
+    const std::vector<Point> points =
+        data.geometry == ShapeGeometry::Line
+            ? std::vector<Point>{{"MoveTo", false, false}, {"LineTo", true, false}}
+            : std::vector<Point>{{"MoveTo", false, false},
+                                 {"LineTo", true, false},
+                                 {"LineTo", true, true},
+                                 {"LineTo", false, true},
+                                 {"LineTo", false, false}};
+    const std::string width = CellValue(data, CellKey{1, 1, 2});
+    const std::string height = CellValue(data, CellKey{1, 1, 3});
     int ix = 1;
     for (const Point& p : points) {
         pugi::xml_node row = section.append_child("Row");
         row.append_attribute("T") = p.type;
         row.append_attribute("IX") = ix++;
-        for (const auto& [name, formula] : {std::pair{"X", p.x}, std::pair{"Y", p.y}}) {
-            // The value of "Width*k" through the same evaluation as the cells'.
-            scratch.SetFormula(CellKey{1, 1, 4}, Utf16(formula));
+        const struct {
+            const char* name;
+            bool full;
+            const std::string& value;
+            const char* formulas[2];
+        } coordinates[] = {{"X", p.x, width, {"Width*0", "Width*1"}},
+                           {"Y", p.y, height, {"Height*0", "Height*1"}}};
+        for (const auto& c : coordinates) {
             pugi::xml_node cell = row.append_child("Cell");
-            cell.append_attribute("N") = name;
-            cell.append_attribute("V") = CellValue(scratch, CellKey{1, 1, 4}).c_str();
-            cell.append_attribute("F") = formula;
+            cell.append_attribute("N") = c.name;
+            cell.append_attribute("V") = c.full ? c.value.c_str() : "0";
+            cell.append_attribute("F") = c.formulas[c.full ? 1 : 0];
         }
     }
 }
