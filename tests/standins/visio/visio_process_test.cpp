@@ -1,0 +1,386 @@
+// The stand-in as a real program on a bus of the test's own: registered with /RegServer, started
+// by COM activation, found again as the running object, ended by Quit or by its own failure
+// modes. Every process a test starts is gone when the test ends (TestBus).
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/afx/message_filter.h"
+#include "platform/com/com_runtime.h"
+#include "platform/com/com_wire.h"
+#include "platform/win/path_map.h"
+#include "src/host/visio_attach.h"
+#include "tests/support/test_processes.h"
+#include "tests/support/test_ui.h"
+#include "tests/support/visio_model_fixture.h"
+
+namespace {
+
+using daderud_test::InstallTestAddon;
+using daderud_test::ReadAddonArguments;
+using daderud_test::ReadFileBytes;
+
+std::u16string Text(const CComBSTR& b) {
+    return std::u16string(b.view());
+}
+
+class VisioProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(S_OK, CoInitialize(nullptr)); }
+    void TearDown() override {
+        AfxOleTerm();
+        CoUninitialize();
+    }
+
+    const std::filesystem::path& Folder() const { return m_bus.Folder(); }
+
+    void Register() {
+        daderud_test::ChildProcess reg =
+            m_bus.Start(DADERUD_VISIO_PATH, {"daderud-visio", "/RegServer"});
+        ASSERT_EQ(0, m_bus.WaitExit(reg));
+    }
+
+    // The lines of the stand-ins' log that contain text.
+    std::vector<std::string> Log(const std::string& text) const {
+        std::vector<std::string> lines;
+        if (!std::filesystem::exists(Folder() / "visio.log")) {
+            return lines;
+        }
+        const std::string all = ReadFileBytes(Folder() / "visio.log");
+        std::size_t start = 0;
+        while (start < all.size()) {
+            const std::size_t end = all.find('\n', start);
+            const std::string line = all.substr(start, end - start);
+            if (line.find(text) != std::string::npos) {
+                lines.push_back(line);
+            }
+            start = end == std::string::npos ? all.size() : end + 1;
+        }
+        return lines;
+    }
+    // The starts to serve: lines "<pid> start ..." (not "start fails").
+    std::size_t Starts() const {
+        std::size_t n = 0;
+        for (const std::string& line : Log(" start")) {
+            const std::size_t blank = line.find(' ');
+            const std::string rest = line.substr(blank + 1);
+            n += (rest == "start" || rest.rfind("start \"", 0) == 0) ? 1 : 0;
+        }
+        return n;
+    }
+
+    static pid_t ProcessOf(const CVisioApplication& app) {
+        CComVariant result;
+        if (FAILED(app.GetUnknown()->Invoke(u"ProcessID", DISPATCH_PROPERTYGET, nullptr, 0, &result,
+                                            nullptr)) ||
+            result.vt != VT_I4) {
+            return -1;
+        }
+        return result.lVal;
+    }
+
+    // Whether Visio's running object is registered on the bus now.
+    bool Running() {
+        CComPtr<IUnknown> unknown;
+        return SUCCEEDED(GetActiveObject(CLSID_VisioApplication, nullptr, &unknown));
+    }
+
+    // Waits until the process has ended (it is the test's child, the test being a subreaper).
+    static bool WaitGone(pid_t pid) {
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) {
+            return errno == ESRCH;
+        }
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = poll(
+            &entry, 1, static_cast<int>(daderud_test::TestProcesses::kEventLimit.count() * 1000));
+        close(fd);
+        return ready == 1;
+    }
+
+    std::u16string Windows(const std::filesystem::path& p) { return WindowsPathOf(p).str(); }
+
+    daderud_test::TestBus m_bus;
+    ScopedSetting m_log{"DADERUD_VISIO_LOG", (m_bus.Folder() / "visio.log").string()};
+    daderud_test::TestUi m_ui;  // any message box nobody expects fails the test
+};
+
+TEST_F(VisioProcessTest, ActivationStartsTheRegisteredProgramAndQuitTakesItOffTheBus) {
+    EXPECT_FALSE(Running());
+    Register();
+    CVisioApplication app;
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    ASSERT_EQ(1u, Starts());
+    EXPECT_EQ(1u, Log("start \"/Automation\" \"-Embedding\"").size()) << Log("start")[0];
+    const pid_t pid = ProcessOf(app);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Running());
+
+    // The next request finds the running one.
+    CVisioApplication again;
+    ASSERT_EQ(S_OK, GetVisioApplication(again));
+    EXPECT_EQ(pid, ProcessOf(again));
+    EXPECT_EQ(1u, Starts());
+
+    EXPECT_EQ(S_OK, app.Quit());
+    // Quit gave up the running object before it answered.
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(WaitGone(pid)) << "the program goes on running after Quit";
+    CComBSTR paths;
+    EXPECT_EQ(RPC_E_DISCONNECTED, again.getAddonPaths(paths));
+}
+
+TEST_F(VisioProcessTest, TheAddonsPathIsKeptAndTakesEffectWhenVisioStartsAgain) {
+    Register();
+    const auto root = Folder() / "product";
+    InstallTestAddon(DADERUD_TEST_ADDON, root / "bin" / "Daderud 38.0 EquipmentDiagrams.exe");
+    InstallTestAddon(DADERUD_TEST_ADDON, root / "bin" / "block" / "Daderud 38.0 BlockDiagrams");
+    const std::u16string path = u"d:\\other;" + Windows(root / "bin") + u"\\;";
+
+    CVisioApplication app;
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    ASSERT_EQ(S_OK, app.putAddonPaths(CComBSTR(path)));
+    CComBSTR read;
+    EXPECT_EQ(S_OK, app.getAddonPaths(read));
+    EXPECT_EQ(path, Text(read));
+    CVisioAddons addons;
+    ASSERT_EQ(S_OK, app.Addons(addons));
+    short count = -1;
+    EXPECT_EQ(S_OK, addons.getCount(count));
+    EXPECT_EQ(0, count) << "a new path takes effect only when Visio starts again";
+    addons.Release();
+    ASSERT_EQ(S_OK, app.Quit());
+    ASSERT_FALSE(Running());
+
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    EXPECT_EQ(2u, Starts());
+    EXPECT_EQ(S_OK, app.getAddonPaths(read));
+    EXPECT_EQ(path, Text(read));
+    ASSERT_EQ(S_OK, app.Addons(addons));
+    EXPECT_EQ(S_OK, addons.getCount(count));
+    EXPECT_EQ(2, count);
+    for (const char16_t* name :
+         {u"Daderud 38.0 EquipmentDiagrams", u"Daderud 38.0 BlockDiagrams"}) {
+        CVisioAddon addon;
+        ASSERT_EQ(S_OK, addons.Item(CComVariant(name), addon)) << CString(name).ToUtf8();
+        CComBSTR got;
+        EXPECT_EQ(S_OK, addon.getName(got));
+        EXPECT_EQ(name, Text(got));
+    }
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
+class VisioProcessRunTest : public VisioProcessTest {
+protected:
+    // A started stand-in whose add-ons path holds the test add-on.
+    CVisioAddon Addon() {
+        Register();
+        InstallTestAddon(DADERUD_TEST_ADDON,
+                         Folder() / "addons" / "sub" / "Daderud 38.0 BlockDiagrams.exe");
+        CVisioApplication app;
+        EXPECT_EQ(S_OK, GetVisioApplication(app));
+        EXPECT_EQ(S_OK, app.putAddonPaths(CComBSTR(Windows(Folder() / "addons"))));
+        EXPECT_EQ(S_OK, app.Quit());
+        EXPECT_EQ(S_OK, GetVisioApplication(m_app));
+        CVisioAddons addons;
+        EXPECT_EQ(S_OK, m_app.Addons(addons));
+        CVisioAddon addon;
+        EXPECT_EQ(S_OK, addons.Item(CComVariant(u"Daderud 38.0 BlockDiagrams"), addon));
+        return addon;
+    }
+    void TearDown() override {
+        if (m_app.IsSet()) {
+            m_app.Quit();
+            m_app.Release();
+        }
+        VisioProcessTest::TearDown();
+    }
+
+    CVisioApplication m_app;
+    ScopedSetting m_out{"DADERUD_TEST_ADDON_OUT", (Folder() / "argv.txt").string()};
+};
+
+TEST_F(VisioProcessRunTest, RunPassesTheArgumentIntactAndReportsTheExitStatus) {
+    const CVisioAddon addon = Addon();
+    const pid_t visio = ProcessOf(m_app);
+    std::string big(32 * 1024, 'x');
+    big[100] = ';';
+    big[200] = '"';
+    big[300] = '\n';
+    const std::string cases[] = {
+        "\"C:\\Program Files\\Daderud\\\" ; /p=\"1 2\"",
+        "-Embedding\nsecond line\r\n",
+        "",
+        big,
+    };
+    for (const std::string& argument : cases) {
+        ASSERT_EQ(S_OK, addon.Run(CComBSTR(CString::FromUtf8(argument).str())));
+        EXPECT_EQ(std::vector<std::string>({argument, "/visio=" + std::to_string(visio)}),
+                  ReadAddonArguments(Folder() / "argv.txt"))
+            << argument.substr(0, 40);
+    }
+    // The add-on exits with the status its argument names.
+    for (const char* status : {"1", "42", "255"}) {
+        const HRESULT hr =
+            addon.Run(CComBSTR(CString::FromUtf8(std::string("exit:") + status).str()));
+        EXPECT_EQ(E_FAIL, hr) << status;
+        EXPECT_EQ(1u, Log(std::string("-> exit ") + status).size()) << status;
+    }
+    EXPECT_EQ(S_OK, addon.Run(CComBSTR(u"exit:0")));
+}
+
+TEST_F(VisioProcessRunTest, TheAddonCallsBackIntoVisioWhileItRuns) {
+    // The add-on gets the stand-in's environment, which the stand-in got from the test.
+    ScopedSetting callback("DADERUD_TEST_ADDON_CALLBACK", "1");
+    const CVisioAddon addon = Addon();
+    ASSERT_EQ(S_OK, addon.Run(CComBSTR(u"draw")));
+    const auto args = ReadAddonArguments(Folder() / "argv.txt");
+    ASSERT_EQ(3u, args.size());
+    EXPECT_EQ("callback " + CString(Windows(Folder() / "addons")).ToUtf8(), args[2]);
+}
+
+TEST_F(VisioProcessTest, EachFailureSetting) {
+    Register();
+    {
+        ScopedSetting fail("DADERUD_VISIO_FAIL_START", "1");
+        CVisioApplication app;
+        EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE, GetVisioApplication(app));
+        EXPECT_FALSE(app.IsSet());
+        EXPECT_EQ(1u, Starts());
+    }
+    {
+        ScopedSetting busy("DADERUD_VISIO_BUSY_CALLS", "3");
+        AfxOleInit();
+        AfxOleGetMessageFilter()->EnableBusyDialog(FALSE);
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CComBSTR paths;
+        EXPECT_EQ(S_OK, app.getAddonPaths(paths));
+        EXPECT_EQ(3u, Log("-> busy 0x8001010A").size());
+        EXPECT_EQ(S_OK, app.Quit());
+        AfxOleTerm();
+    }
+    {
+        ScopedSetting busy("DADERUD_VISIO_BUSY_CALLS", "1000000");
+        ScopedSetting retry("DADERUD_COM_RETRY_TIMEOUT_MS", "0");
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CComBSTR paths;
+        EXPECT_EQ(RPC_E_CALL_REJECTED, app.getAddonPaths(paths));
+        const pid_t pid = m_bus.ProcessOf(com_internal::ActiveBusName(CLSID_VisioApplication));
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGKILL);
+        ASSERT_TRUE(m_bus.WaitForName(com_internal::ActiveBusName(CLSID_VisioApplication), false));
+    }
+    {
+        ScopedSetting documents("DADERUD_VISIO_FAIL_DOCUMENTS", "1");
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CVisioDocuments docs;
+        EXPECT_EQ(E_FAIL, app.Documents(docs));
+        EXPECT_FALSE(docs.IsSet());
+        EXPECT_EQ(S_OK, app.Quit());
+    }
+    {
+        ScopedSetting open("DADERUD_VISIO_FAIL_OPEN", "1");
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CVisioDocuments docs;
+        ASSERT_EQ(S_OK, app.Documents(docs));
+        CVisioDocument doc;
+        ASSERT_EQ(S_OK, docs.Add(CComBSTR(u""), doc));
+        ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(Folder() / "a.vsd"))));
+        CVisioDocument opened;
+        EXPECT_EQ(E_FAIL, docs.Open(CComBSTR(Windows(Folder() / "a.vsd")), opened));
+        EXPECT_FALSE(opened.IsSet());
+        EXPECT_EQ(S_OK, app.Quit());
+    }
+    {
+        InstallTestAddon(DADERUD_TEST_ADDON, Folder() / "addons" / "Daderud 38.0 BlockDiagrams");
+        ScopedSetting missing("DADERUD_VISIO_MISSING_ADDON", "Daderud 38.0 BlockDiagrams");
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        ASSERT_EQ(S_OK, app.putAddonPaths(CComBSTR(Windows(Folder() / "addons"))));
+        ASSERT_EQ(S_OK, app.Quit());
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CVisioAddons addons;
+        ASSERT_EQ(S_OK, app.Addons(addons));
+        CVisioAddon addon;
+        EXPECT_EQ(DISP_E_BADINDEX, addons.Item(CComVariant(u"Daderud 38.0 BlockDiagrams"), addon));
+        EXPECT_EQ(S_OK, app.Quit());
+    }
+    {
+        ScopedSetting crash("DADERUD_VISIO_CRASH_IN", "application.addons");
+        CVisioApplication app;
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CComBSTR paths;
+        EXPECT_EQ(S_OK, app.getAddonPaths(paths));
+        CVisioAddons addons;
+        EXPECT_EQ(RPC_E_DISCONNECTED, app.Addons(addons));
+        EXPECT_FALSE(addons.IsSet());
+        EXPECT_EQ(1u, Log("call Application.Addons get -> crash").size());
+        EXPECT_TRUE(m_bus.WaitForName(com_internal::ActiveBusName(CLSID_VisioApplication), false));
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(RPC_E_DISCONNECTED, app.getAddonPaths(paths));
+    }
+}
+
+TEST_F(VisioProcessTest, AttachFindsTheRunningVisio) {
+    Register();
+    CVisioApplication running;
+    ASSERT_EQ(S_OK, GetVisioApplication(running));
+    CVisioApplication app;
+    EXPECT_TRUE(attachVisio(app));
+    EXPECT_EQ(ProcessOf(running), ProcessOf(app));
+    EXPECT_EQ(1u, Starts());
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
+TEST_F(VisioProcessTest, AttachStartsARegisteredVisio) {
+    Register();
+    CVisioApplication app;
+    EXPECT_TRUE(attachVisio(app));
+    EXPECT_TRUE(app.IsSet());
+    EXPECT_EQ(1u, Starts());
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
+TEST_F(VisioProcessTest, FourFailedStartsGiveOneMessage) {
+    Register();
+    ScopedSetting fail("DADERUD_VISIO_FAIL_START", "1");
+    // The holder starts out holding something, and is emptied.
+    CVisioApplication app;
+    {
+        ScopedSetting pass("DADERUD_VISIO_FAIL_START", std::nullopt);
+        ASSERT_EQ(S_OK, GetVisioApplication(app));
+        CVisioApplication other;
+        ASSERT_EQ(S_OK, GetVisioApplication(other));
+        ASSERT_EQ(S_OK, other.Quit());
+    }
+    m_ui.ExpectMessage(CString(u"Failed to find an instance of Visio.\n\nPlease check Visio is "
+                               u"installed\nor if you have visio installed, please reboot."),
+                       IDOK);
+    EXPECT_FALSE(attachVisio(app));
+    EXPECT_FALSE(app.IsSet());
+    EXPECT_EQ(5u, Starts()) << "one good start before, then four failed ones";
+    EXPECT_EQ(4u, Log("start fails").size());
+}
+
+TEST_F(VisioProcessTest, AttachWithoutARegisteredVisioStartsNothingAndTellsTheUser) {
+    m_ui.ExpectMessage(CString(u"Failed to find an instance of Visio.\n\nPlease check Visio is "
+                               u"installed\nor if you have visio installed, please reboot."),
+                       IDOK);
+    CVisioApplication app;
+    EXPECT_FALSE(attachVisio(app));
+    EXPECT_EQ(0u, Starts());
+}
+
+}  // namespace
