@@ -177,6 +177,68 @@ TEST_F(VisioProcessTest, TheAddonsPathIsKeptAndTakesEffectWhenVisioStartsAgain) 
     EXPECT_EQ(S_OK, app.Quit());
 }
 
+TEST_F(VisioProcessTest, FormulasCrossIntactOneByOneAndInBulk) {
+    Register();
+    CVisioApplication app;
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    CVisioDocuments docs;
+    ASSERT_EQ(S_OK, app.Documents(docs));
+    CVisioDocument doc;
+    ASSERT_EQ(S_OK, docs.Add(CComBSTR(u""), doc));
+    CVisioPage page;
+    ASSERT_EQ(S_OK, app.ActivePage(page));
+    CVisioShape shape;
+    ASSERT_EQ(S_OK, page.DrawRectangle(0, 0, 2, 1, shape));
+
+    // One cell: texts with zeros, quotes, line breaks and 32 KB go and come back as they were.
+    const std::u16string texts[] = {std::u16string(u"a\0b\"c\";\r\nd", 10),
+                                    std::u16string(32 * 1024, u'\u6c34'), u""};
+    for (const std::u16string& text : texts) {
+        CVisioCell cell;
+        ASSERT_EQ(S_OK, shape.CellsSRC(1, 2, 1, cell));
+        ASSERT_EQ(S_OK, cell.putFormula(CComBSTR(text)));
+        CComBSTR back;
+        ASSERT_EQ(S_OK, cell.getFormula(back));
+        EXPECT_TRUE(text == Text(back)) << text.size();
+    }
+
+    // A thousand cells of forty shapes in one call each way.
+    std::vector<VisioShapeCellAddress> cells;
+    std::vector<CComBSTR> formulas;
+    for (short s = 0; static_cast<int>(cells.size()) < 1000; ++s) {
+        CVisioShape drawn;
+        ASSERT_EQ(S_OK, page.DrawRectangle(s, 0, s + 1, 1, drawn));
+        short id = 0;
+        ASSERT_EQ(S_OK, drawn.getID(id));
+        for (short row : {1, 2, 3, 12}) {
+            for (short column = 0; column < 5 && cells.size() < 1000; ++column) {
+                cells.push_back({id, 1, row, column});
+                formulas.emplace_back(CString::FromUtf8("Sheet." + std::to_string(id) + "!" +
+                                                        std::to_string(row * 10 + column))
+                                          .str());
+            }
+        }
+    }
+    ASSERT_EQ(S_OK, page.SetFormulas(cells, formulas));
+    std::vector<CComBSTR> read;
+    ASSERT_EQ(S_OK, page.GetFormulas(cells, read));
+    ASSERT_EQ(formulas.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(formulas[i].view(), read[i].view()) << i;
+    }
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, page.Shapes(shapes));
+    CVisioShape last;
+    ASSERT_EQ(S_OK, shapes.ItemFromID(cells.back().shapeId, last));
+    CVisioCell one;
+    ASSERT_EQ(S_OK,
+              last.CellsSRC(cells.back().section, cells.back().row, cells.back().column, one));
+    CComBSTR formula;
+    ASSERT_EQ(S_OK, one.getFormula(formula));
+    EXPECT_EQ(formulas.back().view(), formula.view());
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
 class VisioProcessRunTest : public VisioProcessTest {
 protected:
     // A started stand-in whose add-ons path holds the test add-on.
