@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,13 @@ std::chrono::milliseconds SettingMs(const char* name, long long fallback) {
         }
     }
     return std::chrono::milliseconds(fallback);
+}
+
+// Generations are unique across the apartments of the process, so that a new apartment's
+// connection is never taken for an ended one's.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 int OnReply(sd_bus_message* m, void* slot, sd_bus_error*) {
@@ -108,7 +116,7 @@ void Apartment::Leave() {
 void Apartment::Disconnect() {
     // What was served and registered ends with the connection; proxies of this connection
     // answer RPC_E_DISCONNECTED from now on.
-    ++m_generation;
+    m_generation = NextGeneration();
     m_incoming.clear();
     std::map<std::string, Export> exports;
     exports.swap(m_exports);
@@ -125,6 +133,10 @@ void Apartment::Disconnect() {
             r.object->Release();
         }
     }
+    for (auto& [path, service] : m_services) {
+        sd_bus_slot_unref(service->slot);
+    }
+    m_services.clear();
     m_departureSlot = sd_bus_slot_unref(m_departureSlot);
     m_objectSlot = sd_bus_slot_unref(m_objectSlot);
     if (m_bus != nullptr) {
@@ -160,7 +172,7 @@ HRESULT Apartment::Connect() {
         Disconnect();
         return E_FAIL;
     }
-    ++m_generation;
+    m_generation = NextGeneration();
     return S_OK;
 }
 
@@ -171,6 +183,56 @@ int Apartment::OnMethodCall(sd_bus_message* m, void* self, sd_bus_error*) {
     }
     static_cast<Apartment*>(self)->m_incoming.emplace_back(sd_bus_message_ref(m));
     return 1;
+}
+
+bool Apartment::AddService(const std::string& path, const std::string& interface,
+                           ServiceHandler handle) {
+    if (m_bus == nullptr || m_broken) {
+        return false;
+    }
+    RemoveService(path);
+    auto service = std::make_unique<Service>();
+    service->apartment = this;
+    service->path = path;
+    service->interface = interface;
+    service->handle = std::move(handle);
+    if (sd_bus_add_fallback(m_bus, &service->slot, path.c_str(), OnServiceCall, service.get()) <
+        0) {
+        return false;
+    }
+    m_services[path] = std::move(service);
+    return true;
+}
+
+void Apartment::RemoveService(const std::string& path) {
+    auto it = m_services.find(path);
+    if (it != m_services.end()) {
+        sd_bus_slot_unref(it->second->slot);
+        m_services.erase(it);
+    }
+}
+
+int Apartment::OnServiceCall(sd_bus_message* m, void* service, sd_bus_error*) {
+    auto* s = static_cast<Service*>(service);
+    const char* interface = sd_bus_message_get_interface(m);
+    if (interface == nullptr || s->interface != interface) {
+        return 0;
+    }
+    s->apartment->m_incoming.emplace_back(sd_bus_message_ref(m));
+    return 1;
+}
+
+bool Apartment::ServeService(sd_bus_message* m, const char* path) {
+    for (auto& [prefix, service] : m_services) {
+        const std::size_t n = prefix.size();
+        if (std::strncmp(path, prefix.c_str(), n) == 0 && (path[n] == 0 || path[n] == '/')) {
+            // A copy: the handler may remove its own service.
+            ServiceHandler handle = service->handle;
+            handle(m);
+            return true;
+        }
+    }
+    return false;
 }
 
 int Apartment::OnSignal(sd_bus_message* m, void* self, sd_bus_error*) {
@@ -269,7 +331,8 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
     }
 }
 
-HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply) {
+HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply,
+                        std::optional<Clock::time_point> deadline) {
     reply.reset();
     if (m_bus == nullptr || m_broken) {
         return RPC_E_DISCONNECTED;
@@ -281,10 +344,10 @@ HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply) {
         m_broken = true;
         return RPC_E_DISCONNECTED;
     }
-    Wait([&answer] { return answer != nullptr; }, std::nullopt);
+    const WaitEnd end = Wait([&answer] { return answer != nullptr; }, deadline);
     sd_bus_slot_unref(slot);
     if (answer == nullptr) {
-        return RPC_E_DISCONNECTED;
+        return end == WaitEnd::Timeout ? RPC_E_TIMEOUT : RPC_E_DISCONNECTED;
     }
     reply.reset(answer);
     return S_OK;

@@ -73,8 +73,19 @@ public:
     using Build = std::function<HRESULT(MessagePtr& call)>;
     HRESULT CallRetrying(const Build& build, MessagePtr& reply, bool& replied);
     // One call and its reply (which may be an error reply); RPC_E_DISCONNECTED when the bus
-    // broke first.
-    HRESULT Send(sd_bus_message* call, MessagePtr& reply);
+    // broke first, RPC_E_TIMEOUT when the deadline passed first.
+    HRESULT Send(sd_bus_message* call, MessagePtr& reply,
+                 std::optional<Clock::time_point> deadline = std::nullopt);
+
+    // Other services of the process on this thread's connection: calls on interface at path,
+    // or below it, are queued and handled in turn like COM's, by handle. A service lasts until
+    // it is removed or the connection ends (a new connection has a new Generation); false
+    // when there is no connection.
+    using ServiceHandler = std::function<void(sd_bus_message* call)>;
+    bool AddService(const std::string& path, const std::string& interface, ServiceHandler handle);
+    void RemoveService(const std::string& path);
+    // The connection, once Connect has succeeded.
+    sd_bus* Bus() const { return m_bus; }
 
     int ServeUntilStopped();
     void StopServing(int exitCode);
@@ -113,6 +124,13 @@ private:
         bool complete = false;
         std::map<std::string, std::uint32_t> clients;
     };
+    struct Service {
+        Apartment* apartment = nullptr;
+        std::string path;
+        std::string interface;
+        ServiceHandler handle;
+        sd_bus_slot* slot = nullptr;
+    };
     struct Registration {
         bool active = false;
         CLSID clsid{};
@@ -134,6 +152,8 @@ private:
 
     static int OnMethodCall(sd_bus_message* m, void* self, sd_bus_error* error);
     static int OnSignal(sd_bus_message* m, void* self, sd_bus_error* error);
+    static int OnServiceCall(sd_bus_message* m, void* service, sd_bus_error* error);
+    bool ServeService(sd_bus_message* m, const char* path);
 
     // Handlers of incoming messages (com_apartment_serve.cpp).
     void Serve(sd_bus_message* m);
@@ -165,6 +185,7 @@ private:
     std::uint64_t m_nextObject = 1;
     std::map<std::string, ComProxy*> m_proxies;  // by owner and path
     std::map<DWORD, Registration> m_registrations;
+    std::map<std::string, std::unique_ptr<Service>> m_services;
     std::map<std::string, int> m_ownedNames;
     DWORD m_nextCookie = 1;
 };

@@ -77,7 +77,7 @@ void Apartment::Serve(sd_bus_message* m) {
     const char* sender = sd_bus_message_get_sender(m);
     const char* member = sd_bus_message_get_member(m);
     const std::string from = sender == nullptr ? "" : sender;
-    if (path == nullptr) {
+    if (path == nullptr || ServeService(m, path)) {
         return;
     }
     if (std::strcmp(path, kServerPath) == 0) {

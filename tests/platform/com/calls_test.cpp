@@ -1,8 +1,12 @@
 // Calls between processes: values both ways, objects as references, failures, dead servers.
 
+#include <systemd/sd-bus.h>
+
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "platform/com/com_bus.h"
 #include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 #include "tests/platform/com/counted_object.h"
@@ -210,6 +214,107 @@ TEST_F(CrashingServerTest, ACallPendingWhenTheServerDiesFails) {
               Call(app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{1})}, &result));
     EXPECT_EQ(128 + SIGKILL, m_bus.WaitExit(server));
     EXPECT_EQ(RPC_E_DISCONNECTED, Call(app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com_test;
+
+// A call written by hand on a connection of the test's own, as a damaged or hostile peer
+// would send it.
+class RawCallsTest : public CallsTest {
+protected:
+    void SetUp() override {
+        CallsTest::SetUp();
+        std::string error;
+        m_raw = com_internal::ConnectBus(m_bus.Address(), error);
+        ASSERT_NE(nullptr, m_raw) << error;
+        // The application's path, as GetActiveObject hands it out.
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        ASSERT_GE(sd_bus_call_method(m_raw, com_internal::ActiveBusName(CLSID_TestServer).c_str(),
+                                     com_internal::kServerPath, com_internal::kInterface,
+                                     "GetActiveObject", &e, &reply, "s",
+                                     com_internal::GuidText(CLSID_TestServer).c_str()),
+                  0);
+        std::int32_t hr = 0;
+        com_internal::WireRef ref;
+        sd_bus_message_read_basic(reply, 'i', &hr);
+        ASSERT_EQ(S_OK, hr);
+        ASSERT_EQ(S_OK, com_internal::ReadRef(reply, ref));
+        m_owner = ref.owner;
+        m_path = ref.path;
+        sd_bus_message_unref(reply);
+    }
+    void TearDown() override {
+        sd_bus_flush_close_unref(m_raw);
+        CallsTest::TearDown();
+    }
+
+    // Sends Invoke with a body made by write; answers the HRESULT of the reply, or the bus
+    // error's name as a failure.
+    HRESULT Send(const std::function<void(sd_bus_message*)>& write) {
+        sd_bus_message* m = nullptr;
+        sd_bus_message_new_method_call(m_raw, &m, m_owner.c_str(), m_path.c_str(),
+                                       com_internal::kInterface, "Invoke");
+        write(m);
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        const int r = sd_bus_call(m_raw, m, 0, &e, &reply);
+        sd_bus_message_unref(m);
+        std::int32_t hr = E_FAIL;
+        if (r >= 0) {
+            sd_bus_message_read_basic(reply, 'i', &hr);
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+        return hr;
+    }
+
+    sd_bus* m_raw = nullptr;
+    std::string m_owner;
+    std::string m_path;
+};
+
+TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void(sd_bus_message*)> write;
+        HRESULT hr;
+    } cases[] = {
+        {"no body", [](sd_bus_message*) {}, E_UNEXPECTED},
+        {"a name only", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "Echo"); },
+         E_UNEXPECTED},
+        {"a text that says it is a number",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_I4, "s", "x", 1);
+         },
+         E_UNEXPECTED},
+        {"a kind that cannot travel",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, 36, "y", 0, 1);
+         },
+         DISP_E_BADVARTYPE},
+        {"an array of the wrong elements",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_ARRAY | VT_I2,
+                                   "(ia(qv))", 0, 1, VT_I4, "i", 5, 1);
+         },
+         E_UNEXPECTED},
+        {"a reference to an object of nobody",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_DISPATCH,
+                                   "(soasb)", ":1.999999", "/org/daderud/Com/o1", 0, 1, 1);
+         },
+         RPC_E_DISCONNECTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.hr, Send(c.write));
+        EXPECT_GT(LongOf(m_app.get(), u"Pid"), 0) << "the server still serves";
+    }
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 //   --client=N              no server: attaches to the running one, takes N children, writes
 //                           "ready" and waits until its standard input ends; then it leaves
 //                           without releasing anything
-//   --call-active=CLSID     no server: calls Ping on the running object of CLSID (with Ping's
-//                           answer as its exit status; 100 + the HRESULT's low byte on failure)
+//   --call-active=CLSID     no server: calls Ping on the running object of CLSID and exits
+//                           with Ping's number (100 + the HRESULT's low byte on failure); when
+//                           Ping answers an object, it writes "got", waits for a line on its
+//                           standard input, and exits with the length of the object's Name
+//   --window=CLASS          shows a top-level window of that class (before it registers)
+//   --title=TEXT            the window's title
 //
 // The served application object (interface IID_ITestApp), which CoCreateInstance answers and
 // GetActiveObject finds:
@@ -24,6 +28,8 @@
 //   CallBack(o, name)  calls method name of the object o and answers what it answered
 //   Fail()             fails with DISP_E_EXCEPTION, source "com-test-server", description
 //                      "It failed as asked.", code E_ACCESSDENIED
+//   SetTitle(text)     retitles its window
+//   CloseWindow()      destroys its window
 //   Quit()             revokes its registrations, answers, and then the server exits 0
 
 #include "platform/com/guid.h"

@@ -13,6 +13,7 @@
 #include "platform/afx/cstring.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/dispatch_object.h"
+#include "platform/win/window.h"
 #include "tests/platform/com/com_test_server.h"
 
 namespace {
@@ -27,6 +28,8 @@ struct Options {
     std::string argsFile;
     int client = -1;
     std::string callActive;
+    std::string windowClass;
+    std::string windowTitle;
 };
 
 int g_liveChildren = 0;
@@ -93,6 +96,18 @@ public:
             }
             return hr;
         });
+        AddMethod(u"SetTitle", [this](DispatchArgs args, VARIANT*, EXCEPINFO*) {
+            std::u16string title;
+            if (args.size() != 1 || FAILED(ArgText(args[0], title))) {
+                return DISP_E_TYPEMISMATCH;
+            }
+            return m_window != nullptr && SetWindowTextW(m_window, title.c_str()) ? S_OK : E_FAIL;
+        });
+        AddMethod(u"CloseWindow", [this](DispatchArgs, VARIANT*, EXCEPINFO*) {
+            const BOOL destroyed = DestroyWindow(m_window);
+            m_window = nullptr;
+            return destroyed ? S_OK : E_FAIL;
+        });
         AddMethod(u"Quit", [this](DispatchArgs, VARIANT*, EXCEPINFO*) {
             RevokeActiveObject(m_activeCookie, nullptr);
             CoRevokeClassObject(m_classCookie);
@@ -115,6 +130,7 @@ public:
 
     DWORD m_activeCookie = 0;
     DWORD m_classCookie = 0;
+    HWND m_window = nullptr;
 
 private:
     int m_busy;
@@ -183,6 +199,10 @@ Options Parse(int argc, char** argv) {
             o.client = std::atoi(v);
         } else if (const char* v = value("--call-active=")) {
             o.callActive = v;
+        } else if (const char* v = value("--window=")) {
+            o.windowClass = v;
+        } else if (const char* v = value("--title=")) {
+            o.windowTitle = v;
         }
     }
     return o;
@@ -233,7 +253,21 @@ int CallActive(const std::string& clsidText) {
     if (FAILED(hr)) {
         return 100 + (hr & 0xFF);
     }
-    return result.vt == VT_I4 ? result.lVal : 98;
+    if (result.vt != VT_DISPATCH || result.pdispVal == nullptr) {
+        return result.vt == VT_I4 ? result.lVal : 98;
+    }
+    // An object: say so, wait for the word, then read its name.
+    std::printf("got\n");
+    std::fflush(stdout);
+    char c = 0;
+    while (::read(0, &c, 1) == 1 && c != '\n') {
+    }
+    CComVariant name;
+    hr = result.pdispVal->Invoke(u"Name", DISPATCH_PROPERTYGET, nullptr, 0, &name, nullptr);
+    if (FAILED(hr)) {
+        return 100 + (hr & 0xFF);
+    }
+    return name.vt == VT_BSTR ? static_cast<int>(SysStringLen(name.bstrVal)) : 97;
 }
 
 }  // namespace
@@ -264,6 +298,14 @@ int main(int argc, char** argv) {
         return status;
     }
     auto* app = new TestApp(options);
+    // The window first: it is published when the registrations can be seen.
+    if (!options.windowClass.empty()) {
+        const CString cls = CString::FromUtf8(options.windowClass);
+        const CString title = CString::FromUtf8(options.windowTitle);
+        app->m_window =
+            CreateWindowExW(0, cls.GetString(), title.GetString(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    }
     auto* factory = new Factory(app);
     HRESULT hr = CoRegisterClassObject(CLSID_TestServer, factory, CLSCTX_LOCAL_SERVER,
                                        REGCLS_MULTIPLEUSE, &app->m_classCookie);

@@ -1,6 +1,9 @@
 // References across processes: released by the last proxy reference, and freed when a client
 // leaves the bus without releasing.
 
+#include <unistd.h>
+
+#include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 
 namespace {
@@ -79,6 +82,51 @@ TEST_F(ReferencesTest, ProxiesOutliveTheirApartmentHarmlessly) {
     m_app = Attach();
     ASSERT_TRUE(m_app);
     EXPECT_TRUE(m_bus.WaitFor([&] { return LongOf(m_app.get(), u"LiveChildren") == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com_test;
+
+// An object of the test process that hands one object on, then forgets it.
+class Handing : public CDispatchObject {
+public:
+    explicit Handing(IDispatch* object) : m_object(object) {
+        AddMethod(u"Ping", [this](DispatchArgs, VARIANT* result, EXCEPINFO*) {
+            PutObject(result, m_object.get());
+            m_object.Release();
+            return S_OK;
+        });
+    }
+    CComPtr<IDispatch> m_object;
+};
+
+TEST_F(ReferencesTest, AReferenceHandedToAThirdProcessKeepsTheObject) {
+    CComVariant child;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Child", DISPATCH_METHOD, {}, &child));
+    CComPtr<Handing> handing;
+    handing.Attach(new Handing(child.pdispVal));
+    child.Clear();
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK,
+              RegisterActiveObject(handing.get(), CLSID_TestClient, ACTIVEOBJECT_STRONG, &cookie));
+    // The helper asks this process for the object, which comes from the server: the server
+    // learns that the helper holds it now.
+    daderud_test::ChildProcess helper = m_bus.Start(
+        DADERUD_COM_TEST_SERVER,
+        {"com-test-server", "--call-active=" + com_internal::GuidText(CLSID_TestClient)});
+    const int fds[] = {helper.output};
+    DWORD index = 0;
+    ASSERT_EQ(S_OK, CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, fds, &index));
+    EXPECT_EQ("got", m_bus.ReadLine(helper));
+    EXPECT_FALSE(handing->m_object) << "this process let go of it";
+    EXPECT_EQ(1, LongOf(m_app.get(), u"LiveChildren")) << "the helper's reference keeps it";
+    ASSERT_EQ(1, ::write(helper.input, "\n", 1));
+    EXPECT_EQ(7, m_bus.WaitExit(helper)) << "the helper read \"child 1\"";
+    EXPECT_TRUE(m_bus.WaitFor([&] { return LongOf(m_app.get(), u"LiveChildren") == 0; }));
+    EXPECT_EQ(S_OK, RevokeActiveObject(cookie, nullptr));
 }
 
 }  // namespace
