@@ -2,18 +2,13 @@
 
 #include <unistd.h>
 
-namespace visio_standin {
+#include "platform/win/window.h"
 
-// Until the platform publishes top-level windows to other processes, the window is kept here
-// only: its title follows the active drawing, and nobody else sees it.
-struct WindowState {
-    std::u16string title;
-    bool open = true;
-};
+namespace visio_standin {
 
 VisioWindow::VisioWindow(bool hidden, const std::u16string& title) {
     if (!hidden) {
-        m_window = new WindowState{title, true};
+        m_window = new TopLevelWindow(kVisioWindowClass, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     }
 }
 
@@ -22,13 +17,13 @@ VisioWindow::~VisioWindow() {
 }
 
 void VisioWindow::SetTitle(const std::u16string& title) {
-    if (auto* state = static_cast<WindowState*>(m_window)) {
-        state->title = title;
+    if (auto* window = static_cast<TopLevelWindow*>(m_window)) {
+        window->SetTitle(title);
     }
 }
 
 void VisioWindow::Close() {
-    delete static_cast<WindowState*>(m_window);
+    delete static_cast<TopLevelWindow*>(m_window);
     m_window = nullptr;
 }
 
