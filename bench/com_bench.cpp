@@ -68,7 +68,7 @@ public:
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             std::abort();
         }
-        m_daemon = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork",
+        m_daemon = Spawn({DADERUD_DBUS_DAEMON_PATH, "--config-file=" + config.string(), "--nofork",
                           "--nopidfile", "--nosyslog", "--print-address=1"},
                          ends[1]);
         ::close(ends[1]);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -129,32 +128,52 @@ ChildProcess TestProcesses::Start(const std::string& program,
     ChildProcess child;
     int in[2];
     int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    int failed[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+        ::pipe2(failed, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "cannot make pipes";
         return child;
     }
     const std::string errFile = (Folder() / ("child" + std::to_string(m_started++) + ".err"));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
     std::vector<std::string> store = args;
     std::vector<char*> argv;
     for (std::string& a : store) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    const int rc =
-        ::posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    // Forked by hand, so that the child dies with the test even when the test dies without
+    // its destructors (an abort): nothing it started outlives it.
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || err < 0 || ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        ::execve(program.c_str(), argv.data(), environ);
+        const int error = errno;
+        ssize_t ignored = ::write(failed[1], &error, sizeof(error));
+        (void)ignored;
+        ::_exit(127);
+    }
     ::close(in[0]);
     ::close(out[1]);
+    ::close(failed[1]);
     child.input = in[1];
     child.output = out[0];
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
+    int error = 0;
+    const bool execFailed = child.pid > 0 && ::read(failed[0], &error, sizeof(error)) > 0;
+    ::close(failed[0]);
+    if (child.pid < 0 || execFailed) {
+        ADD_FAILURE() << "cannot start " << program << ": "
+                      << std::strerror(child.pid < 0 ? errno : error);
+        if (child.pid > 0) {
+            ::waitpid(child.pid, nullptr, 0);
+        }
         child.pid = -1;
     }
     return child;
@@ -230,7 +249,7 @@ TestBus::TestBus() {
         std::ofstream out(config);
         out << com_internal::BusConfiguration(socket);
     }
-    ChildProcess daemon = Start("/usr/bin/dbus-daemon",
+    ChildProcess daemon = Start(DADERUD_DBUS_DAEMON_PATH,
                                 {"dbus-daemon", "--config-file=" + config.string(), "--nofork",
                                  "--nopidfile", "--nosyslog", "--print-address=1"});
     m_daemon = daemon.pid;
