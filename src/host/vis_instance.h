@@ -33,6 +33,8 @@ public:
 
 private:
     friend class VisInstanceTestAccess;
+    // A block-diagram request writes its parameters through createRegistryKey.
+    friend class CBlockDiagram;
 
     // The layout database of a project file: the folder, the file name up to its first ".",
     // then ".VDB", joined without a separator. Empty when the file name has no ".".
