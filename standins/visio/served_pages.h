@@ -1,0 +1,40 @@
+#pragma once
+// The served pages of a drawing and the shapes of a page: CServedPages (Count, Item, Add),
+// CServedPage (Name, Shapes, PageSheet, DrawRectangle, DrawLine, GetFormulas, SetFormulas) and
+// CServedShapes (Count, Item, ItemFromID). A page's bulk calls address cells by (shape number,
+// section, row, column); shape number 0 is the page's own sheet.
+
+#include <memory>
+
+#include "standins/visio/drawing.h"
+#include "standins/visio/served_object.h"
+
+namespace visio_standin {
+
+class CServedPages : public CServedObject {
+public:
+    CServedPages(std::shared_ptr<VisioServer> server, std::shared_ptr<DrawingData> drawing);
+
+private:
+    std::shared_ptr<DrawingData> m_drawing;
+};
+
+class CServedPage : public CServedObject {
+public:
+    CServedPage(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page);
+
+private:
+    HRESULT Draw(DispatchArgs args, VARIANT* result, bool line);
+
+    std::shared_ptr<PageData> m_page;
+};
+
+class CServedShapes : public CServedObject {
+public:
+    CServedShapes(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page);
+
+private:
+    std::shared_ptr<PageData> m_page;
+};
+
+}  // namespace visio_standin

@@ -1,0 +1,232 @@
+// The stand-in's drawings in files: what SaveAs writes Open reads back whole; a file it cannot
+// read fails with a code and opens nothing. Also the window title, the registration keys, the
+// failure settings served in-process and the call log.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/com/guid.h"
+#include "platform/registry/registry.h"
+#include "platform/win/path_map.h"
+#include "standins/visio/visio_registration.h"
+#include "tests/support/visio_model_fixture.h"
+
+namespace {
+
+using daderud_test::ReadFileBytes;
+using daderud_test::VisioModelTest;
+using daderud_test::WriteFileBytes;
+
+std::u16string Text(const CComBSTR& b) {
+    return std::u16string(b.view());
+}
+
+class VisioDrawingsTest : public VisioModelTest {
+protected:
+    CVisioDocuments Documents() {
+        CVisioDocuments docs;
+        EXPECT_EQ(S_OK, m_app.Documents(docs));
+        return docs;
+    }
+    std::u16string Windows(const std::filesystem::path& p) { return WindowsPathOf(p).str(); }
+};
+
+TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFormulas) {
+    Start();
+    CVisioDocument doc;
+    ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+    CVisioPages pages;
+    ASSERT_EQ(S_OK, doc.Pages(pages));
+    CVisioPage page;
+    ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
+    ASSERT_EQ(S_OK, page.putName(CComBSTR(u"Process \"1\"")));
+    CVisioShape box;
+    ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 3, 2, box));
+    ASSERT_EQ(S_OK, box.putText(CComBSTR(u"Line one\nline \\two\t\u6c34")));
+    ASSERT_EQ(S_OK, box.putName(CComBSTR(u"R-101")));
+    const VisioCellAddress cells[] = {{1, 2, 1}, {1, 3, 0}, {1, 12, 1}};
+    const std::vector<CComBSTR> formulas = {CComBSTR(u"RGB(1,2,3)"), CComBSTR(u""),
+                                            CComBSTR(u"Height*\"0.5\"")};
+    ASSERT_EQ(S_OK, box.SetFormulas(cells, formulas));
+    CVisioShape sheet;
+    ASSERT_EQ(S_OK, page.PageSheet(sheet));
+    CVisioCell cell;
+    ASSERT_EQ(S_OK, sheet.CellsSRC(1, 10, 0, cell));
+    ASSERT_EQ(S_OK, cell.putFormula(CComBSTR(u"420 mm")));
+    CVisioPage second;
+    ASSERT_EQ(S_OK, pages.Add(second));
+    CVisioShape line;
+    ASSERT_EQ(S_OK, second.DrawLine(0, 0, 1, 0, line));
+
+    const std::u16string path = Windows(m_dir / "Process_1_Block_Diagram.vsd");
+    ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(path)));
+    CComBSTR name;
+    EXPECT_EQ(S_OK, doc.getFullName(name));
+    EXPECT_EQ(path, Text(name));
+    EXPECT_EQ(u"Process_1_Block_Diagram.vsd - Visio", m_titles.back());
+
+    Start();
+    CVisioDocument opened;
+    ASSERT_EQ(S_OK, Documents().Open(CComBSTR(path), opened));
+    EXPECT_EQ(S_OK, opened.getName(name));
+    EXPECT_EQ(u"Process_1_Block_Diagram.vsd", Text(name));
+    EXPECT_EQ(u"Process_1_Block_Diagram.vsd - Visio", m_titles.back());
+    ASSERT_EQ(S_OK, opened.Pages(pages));
+    short count = 0;
+    EXPECT_EQ(S_OK, pages.getCount(count));
+    EXPECT_EQ(2, count);
+    ASSERT_EQ(S_OK, pages.Item(CComVariant(u"Process \"1\""), page));
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, page.Shapes(shapes));
+    ASSERT_EQ(S_OK, shapes.Item(CComVariant(u"R-101"), box));
+    EXPECT_EQ(S_OK, box.getText(name));
+    EXPECT_EQ(u"Line one\nline \\two\t\u6c34", Text(name));
+    std::vector<CComBSTR> read;
+    ASSERT_EQ(S_OK, box.GetFormulas(cells, read));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(formulas[i].view(), read[i].view()) << i;
+    }
+    const VisioCellAddress pin[] = {{1, 1, 0}};
+    ASSERT_EQ(S_OK, box.GetFormulas(pin, read));
+    EXPECT_EQ(u"2 in", Text(read[0]));
+    ASSERT_EQ(S_OK, page.PageSheet(sheet));
+    ASSERT_EQ(S_OK, sheet.CellsSRC(1, 10, 0, cell));
+    EXPECT_EQ(S_OK, cell.getFormula(name));
+    EXPECT_EQ(u"420 mm", Text(name));
+    // New shapes take numbers after the ones read back.
+    ASSERT_EQ(S_OK, page.DrawRectangle(0, 0, 1, 1, box));
+    short id = 0;
+    EXPECT_EQ(S_OK, box.getID(id));
+    EXPECT_EQ(2, id);
+}
+
+TEST_F(VisioDrawingsTest, AFileItCannotReadFailsAndOpensNothing) {
+    Start();
+    CVisioDocument doc;
+    ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+    ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(m_dir / "good.vsd"))));
+    const std::string good = ReadFileBytes(m_dir / "good.vsd");
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"another kind of file", "PK\x03\x04 a zip archive"},
+        {"cut before its end", good.substr(0, good.size() - 4)},
+        {"cut inside a text", good.substr(0, good.find("\"Page-1") + 4)},
+        {"a bad escape", "daderud-visio drawing 1\npage \"P\\q\"\nend\n"},
+        {"a shape number twice",
+         "daderud-visio drawing 1\npage \"P\"\nshape 1 \"a\" \"\"\nshape 1 \"b\" \"\"\nend\n"},
+        {"a cell the shape does not have",
+         "daderud-visio drawing 1\npage \"P\"\nshape 1 \"a\" \"\"\ncell 1 10 0 \"x\"\nend\n"},
+        {"text after the end", good + "page \"Q\"\n"},
+        {"no page", "daderud-visio drawing 1\nend\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(m_dir / "bad.vsd", c.content);
+        CVisioDocument opened;
+        opened.Set(doc.GetUnknown());
+        EXPECT_EQ(E_FAIL, Documents().Open(CComBSTR(Windows(m_dir / "bad.vsd")), opened)) << c.what;
+        EXPECT_FALSE(opened.IsSet()) << c.what;
+    }
+    CVisioDocument opened;
+    EXPECT_EQ(MakeHResult(0x80070002),
+              Documents().Open(CComBSTR(Windows(m_dir / "none.vsd")), opened));
+    short count = 0;
+    EXPECT_EQ(S_OK, Documents().getCount(count));
+    EXPECT_EQ(1, count);
+    // Saving into a folder that does not exist fails and keeps the drawing's name.
+    EXPECT_TRUE(FAILED(doc.SaveAs(CComBSTR(Windows(m_dir / "no" / "such" / "x.vsd")))));
+    CComBSTR name;
+    EXPECT_EQ(S_OK, doc.getName(name));
+    EXPECT_EQ(u"good.vsd", Text(name));
+}
+
+TEST_F(VisioDrawingsTest, FailureSettingsServedInProcess) {
+    {
+        ScopedSetting busy("DADERUD_VISIO_BUSY_CALLS", "2");
+        Start();
+        CComBSTR paths;
+        EXPECT_EQ(RPC_E_SERVERCALL_RETRYLATER, m_app.getAddonPaths(paths));
+        EXPECT_EQ(RPC_E_SERVERCALL_RETRYLATER, m_app.getAddonPaths(paths));
+        EXPECT_EQ(S_OK, m_app.getAddonPaths(paths));
+        EXPECT_EQ(2u, LogLines("call Application.AddonPaths get -> busy 0x8001010A").size());
+    }
+    {
+        ScopedSetting documents("DADERUD_VISIO_FAIL_DOCUMENTS", "1");
+        Start();
+        CVisioDocuments docs;
+        EXPECT_EQ(E_FAIL, m_app.Documents(docs));
+        EXPECT_FALSE(docs.IsSet());
+    }
+    {
+        ScopedSetting open("DADERUD_VISIO_FAIL_OPEN", "1");
+        Start();
+        CVisioDocument doc;
+        ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+        ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(m_dir / "a.vsd"))));
+        CVisioDocument opened;
+        EXPECT_EQ(E_FAIL, Documents().Open(CComBSTR(Windows(m_dir / "a.vsd")), opened));
+    }
+}
+
+TEST_F(VisioDrawingsTest, EveryCallServedIsLoggedWithItsArgumentsAndAnswer) {
+    Start();
+    m_app.putAddonPaths(CComBSTR(u"c:\\a \"b\";\nx"));
+    CVisioAddons addons;
+    m_app.Addons(addons);
+    CVisioAddon addon;
+    addons.Item(CComVariant(u"none"), addon);
+    const auto lines = LogLines(" call ");
+    ASSERT_EQ(3u, lines.size());
+    const std::string pid = std::to_string(getpid()) + " ";
+    EXPECT_EQ(pid + "call Application.AddonPaths put \"c:\\\\a \\\"b\\\";\\nx\" -> 0x00000000",
+              lines[0]);
+    EXPECT_EQ(pid + "call Application.Addons get -> 0x00000000", lines[1]);
+    EXPECT_EQ(pid +
+                  "call Addons.Item call \"none\" -> 0x80020009 0x8002000B \"No add-on of that "
+                  "name or number\"",
+              lines[2]);
+}
+
+TEST(VisioRegistration, WritesTheKeysVisioWritesAndRemovesThem) {
+    daderud_test::TempDir dir;
+    ScopedSetting registry("DADERUD_REGISTRY_DIR", (dir / "registry").string());
+    ScopedSetting c("DADERUD_DRIVE_C", (dir / "c").string());
+    const auto program = dir / "c" / "Program Files" / "Visio" / "daderud-visio";
+    ASSERT_EQ(ERROR_SUCCESS, visio_standin::RegisterVisioServer(program));
+
+    auto read = [](HKEY root, const char16_t* subKey, const char16_t* value) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return std::u16string(u"(no key)");
+        }
+        char16_t text[1024] = {};
+        DWORD size = sizeof text;
+        const LONG error =
+            RegQueryValueExW(key, value, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return error == ERROR_SUCCESS ? std::u16string(text) : std::u16string(u"(no value)");
+    };
+    const char16_t* server = u"CLSID\\{00021A20-0000-0000-C000-000000000046}\\LocalServer32";
+    const char16_t* appPaths =
+        u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\visio.exe";
+    EXPECT_EQ(u"\"C:\\Program Files\\Visio\\daderud-visio\" /Automation",
+              read(HKEY_CLASSES_ROOT, server, nullptr));
+    EXPECT_EQ(u"C:\\Program Files\\Visio\\", read(HKEY_LOCAL_MACHINE, appPaths, u"Path"));
+    EXPECT_EQ(u"C:\\Program Files\\Visio\\daderud-visio",
+              read(HKEY_LOCAL_MACHINE, appPaths, nullptr));
+    CLSID clsid{};
+    EXPECT_EQ(S_OK, CLSIDFromProgID(u"Visio.Application", &clsid));
+    EXPECT_EQ(CLSID_VisioApplication, clsid);
+
+    ASSERT_EQ(ERROR_SUCCESS, visio_standin::UnregisterVisioServer());
+    EXPECT_EQ(u"(no key)", read(HKEY_CLASSES_ROOT, server, nullptr));
+    EXPECT_EQ(u"(no key)", read(HKEY_LOCAL_MACHINE, appPaths, u"Path"));
+    EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromProgID(u"Visio.Application", &clsid));
+    // Removing what is not there is no error.
+    EXPECT_EQ(ERROR_SUCCESS, visio_standin::UnregisterVisioServer());
+}
+
+}  // namespace
