@@ -53,12 +53,26 @@ TEST_F(ComponentLibrary, ExportsVisInstanceWhole) {
     }
 }
 
+TEST_F(ComponentLibrary, ExportsVisioLibMainWhichRegistersNoAddons) {
+    using Entry = unsigned short (*)(unsigned short, unsigned short, void*);
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle_, "VisioLibMain"));
+    ASSERT_NE(nullptr, entry);
+    // Whatever Visio asks, the library answers success and touches nothing it is given.
+    unsigned char given[16] = {1, 2, 3};
+    for (unsigned short message : {0, 1, 2, 3, 0xFFFF}) {
+        EXPECT_EQ(0, entry(message, 1, given)) << message;
+    }
+    EXPECT_EQ(1, given[0]);
+    EXPECT_EQ(0, entry(1, 0, nullptr));
+}
+
 TEST_F(ComponentLibrary, HidesEverythingElse) {
     const char* hidden[] = {
         "_Z16showDiagramErrorj",
         "_Z16DiagramErrorTextj",
         "_Z12FormatNumberd",
         "_ZN15ComponentModule4LoadEv",
+        "_ZNK17CVisioApplication13getAddonPathsER8CComBSTR",
     };
     for (const char* symbol : hidden) {
         EXPECT_EQ(nullptr, dlsym(handle_, symbol)) << symbol;

@@ -1,0 +1,32 @@
+#pragma once
+// The stand-in's one top-level window, of class "VISIOA", whose title names the active drawing,
+// published so that other processes find it (FindWindowW); and the arguments by which an add-on
+// it runs reaches it again.
+
+#include <string>
+#include <vector>
+
+namespace visio_standin {
+
+inline constexpr const char16_t* kVisioWindowClass = u"VISIOA";
+
+class VisioWindow {
+public:
+    // hidden: the "no window" failure mode, in which nothing is shown.
+    VisioWindow(bool hidden, const std::u16string& title);
+    ~VisioWindow();
+    VisioWindow(const VisioWindow&) = delete;
+    VisioWindow& operator=(const VisioWindow&) = delete;
+
+    void SetTitle(const std::u16string& title);
+    // Takes the window away; later calls do nothing.
+    void Close();
+
+private:
+    void* m_window = nullptr;
+};
+
+// The arguments given to every add-on after its argument text.
+std::vector<std::string> VisioReachArguments();
+
+}  // namespace visio_standin
