@@ -66,7 +66,8 @@ int VisioLog::Count(std::string_view prefix) const {
 std::vector<pid_t> VisioLog::Started() const {
     std::vector<pid_t> pids;
     for (const VisioLogLine& line : Lines()) {
-        if (std::string_view(line.text).starts_with("start")) {
+        // "start" followed by the program's arguments, each quoted.
+        if (line.text == "start" || std::string_view(line.text).starts_with("start \"")) {
             pids.push_back(line.pid);
         }
     }
@@ -81,6 +82,17 @@ bool ProcessRuns(pid_t pid) {
     const bool ended = Ended(fd, 0);
     close(fd);
     return !ended;
+}
+
+bool WaitForEnd(pid_t pid) {
+    constexpr int kBoundMs = 30000;
+    const int fd = OpenProcess(pid);
+    if (fd < 0) {
+        return true;
+    }
+    const bool ended = Ended(fd, kBoundMs);
+    close(fd);
+    return ended;
 }
 
 void EndProcess(pid_t pid) {

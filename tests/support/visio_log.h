@@ -28,8 +28,9 @@ public:
     // The texts of the lines that start with prefix, in order.
     std::vector<std::string> Texts(std::string_view prefix = {}) const;
     int Count(std::string_view prefix) const;
-    // The processes that logged a start, in the order they started.
+    // The processes that logged a start, in the order they started, and how many did.
     std::vector<pid_t> Started() const;
+    int Starts() const { return static_cast<int>(Started().size()); }
 
 private:
     std::filesystem::path m_file;
@@ -37,6 +38,10 @@ private:
 
 // Whether the process still runs (a process that has ended but is not yet reaped has ended).
 bool ProcessRuns(pid_t pid);
+
+// Waits for the process to end; false when it still runs after a bound that only a broken
+// test reaches.
+bool WaitForEnd(pid_t pid);
 
 // Ends the process (SIGKILL) and waits for its end; reaps it when it is a child of this one.
 void EndProcess(pid_t pid);
