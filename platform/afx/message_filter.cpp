@@ -2,19 +2,25 @@
 
 #include <memory>
 
+#include "platform/com/com_runtime.h"
+
 namespace {
 thread_local std::unique_ptr<COleMessageFilter> g_filter;
 }
 
 BOOL AfxOleInit() {
     if (!g_filter) {
+        CoInitialize(nullptr);
         g_filter = std::make_unique<COleMessageFilter>();
     }
     return TRUE;
 }
 
 void AfxOleTerm() {
-    g_filter.reset();
+    if (g_filter) {
+        g_filter.reset();
+        CoUninitialize();
+    }
 }
 
 COleMessageFilter* AfxOleGetMessageFilter() {

@@ -18,9 +18,11 @@ private:
     bool m_notRespondingDialog = true;
 };
 
-// Initialises OLE on the calling thread and gives it a message filter with both dialogs on.
-// Answers TRUE; a second call on the same thread keeps the existing filter.
+// Initialises OLE on the calling thread (COM included: CoInitialize) and gives it a message
+// filter with both dialogs on. Answers TRUE; a second call on the same thread keeps the
+// existing filter and initialises nothing more.
 BOOL AfxOleInit();
-// Ends OLE on the calling thread and drops its message filter.
+// Ends OLE on the calling thread (CoUninitialize for AfxOleInit's CoInitialize) and drops its
+// message filter.
 void AfxOleTerm();
 COleMessageFilter* AfxOleGetMessageFilter();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -87,7 +88,10 @@ CComBSTR& CComBSTR::operator=(const CComBSTR& other) {
 }
 
 CComBSTR& CComBSTR::operator=(CComBSTR&& other) noexcept {
-    std::swap(m_str, other.m_str);
+    if (this != std::addressof(other)) {
+        SysFreeString(m_str);
+        m_str = std::exchange(other.m_str, nullptr);
+    }
     return *this;
 }
 

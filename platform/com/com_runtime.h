@@ -1,28 +1,39 @@
 #pragma once
-// COM between processes. The transport is a D-Bus message bus; the calls keep the shape and
-// the result codes that Windows gives them.
+// COM between processes. The transport is a D-Bus message bus (sd-bus over a dbus-daemon); the
+// calls keep the shape and the result codes that Windows gives them.
 //
 // - A thread calls CoInitialize (or CoInitializeEx) before any other call here and
 //   CoUninitialize when done; calls on a thread that has not initialised answer
-//   CO_E_NOTINITIALIZED.
+//   CO_E_NOTINITIALIZED. Each thread has its own bus connection, made on first need; objects
+//   and proxies belong to the thread that made them, as in a single-threaded apartment.
 // - Running object table: a server registers its running object (RegisterActiveObject) and
 //   its class object (CoRegisterClassObject) by owning a well-known bus name derived from the
-//   class identifier. GetActiveObject asks the bus who owns that name; the bus drops the name
-//   when the process dies, so a crashed server is never running.
+//   class identifier. GetActiveObject asks the owner of that name; the bus drops the name when
+//   the process dies, so a crashed server is never running. A second process registering the
+//   same class waits behind the first and takes over when it goes.
 // - Activation: CoCreateInstance asks a running class object for a new instance, or starts the
 //   server named by the default value of HKEY_CLASSES_ROOT\CLSID\{...}\LocalServer32 (split by
-//   Windows' command-line rules, its program mapped from its Windows path, started directly with
-//   "-Embedding" appended) and waits, bounded, for it to register its class object.
+//   Windows' command-line rules, its program mapped from its Windows path, started directly
+//   with "-Embedding" appended, as a process of its own that outlives its client) and waits,
+//   bounded, for it to register its class object.
 // - Calls: an object of another process is reached through a proxy (an IDispatch whose Invoke
-//   is one synchronous bus call). A dead server makes every pending and later call fail with
-//   RPC_E_DISCONNECTED; a server that answers RPC_E_SERVERCALL_RETRYLATER is retried, through
-//   the thread's OLE message filter, and the call then fails with RPC_E_CALL_REJECTED.
-//   Interface references passed in VARIANTs (VT_DISPATCH, VT_UNKNOWN) cross as proxies.
+//   is one synchronous bus call; its QueryInterface answers from the interface list that came
+//   with the reference). A call waits as long as its server lives; when the server goes, the
+//   pending call and every later call on its objects answer RPC_E_DISCONNECTED. A served
+//   object whose Invoke answers RPC_E_SERVERCALL_RETRYLATER is busy: the call is sent again
+//   after short pauses until the retry time is up; then, when the thread's OLE message filter
+//   has its busy dialog on, the user is asked whether to keep waiting, and otherwise (or on
+//   No) the call answers RPC_E_CALL_REJECTED. Interface references in VARIANTs (VT_DISPATCH,
+//   VT_UNKNOWN) cross as proxies; an object a served member answers is served from then on,
+//   until its last remote reference is released or its holder leaves the bus.
+// - While a thread waits for an answer, it serves calls that come in (a server calling back,
+//   for one), so a call being served may itself call out and wait.
 // - Which bus: DADERUD_BUS_ADDRESS when set, else the session bus, else a private bus of the
-//   user's, started on first need and found again by later processes.
+//   user's, started on first need and found again by later processes (com_bus.h).
 //
 // Settings: DADERUD_COM_ACTIVATION_TIMEOUT_MS (default 30000) bounds the wait for a started
-// server; DADERUD_COM_RETRY_TIMEOUT_MS (default 10000) bounds the retries of a busy server.
+// server; DADERUD_COM_RETRY_TIMEOUT_MS (default 10000) bounds the retries of a busy server;
+// DADERUD_COM_SERVER_LOG names a file for the output of started servers (default: none).
 
 #include "platform/com/com_types.h"
 #include "platform/com/unknown.h"
@@ -60,13 +71,15 @@ HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWOR
 HRESULT RevokeActiveObject(DWORD registration, void* reserved);
 
 // Serves incoming calls on this thread until CoStopServing is called (from a call being
-// served, for example Quit); answers the exit code given there.
+// served, for example Quit); answers the exit code given there, or -1 when the bus cannot be
+// reached or goes away. A stop asked for before serving ends the next serving at once.
 int CoServeCalls();
 void CoStopServing(int exitCode);
 
 // Waits until one of the file descriptors is readable (a pidfd becomes readable when its
 // process exits), serving incoming calls meanwhile, as a server does while it waits on work.
 // timeoutMs of 0xFFFFFFFF waits without bound. index receives the position of the ready
-// descriptor. Answers S_OK when one is ready and S_FALSE when the time passed first.
+// descriptor. Answers S_OK when one is ready and S_FALSE when the time passed first (flags are
+// ignored).
 HRESULT CoWaitForMultipleHandles(DWORD flags, DWORD timeoutMs, ULONG count, const int* fds,
                                  DWORD* index);

@@ -72,7 +72,7 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         return DISP_E_MEMBERNOTFOUND;
     }
     const DispatchArgs list(args, argCount);
-    if ((flags & DISPATCH_PROPERTYPUT) != 0) {
+    if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
         if (!m->set) {
             return DISP_E_MEMBERNOTFOUND;
         }

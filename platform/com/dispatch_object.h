@@ -12,8 +12,9 @@
 //                 [this](const VARIANT& value) { ... });
 //     AddMethod(u"Quit", [this](DispatchArgs args, VARIANT* result) { ... });
 //
-// Objects are created with `new` and owned by their references from then on; hand them out as
-// CComPtr or through VARIANTs.
+// Objects are created with `new` and owned by their references from then on. A new object holds
+// one reference, its creator's: attach it to a CComPtr (Attach, not the constructor, which adds
+// one more) or hand it out and Release it.
 
 #include <atomic>
 #include <functional>
@@ -37,6 +38,10 @@ public:
     ULONG Release() override;
     HRESULT Invoke(LPCOLESTR name, WORD flags, const VARIANT* args, UINT argCount, VARIANT* result,
                    EXCEPINFO* excepInfo) override;
+
+    // The interfaces QueryInterface answers besides IUnknown and IDispatch. The runtime sends
+    // them with a reference to the object, so that a proxy answers QueryInterface itself.
+    const std::vector<IID>& Interfaces() const { return m_interfaces; }
 
     CDispatchObject(const CDispatchObject&) = delete;
     CDispatchObject& operator=(const CDispatchObject&) = delete;

@@ -7,6 +7,7 @@
 // runtime (com_runtime.h) gives a client a proxy that carries each call to the object's process
 // over the bus, and answers its results. Members are named, not numbered: one call crosses once.
 
+#include <memory>
 #include <utility>
 
 #include "platform/com/bstr.h"
@@ -74,13 +75,23 @@ public:
         return *this;
     }
     CComPtr& operator=(CComPtr&& other) noexcept {
-        std::swap(m_p, other.m_p);
+        if (this != std::addressof(other)) {
+            Release();
+            m_p = std::exchange(other.m_p, nullptr);
+        }
+        return *this;
+    }
+    // Holds p with a new reference.
+    CComPtr& operator=(T* p) {
+        CComPtr copy(p);
+        std::swap(m_p, copy.m_p);
         return *this;
     }
     ~CComPtr() { Release(); }
 
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
     // Releases what is held and answers the address to receive a new reference.
     T** operator&() {

@@ -10,6 +10,8 @@ std::size_t ElementSize(VARTYPE vt) {
     switch (vt) {
         case VT_I2:
             return sizeof(std::int16_t);
+        case VT_BOOL:
+            return sizeof(VARIANT_BOOL);
         case VT_I4:
             return sizeof(LONG);
         case VT_R8:
@@ -227,13 +229,24 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, const void* val
     if (FAILED(hr)) {
         return hr;
     }
-    if (value == nullptr) {
+    // Texts and references come as themselves (null: the empty text, no object), every other
+    // kind by its address.
+    BSTR text = nullptr;
+    IUnknown* object = nullptr;
+    const void* source = value;
+    if (array->vt == VT_BSTR) {
+        text = static_cast<BSTR>(const_cast<void*>(value));
+        source = &text;
+    } else if (array->vt == VT_DISPATCH || array->vt == VT_UNKNOWN) {
+        object = static_cast<IUnknown*>(const_cast<void*>(value));
+        source = &object;
+    } else if (value == nullptr) {
         return E_INVALIDARG;
     }
     void* element = ElementAt(array, i);
     // Copy first, so that an element put into its own slot survives.
     alignas(VARIANT) unsigned char fresh[sizeof(VARIANT)] = {};
-    const HRESULT copied = CopyElement(array->vt, fresh, value);
+    const HRESULT copied = CopyElement(array->vt, fresh, source);
     if (FAILED(copied)) {
         return copied;
     }
@@ -308,6 +321,19 @@ CComVariant::CComVariant(std::u16string_view text) : CComVariant() {
     bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+CComVariant::CComVariant(bool value) : CComVariant() {
+    vt = VT_BOOL;
+    boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+CComVariant::CComVariant(IUnknown* object) : CComVariant() {
+    vt = VT_UNKNOWN;
+    punkVal = object;
+    if (object != nullptr) {
+        object->AddRef();
+    }
+}
+
 CComVariant::CComVariant(IDispatch* object) : CComVariant() {
     vt = VT_DISPATCH;
     pdispVal = object;
@@ -320,12 +346,34 @@ CComVariant::CComVariant(const CComVariant& other) : CComVariant() {
     VariantCopy(this, &other);
 }
 
+CComVariant::CComVariant(CComVariant&& other) noexcept : CComVariant() {
+    std::memcpy(static_cast<VARIANT*>(this), static_cast<const VARIANT*>(&other), sizeof(VARIANT));
+    VariantInit(&other);
+}
+
 CComVariant::CComVariant(const VARIANT& other) : CComVariant() {
     VariantCopy(this, &other);
 }
 
 CComVariant& CComVariant::operator=(const CComVariant& other) {
     if (this != &other) {
+        VariantCopy(this, &other);
+    }
+    return *this;
+}
+
+CComVariant& CComVariant::operator=(CComVariant&& other) noexcept {
+    if (this != &other) {
+        VariantClear(this);
+        std::memcpy(static_cast<VARIANT*>(this), static_cast<const VARIANT*>(&other),
+                    sizeof(VARIANT));
+        VariantInit(&other);
+    }
+    return *this;
+}
+
+CComVariant& CComVariant::operator=(const VARIANT& other) {
+    if (static_cast<const VARIANT*>(this) != &other) {
         VariantCopy(this, &other);
     }
     return *this;

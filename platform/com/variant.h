@@ -27,8 +27,9 @@ constexpr VARTYPE VT_ARRAY = 0x2000;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
-// A one-dimensional array of elements of one type (VT_I2, VT_I4, VT_R8, VT_BSTR, VT_VARIANT,
-// VT_DISPATCH or VT_UNKNOWN), indexed from lLbound. It owns its elements.
+// A one-dimensional array of elements of one type (VT_I2, VT_I4, VT_R8, VT_BOOL, VT_BSTR,
+// VT_VARIANT, VT_DISPATCH or VT_UNKNOWN), indexed from lLbound. It owns its elements, which lie
+// one after the other at pvData.
 struct SAFEARRAY {
     VARTYPE vt = VT_EMPTY;
     ULONG cElements = 0;
@@ -67,9 +68,13 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG count);
 HRESULT SafeArrayDestroy(SAFEARRAY* array);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound);
-// Copies element *index out into value (a BSTR or VARIANT copied, a reference added), or in
-// from value (the same, freeing what the element held). An index outside the bounds answers
-// DISP_E_BADINDEX.
+// Copies element *index out into value, which points to a variable of the element's type
+// (a BSTR or VARIANT copied, a reference added; a VARIANT there is overwritten, not cleared).
+// An index outside the bounds answers DISP_E_BADINDEX.
+//
+// SafeArrayPutElement copies value into element *index, freeing what the element held. As on
+// Windows, a BSTR, IDispatch* or IUnknown* is passed as itself (null: the empty text, no
+// object); every other kind by its address.
 HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* index, void* value);
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, const void* value);
 // A deep copy of the array.
@@ -84,10 +89,15 @@ public:
     CComVariant(double value);              // NOLINT: VT_R8
     CComVariant(const OLECHAR* text);       // NOLINT: VT_BSTR
     CComVariant(std::u16string_view text);  // NOLINT: VT_BSTR, zeros included
+    CComVariant(bool value);                // NOLINT: VT_BOOL
     CComVariant(IDispatch* object);         // NOLINT: VT_DISPATCH, adds a reference
+    CComVariant(IUnknown* object);          // NOLINT: VT_UNKNOWN, adds a reference
     CComVariant(const CComVariant& other);
+    CComVariant(CComVariant&& other) noexcept;
     CComVariant(const VARIANT& other);  // NOLINT: deep copy
     CComVariant& operator=(const CComVariant& other);
+    CComVariant& operator=(CComVariant&& other) noexcept;
+    CComVariant& operator=(const VARIANT& other);
     ~CComVariant();
     void Clear() { VariantClear(this); }
     // Frees what is held and answers the VARIANT to receive a result.

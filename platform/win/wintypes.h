@@ -19,6 +19,7 @@ using LPDWORD = DWORD*;
 using HRESULT = std::int32_t;
 using REGSAM = DWORD;
 using COLORREF = DWORD;
+using HLOCAL = void*;
 
 #ifndef TRUE
 #define TRUE 1

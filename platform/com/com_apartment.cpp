@@ -1,0 +1,427 @@
+#include "platform/com/com_apartment.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/afx/message_filter.h"
+#include "platform/afx/settings.h"
+#include "platform/com/com_bus.h"
+#include "platform/com/com_proxy.h"
+#include "platform/ui/message_box.h"
+
+namespace com_internal {
+
+namespace {
+
+thread_local std::shared_ptr<Apartment> t_apartment;
+
+// The pause between two calls to a busy server grows to this.
+constexpr auto kLongestRetryPause = std::chrono::milliseconds(100);
+
+std::chrono::milliseconds SettingMs(const char* name, long long fallback) {
+    if (auto text = GetSetting(name)) {
+        char* end = nullptr;
+        const long long value = std::strtoll(text->c_str(), &end, 10);
+        if (end != text->c_str() && *end == 0 && value >= 0) {
+            return std::chrono::milliseconds(value);
+        }
+    }
+    return std::chrono::milliseconds(fallback);
+}
+
+// Generations are unique across the apartments of the process, so that a new apartment's
+// connection is never taken for an ended one's.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+int OnReply(sd_bus_message* m, void* slot, sd_bus_error*) {
+    *static_cast<sd_bus_message**>(slot) = sd_bus_message_ref(m);
+    return 1;
+}
+
+}  // namespace
+
+std::chrono::milliseconds ActivationTimeout() {
+    return SettingMs("DADERUD_COM_ACTIVATION_TIMEOUT_MS", 30000);
+}
+
+std::chrono::milliseconds RetryTimeout() {
+    return SettingMs("DADERUD_COM_RETRY_TIMEOUT_MS", 10000);
+}
+
+bool IsPeerGone(const sd_bus_error* error) {
+    static const char* const kGone[] = {
+        "org.freedesktop.DBus.Error.NoReply",        "org.freedesktop.DBus.Error.ServiceUnknown",
+        "org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.Disconnected",
+        "org.freedesktop.DBus.Error.UnknownObject",
+    };
+    for (const char* name : kGone) {
+        if (sd_bus_error_has_name(error, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT FromBusError(const sd_bus_error* error) {
+    if (IsPeerGone(error)) {
+        return RPC_E_DISCONNECTED;
+    }
+    if (sd_bus_error_has_name(error, "org.freedesktop.DBus.Error.AccessDenied")) {
+        return E_ACCESSDENIED;
+    }
+    if (sd_bus_error_has_name(error, "org.freedesktop.DBus.Error.NoMemory")) {
+        return E_OUTOFMEMORY;
+    }
+    return E_FAIL;
+}
+
+Apartment::Apartment() = default;
+
+Apartment::~Apartment() {
+    Disconnect();
+}
+
+Apartment* Apartment::Current() {
+    return t_apartment.get();
+}
+
+HRESULT Apartment::Enter() {
+    if (t_apartment != nullptr) {
+        ++t_apartment->m_initCount;
+        return S_FALSE;
+    }
+    t_apartment = std::make_shared<Apartment>();
+    t_apartment->m_initCount = 1;
+    return S_OK;
+}
+
+void Apartment::Leave() {
+    if (t_apartment != nullptr && --t_apartment->m_initCount == 0) {
+        // Moved out first, so that what the teardown releases finds no apartment.
+        std::shared_ptr<Apartment> ending = std::move(t_apartment);
+        ending.reset();
+    }
+}
+
+void Apartment::Disconnect() {
+    // What was served and registered ends with the connection; proxies of this connection
+    // answer RPC_E_DISCONNECTED from now on.
+    m_generation = NextGeneration();
+    m_incoming.clear();
+    std::map<std::string, Export> exports;
+    exports.swap(m_exports);
+    m_exportsByObject.clear();
+    std::map<DWORD, Registration> registrations;
+    registrations.swap(m_registrations);
+    m_ownedNames.clear();
+    m_proxies.clear();
+    for (auto& [path, e] : exports) {
+        e.object->Release();
+    }
+    for (auto& [cookie, r] : registrations) {
+        if (r.holdsReference) {
+            r.object->Release();
+        }
+    }
+    for (auto& [path, service] : m_services) {
+        sd_bus_slot_unref(service->slot);
+    }
+    m_services.clear();
+    m_departureSlot = sd_bus_slot_unref(m_departureSlot);
+    m_objectSlot = sd_bus_slot_unref(m_objectSlot);
+    if (m_bus != nullptr) {
+        // Sends what is still queued (the releases of proxies, for one) before closing.
+        m_bus = sd_bus_flush_close_unref(m_bus);
+    }
+    m_broken = false;
+    m_unique.clear();
+}
+
+HRESULT Apartment::Connect() {
+    if (m_bus != nullptr && !m_broken) {
+        return S_OK;
+    }
+    if (m_bus != nullptr) {
+        Disconnect();
+    }
+    std::string error;
+    sd_bus* bus = OpenBus(m_address, error);
+    if (bus == nullptr) {
+        if (!m_reportedFailure) {
+            std::fprintf(stderr, "daderud: %s\n", error.c_str());
+            m_reportedFailure = true;
+        }
+        return E_FAIL;
+    }
+    m_bus = bus;
+    const char* unique = nullptr;
+    sd_bus_get_unique_name(m_bus, &unique);
+    m_unique = unique == nullptr ? "" : unique;
+    const int r = sd_bus_add_fallback(m_bus, &m_objectSlot, kServerPath, OnMethodCall, this);
+    if (r < 0) {
+        Disconnect();
+        return E_FAIL;
+    }
+    m_generation = NextGeneration();
+    return S_OK;
+}
+
+int Apartment::OnMethodCall(sd_bus_message* m, void* self, sd_bus_error*) {
+    const char* interface = sd_bus_message_get_interface(m);
+    if (interface == nullptr || std::strcmp(interface, kInterface) != 0) {
+        return 0;  // Peer, Introspectable and the like are sd-bus's own
+    }
+    static_cast<Apartment*>(self)->m_incoming.emplace_back(sd_bus_message_ref(m));
+    return 1;
+}
+
+bool Apartment::AddService(const std::string& path, const std::string& interface,
+                           ServiceHandler handle) {
+    if (m_bus == nullptr || m_broken) {
+        return false;
+    }
+    RemoveService(path);
+    auto service = std::make_unique<Service>();
+    service->apartment = this;
+    service->path = path;
+    service->interface = interface;
+    service->handle = std::move(handle);
+    if (sd_bus_add_fallback(m_bus, &service->slot, path.c_str(), OnServiceCall, service.get()) <
+        0) {
+        return false;
+    }
+    m_services[path] = std::move(service);
+    return true;
+}
+
+void Apartment::RemoveService(const std::string& path) {
+    auto it = m_services.find(path);
+    if (it != m_services.end()) {
+        sd_bus_slot_unref(it->second->slot);
+        m_services.erase(it);
+    }
+}
+
+int Apartment::OnServiceCall(sd_bus_message* m, void* service, sd_bus_error*) {
+    auto* s = static_cast<Service*>(service);
+    const char* interface = sd_bus_message_get_interface(m);
+    if (interface == nullptr || s->interface != interface) {
+        return 0;
+    }
+    s->apartment->m_incoming.emplace_back(sd_bus_message_ref(m));
+    return 1;
+}
+
+bool Apartment::ServeService(sd_bus_message* m, const char* path) {
+    for (auto& [prefix, service] : m_services) {
+        const std::size_t n = prefix.size();
+        if (std::strncmp(path, prefix.c_str(), n) == 0 && (path[n] == 0 || path[n] == '/')) {
+            // A copy: the handler may remove its own service.
+            ServiceHandler handle = service->handle;
+            handle(m);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Apartment::OnSignal(sd_bus_message* m, void* self, sd_bus_error*) {
+    static_cast<Apartment*>(self)->m_incoming.emplace_back(sd_bus_message_ref(m));
+    return 0;
+}
+
+bool Apartment::ProcessBus(const std::function<bool()>& done) {
+    for (;;) {
+        const int r = sd_bus_process(m_bus, nullptr);
+        if (r < 0) {
+            m_broken = true;
+            return false;
+        }
+        if (r == 0 || done()) {
+            return true;
+        }
+    }
+}
+
+void Apartment::DispatchNext() {
+    MessagePtr m = std::move(m_incoming.front());
+    m_incoming.pop_front();
+    Serve(m.get());
+}
+
+Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
+                                   std::optional<Clock::time_point> deadline,
+                                   std::span<const int> fds, std::size_t* ready) {
+    std::vector<pollfd> polls;
+    for (;;) {
+        const bool live = m_bus != nullptr && !m_broken;
+        if (live) {
+            ProcessBus(done);
+        }
+        if (done()) {
+            // What arrived before the awaited event is handled before it: a release the peer
+            // sent before its answer, for one.
+            while (!m_incoming.empty()) {
+                DispatchNext();
+            }
+            return WaitEnd::Done;
+        }
+        if (!m_incoming.empty()) {
+            DispatchNext();
+            continue;
+        }
+        const bool connected = m_bus != nullptr && !m_broken;
+        if (!connected && fds.empty() && !deadline) {
+            return WaitEnd::Broken;
+        }
+        // How long poll may wait: until the deadline, or what the bus asks for.
+        int timeoutMs = -1;
+        const Clock::time_point now = Clock::now();
+        if (deadline) {
+            if (now >= *deadline) {
+                return WaitEnd::Timeout;
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+            timeoutMs = static_cast<int>(std::min<long long>(left, 1 << 30));
+        }
+        polls.clear();
+        if (connected) {
+            std::uint64_t busTimeout = UINT64_MAX;
+            sd_bus_get_timeout(m_bus, &busTimeout);
+            if (busTimeout != UINT64_MAX) {
+                timespec ts{};
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                const std::uint64_t nowUs = static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
+                                            static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+                const long long busMs =
+                    busTimeout <= nowUs ? 0
+                                        : static_cast<long long>((busTimeout - nowUs + 999) / 1000);
+                timeoutMs = timeoutMs < 0 ? static_cast<int>(std::min<long long>(busMs, 1 << 30))
+                                          : std::min<int>(timeoutMs, static_cast<int>(busMs));
+            }
+            polls.push_back(
+                pollfd{sd_bus_get_fd(m_bus), static_cast<short>(sd_bus_get_events(m_bus)), 0});
+        }
+        for (int fd : fds) {
+            polls.push_back(pollfd{fd, POLLIN, 0});
+        }
+        const int n = ::poll(polls.data(), polls.size(), timeoutMs);
+        if (n < 0 && errno != EINTR) {
+            return WaitEnd::Broken;
+        }
+        const std::size_t first = connected ? 1 : 0;
+        for (std::size_t i = first; n > 0 && i < polls.size(); ++i) {
+            if (polls[i].revents != 0) {
+                if (ready != nullptr) {
+                    *ready = i - first;
+                }
+                return WaitEnd::Ready;
+            }
+        }
+    }
+}
+
+HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply,
+                        std::optional<Clock::time_point> deadline) {
+    reply.reset();
+    if (m_bus == nullptr || m_broken) {
+        return RPC_E_DISCONNECTED;
+    }
+    sd_bus_message* answer = nullptr;
+    sd_bus_slot* slot = nullptr;
+    // No timeout: a call waits as long as its server lives; the bus answers when it goes.
+    if (sd_bus_call_async(m_bus, &slot, call, OnReply, &answer, UINT64_MAX) < 0) {
+        m_broken = true;
+        return RPC_E_DISCONNECTED;
+    }
+    const WaitEnd end = Wait([&answer] { return answer != nullptr; }, deadline);
+    sd_bus_slot_unref(slot);
+    if (answer == nullptr) {
+        return end == WaitEnd::Timeout ? RPC_E_TIMEOUT : RPC_E_DISCONNECTED;
+    }
+    reply.reset(answer);
+    return S_OK;
+}
+
+bool Apartment::AskToKeepWaiting() {
+    COleMessageFilter* filter = AfxOleGetMessageFilter();
+    if (filter == nullptr || !filter->IsBusyDialogEnabled()) {
+        return false;
+    }
+    const CString text(
+        u"This action cannot be completed because the other program is busy.\n\n"
+        u"Do you want to keep waiting for it?");
+    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied) {
+    replied = false;
+    Clock::time_point deadline = Clock::now() + RetryTimeout();
+    auto pause = std::chrono::milliseconds(5);
+    for (;;) {
+        MessagePtr call;
+        HRESULT hr = build(call);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        hr = Send(call.get(), reply);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (const sd_bus_error* error = sd_bus_message_get_error(reply.get())) {
+            return FromBusError(error);
+        }
+        std::int32_t code = 0;
+        if (sd_bus_message_read_basic(reply.get(), 'i', &code) <= 0) {
+            return E_UNEXPECTED;
+        }
+        if (code != RPC_E_SERVERCALL_RETRYLATER) {
+            replied = true;
+            return code;
+        }
+        // The server is busy: try again after a pause, until the time is up; then the user
+        // may choose to wait once more.
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            if (!AskToKeepWaiting()) {
+                return RPC_E_CALL_REJECTED;
+            }
+            deadline = Clock::now() + RetryTimeout();
+            continue;
+        }
+        const Clock::time_point resume = std::min(deadline, now + pause);
+        pause = std::min(pause * 2, kLongestRetryPause);
+        if (Wait([] { return false; }, resume) == WaitEnd::Broken) {
+            return RPC_E_DISCONNECTED;
+        }
+    }
+}
+
+int Apartment::ServeUntilStopped() {
+    if (FAILED(Connect())) {
+        return -1;
+    }
+    const WaitEnd end = Wait([this] { return m_stop; }, std::nullopt);
+    m_stop = false;
+    if (m_bus != nullptr && !m_broken) {
+        sd_bus_flush(m_bus);
+    }
+    return end == WaitEnd::Done ? m_exitCode : -1;
+}
+
+void Apartment::StopServing(int exitCode) {
+    m_stop = true;
+    m_exitCode = exitCode;
+}
+
+}  // namespace com_internal

@@ -1,0 +1,219 @@
+#pragma once
+// The COM state of one thread, its apartment: the bus connection, the objects the thread serves
+// to other processes, the proxies it holds to theirs, its registrations, and the loop that
+// waits for replies while serving incoming calls. Internal to the runtime.
+//
+// Objects and proxies belong to the thread whose apartment made them; the bus connection is the
+// thread's own.
+//
+// Incoming messages never run inside sd-bus: its callbacks only queue them (sd_bus_process must
+// not be entered again from a callback), and the loop here handles them one at a time outside
+// sd_bus_process. A call being served may itself make calls and wait, which serves further
+// incoming calls: nested serving, as a single-threaded apartment of Windows does it. A reply is
+// sent later from the message the call came in, which the queue holds a reference to.
+//
+// References across processes: a served object is entered in the export table the first time
+// it is sent to another process, with one count per reference each peer received. A proxy
+// counts the references its process received; when the proxy's last local reference goes, it
+// tells the server how many to drop ("Release"). When a peer leaves the bus (the bus announces
+// it with NameOwnerChanged), its counts are dropped. An object whose counts are all gone leaves
+// the table and loses the reference the table held.
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/com/com_runtime.h"
+#include "platform/com/com_wire.h"
+
+namespace com_internal {
+
+class ComProxy;
+using Clock = std::chrono::steady_clock;
+
+class Apartment : public std::enable_shared_from_this<Apartment> {
+public:
+    Apartment();
+    ~Apartment();
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+    // The calling thread's apartment; null before CoInitialize and after the last
+    // CoUninitialize.
+    static Apartment* Current();
+    // CoInitialize (S_OK the first time on a thread, S_FALSE after) and CoUninitialize.
+    static HRESULT Enter();
+    static void Leave();
+
+    // Connects to the bus on first need (and again after the bus went away). Answers S_OK, or
+    // E_FAIL when no bus can be reached (the reason is written to the standard error once).
+    HRESULT Connect();
+    const std::string& UniqueName() const { return m_unique; }
+    const std::string& BusAddress() const { return m_address; }
+
+    // Waits until done() is true, one of fds is readable (its index in *ready), or the
+    // deadline passes, serving incoming calls meanwhile.
+    enum class WaitEnd { Done, Ready, Timeout, Broken };
+    WaitEnd Wait(const std::function<bool()>& done, std::optional<Clock::time_point> deadline,
+                 std::span<const int> fds = {}, std::size_t* ready = nullptr);
+
+    // Sends a call whose reply begins with an HRESULT, and sends it again while the server
+    // answers RPC_E_SERVERCALL_RETRYLATER, as long as the retry setting and the thread's
+    // message filter allow (then RPC_E_CALL_REJECTED). replied tells whether the answer is the
+    // server's: then reply is positioned after the HRESULT. Otherwise the answer is the
+    // transport's (RPC_E_DISCONNECTED when the server or the bus is gone).
+    using Build = std::function<HRESULT(MessagePtr& call)>;
+    HRESULT CallRetrying(const Build& build, MessagePtr& reply, bool& replied);
+    // One call and its reply (which may be an error reply); RPC_E_DISCONNECTED when the bus
+    // broke first, RPC_E_TIMEOUT when the deadline passed first.
+    HRESULT Send(sd_bus_message* call, MessagePtr& reply,
+                 std::optional<Clock::time_point> deadline = std::nullopt);
+
+    // Other services of the process on this thread's connection: calls on interface at path,
+    // or below it, are queued and handled in turn like COM's, by handle. A service lasts until
+    // it is removed or the connection ends (a new connection has a new Generation); false
+    // when there is no connection.
+    using ServiceHandler = std::function<void(sd_bus_message* call)>;
+    bool AddService(const std::string& path, const std::string& interface, ServiceHandler handle);
+    void RemoveService(const std::string& path);
+    // The connection, once Connect has succeeded.
+    sd_bus* Bus() const { return m_bus; }
+
+    int ServeUntilStopped();
+    void StopServing(int exitCode);
+
+    // References crossing to peer, and back.
+    HRESULT MarshalTo(const std::string& peer, IUnknown* object, WireRef& ref);
+    HRESULT Unmarshal(const WireRef& ref, IUnknown** object);
+
+    // What proxies ask of the apartment.
+    HRESULT RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flags, const VARIANT* args,
+                         UINT argCount, VARIANT* result, EXCEPINFO* excepInfo);
+    HRESULT RemoteQueryInterface(const ComProxy& proxy, REFIID iid);
+    void ForgetProxy(const ComProxy& proxy);
+    bool IsCurrentConnection(std::uint64_t generation) const {
+        return m_bus != nullptr && !m_broken && generation == m_generation;
+    }
+    std::uint64_t Generation() const { return m_generation; }
+
+    // Registrations of this thread.
+    HRESULT Register(bool active, REFCLSID clsid, IUnknown* object, DWORD flags, DWORD* cookie);
+    HRESULT Revoke(bool active, DWORD cookie);
+    // The object registered here for clsid, with a new reference; null when none.
+    IUnknown* LocalRegistration(bool active, REFCLSID clsid);
+
+    // The running object or a new instance from the process that registered clsid.
+    // RPC_E_DISCONNECTED when no process has registered it.
+    HRESULT RemoteGetActiveObject(REFCLSID clsid, IUnknown** object);
+    HRESULT RemoteCreateInstance(REFCLSID clsid, REFIID iid, IUnknown** object);
+    // Starts the registered server of clsid and waits for its class object (com_activation.cpp).
+    HRESULT Activate(REFCLSID clsid);
+
+private:
+    struct Export {
+        IUnknown* object = nullptr;  // the table's reference
+        std::vector<IID> interfaces;
+        bool complete = false;
+        std::map<std::string, std::uint32_t> clients;
+    };
+    struct Service {
+        Apartment* apartment = nullptr;
+        std::string path;
+        std::string interface;
+        ServiceHandler handle;
+        sd_bus_slot* slot = nullptr;
+    };
+    struct Registration {
+        bool active = false;
+        CLSID clsid{};
+        IUnknown* object = nullptr;
+        bool holdsReference = true;
+        DWORD flags = 0;
+        std::string name;
+    };
+
+    void Disconnect();
+    bool ProcessBus(const std::function<bool()>& done);
+    void DispatchNext();
+    bool AskToKeepWaiting();
+    HRESULT EnsureDepartureWatch();
+    HRESULT Lend(const ComProxy& proxy, const std::string& peer);
+    void DropExport(const std::string& path);
+    HRESULT BusCallOnName(const std::string& name, const char* member, REFCLSID clsid,
+                          const IID* iid, IUnknown** object);
+
+    static int OnMethodCall(sd_bus_message* m, void* self, sd_bus_error* error);
+    static int OnSignal(sd_bus_message* m, void* self, sd_bus_error* error);
+    static int OnServiceCall(sd_bus_message* m, void* service, sd_bus_error* error);
+    bool ServeService(sd_bus_message* m, const char* path);
+
+    // Handlers of incoming messages (com_apartment_serve.cpp).
+    void Serve(sd_bus_message* m);
+    void ServeInvoke(sd_bus_message* m, IUnknown& object, const std::string& sender);
+    void ServeQueryInterface(sd_bus_message* m, IUnknown& object);
+    void ServeRelease(sd_bus_message* m, const std::string& path, const std::string& sender);
+    void ServeLend(sd_bus_message* m, Export& target);
+    void ServeServerCall(sd_bus_message* m, const std::string& sender);
+    void PeerLeft(sd_bus_message* m);
+    void ReplyError(sd_bus_message* m, const char* name, const char* text);
+    void ReplyCode(sd_bus_message* m, HRESULT hr);
+    void ReplyObject(sd_bus_message* m, HRESULT hr, IUnknown* object, const std::string& peer);
+
+    int m_initCount = 0;
+    sd_bus* m_bus = nullptr;
+    bool m_broken = false;
+    bool m_reportedFailure = false;
+    std::uint64_t m_generation = 0;
+    std::string m_address;
+    std::string m_unique;
+    sd_bus_slot* m_objectSlot = nullptr;
+    sd_bus_slot* m_departureSlot = nullptr;
+    std::deque<MessagePtr> m_incoming;
+    bool m_stop = false;
+    int m_exitCode = 0;
+
+    std::map<std::string, Export> m_exports;             // by path
+    std::map<IUnknown*, std::string> m_exportsByObject;  // by identity
+    std::uint64_t m_nextObject = 1;
+    std::map<std::string, ComProxy*> m_proxies;  // by owner and path
+    std::map<DWORD, Registration> m_registrations;
+    std::map<std::string, std::unique_ptr<Service>> m_services;
+    std::map<std::string, int> m_ownedNames;
+    DWORD m_nextCookie = 1;
+};
+
+// The marshalling of one call, to or from peer.
+class PeerMarshaller final : public RefMarshaller {
+public:
+    PeerMarshaller(Apartment& apartment, std::string peer)
+        : m_apartment(apartment), m_peer(std::move(peer)) {}
+    HRESULT Marshal(IUnknown* object, WireRef& ref) override {
+        return m_apartment.MarshalTo(m_peer, object, ref);
+    }
+    HRESULT Unmarshal(const WireRef& ref, IUnknown** object) override {
+        return m_apartment.Unmarshal(ref, object);
+    }
+
+private:
+    Apartment& m_apartment;
+    std::string m_peer;
+};
+
+// Bus errors that mean the peer is gone.
+bool IsPeerGone(const sd_bus_error* error);
+// The HRESULT for an error reply.
+HRESULT FromBusError(const sd_bus_error* error);
+
+// Settings, in milliseconds.
+std::chrono::milliseconds ActivationTimeout();
+std::chrono::milliseconds RetryTimeout();
+
+}  // namespace com_internal

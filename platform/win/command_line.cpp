@@ -1,0 +1,135 @@
+#include "platform/win/command_line.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/afx/cstring.h"
+
+namespace {
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The path of the running program, as CommandLineToArgvW answers for an empty command line.
+std::u16string RunningProgram() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return std::u16string();
+    }
+    const CString path = CString::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(n)));
+    return std::u16string(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
+    std::vector<std::u16string> args;
+    if (line.empty()) {
+        return args;
+    }
+    std::size_t i = 0;
+    // The program.
+    std::u16string program;
+    if (line[0] == u'"') {
+        ++i;
+        while (i < line.size() && line[i] != u'"') {
+            program += line[i++];
+        }
+        if (i < line.size()) {
+            ++i;  // the closing quote
+        }
+    } else {
+        while (i < line.size() && !IsBlank(line[i])) {
+            program += line[i++];
+        }
+    }
+    args.push_back(std::move(program));
+
+    // The arguments.
+    for (;;) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        if (i >= line.size()) {
+            break;
+        }
+        std::u16string arg;
+        bool quoted = false;
+        while (i < line.size() && (quoted || !IsBlank(line[i]))) {
+            const char16_t c = line[i];
+            if (c == u'\\') {
+                std::size_t count = 0;
+                while (i < line.size() && line[i] == u'\\') {
+                    ++count;
+                    ++i;
+                }
+                if (i < line.size() && line[i] == u'"') {
+                    arg.append(count / 2, u'\\');
+                    if (count % 2 == 1) {
+                        arg += u'"';
+                        ++i;
+                    }
+                    // With an even count the quote is handled as a quote below.
+                } else {
+                    arg.append(count, u'\\');
+                }
+                continue;
+            }
+            if (c == u'"') {
+                if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+                    arg += u'"';
+                    i += 2;
+                    quoted = false;
+                    continue;
+                }
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg += c;
+            ++i;
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* numArgs) {
+    if (commandLine == nullptr || numArgs == nullptr) {
+        return nullptr;
+    }
+    std::vector<std::u16string> args = SplitCommandLine(commandLine);
+    if (args.empty()) {
+        args.push_back(RunningProgram());
+    }
+    // One block: the pointers, then the texts with their zeros.
+    std::size_t chars = 0;
+    for (const std::u16string& a : args) {
+        chars += a.size() + 1;
+    }
+    const std::size_t table = (args.size() + 1) * sizeof(LPWSTR);
+    auto* block = static_cast<unsigned char*>(std::malloc(table + chars * sizeof(char16_t)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto** argv = reinterpret_cast<LPWSTR*>(block);
+    auto* text = reinterpret_cast<char16_t*>(block + table);
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        argv[k] = text;
+        std::memcpy(text, args[k].data(), args[k].size() * sizeof(char16_t));
+        text += args[k].size();
+        *text++ = 0;
+    }
+    argv[args.size()] = nullptr;
+    *numArgs = static_cast<int>(args.size());
+    return argv;
+}
+
+HLOCAL LocalFree(HLOCAL memory) {
+    std::free(memory);
+    return nullptr;
+}

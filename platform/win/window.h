@@ -1,0 +1,108 @@
+#pragma once
+// Top-level windows as Windows offers them to the component: found by class and title, shown,
+// repainted and raised, whichever process they belong to. A process makes its own with
+// CreateWindowExW (or TopLevelWindow) and every other process sees them: where windows live and
+// how others reach them is the window system's business (window_system.h).
+//
+// Only top-level windows exist here: no parents, menus, messages or painting. A window has a
+// class name, a title, a shown state (hidden or shown; normal, minimised or maximised), a place
+// in the window order and a count of the repaints asked for; it vanishes with its process.
+
+#include <string>
+
+#include "platform/win/wintypes.h"
+
+struct HWND__;
+using HWND = HWND__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using LPVOID = void*;
+
+// Commands of ShowWindow.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_NORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+constexpr int SW_SHOWDEFAULT = 10;
+constexpr int SW_FORCEMINIMIZE = 11;
+
+// Styles that matter to a top-level window when it is made.
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+
+// Places in the window order for SetWindowPos, and its flags.
+inline HWND const HWND_TOP = nullptr;
+inline HWND const HWND_BOTTOM = reinterpret_cast<HWND>(1);
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
+
+// A new top-level window of this process, on top of the window order; shown when style holds
+// WS_VISIBLE, maximised or minimised by WS_MAXIMIZE or WS_MINIMIZE. The position and size are
+// not kept. A parent is refused (null; child windows do not exist here), as is an empty class.
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+// Destroys a window of this process (FALSE for another process's, or no window).
+BOOL DestroyWindow(HWND window);
+// The title of a window of this process (FALSE for another process's, or no window).
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+
+// The top-level window nearest the top of the window order whose class name and title equal
+// the ones given, without regard to case (null matches any); hidden windows included. Null when
+// there is none.
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Shows, hides, maximises, minimises or restores a window; answers whether it was visible
+// before. SW_SHOWNORMAL, SW_SHOW, SW_SHOWMAXIMIZED and SW_RESTORE also raise it to the top.
+BOOL ShowWindow(HWND window, int command);
+// Asks the window to repaint now (its repaint count goes up).
+BOOL UpdateWindow(HWND window);
+BOOL BringWindowToTop(HWND window);
+// Of the position, only the place in the window order is kept: HWND_TOP and HWND_TOPMOST
+// raise the window to the top, HWND_BOTTOM lowers it to the bottom (unless SWP_NOZORDER);
+// SWP_SHOWWINDOW and SWP_HIDEWINDOW show or hide it.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);
+BOOL IsZoomed(HWND window);
+BOOL IsIconic(HWND window);
+// The title or class name, cut to fit and terminated; answers the length copied (0 on
+// failure).
+int GetWindowTextW(HWND window, LPWSTR text, int maxCount);
+int GetClassNameW(HWND window, LPWSTR className, int maxCount);
+
+// A top-level window of this process for the lifetime of the object.
+class TopLevelWindow {
+public:
+    TopLevelWindow(const std::u16string& className, const std::u16string& title,
+                   DWORD style = WS_OVERLAPPEDWINDOW);
+    ~TopLevelWindow();
+    TopLevelWindow(const TopLevelWindow&) = delete;
+    TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+    HWND Handle() const { return m_window; }
+    void SetTitle(const std::u16string& title);
+
+private:
+    HWND m_window;
+};

@@ -1,0 +1,320 @@
+// Calls between processes: values both ways, objects as references, failures, dead servers.
+
+#include <systemd/sd-bus.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/com/com_bus.h"
+#include "platform/com/dispatch_object.h"
+#include "tests/platform/com/com_runtime_fixture.h"
+#include "tests/platform/com/counted_object.h"
+
+namespace {
+
+using namespace com_test;
+using namespace std::string_literals;
+
+class CallsTest : public ComRuntimeTest {
+protected:
+    void SetUp() override {
+        ComRuntimeTest::SetUp();
+        m_server = StartServer();
+        m_app = Attach();
+        ASSERT_TRUE(m_app);
+    }
+    void TearDown() override {
+        m_app.Release();
+        ComRuntimeTest::TearDown();
+    }
+
+    daderud_test::ChildProcess m_server;
+    CComPtr<IDispatch> m_app;
+};
+
+std::vector<std::u16string> Texts() {
+    std::u16string big;
+    for (int i = 0; i < 32 * 1024; ++i) {
+        big += static_cast<char16_t>(u'a' + i % 26);
+    }
+    big[1000] = 0;
+    return {
+        u"",
+        u"plain",
+        u"\"quoted\" and 'single'",
+        u"C:\\Program Files\\Daderud\\bin;C:\\Daderud\\Debug;",
+        u"line 1\nline 2\r\nline 3\r",
+        u"\0"s,
+        u"zero\0inside\0\0twice"s,
+        u"-leading dash",
+        u"\u00e9\u00df\u6c34\U0001F600",
+        std::u16string(1, static_cast<char16_t>(0xD800)) + u"lone surrogates" +
+            static_cast<char16_t>(0xDC00),
+        big,
+    };
+}
+
+TEST_F(CallsTest, TextsCrossIntactBothWays) {
+    for (const std::u16string& text : Texts()) {
+        SCOPED_TRACE(text.size());
+        CComVariant echoed;
+        ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(text)}, &echoed));
+        EXPECT_EQ(text, TextOf(echoed));
+        ASSERT_EQ(S_OK, Call(m_app.get(), u"Text", DISPATCH_PROPERTYPUT, {CComVariant(text)}));
+        CComVariant read;
+        ASSERT_EQ(S_OK, Call(m_app.get(), u"Text", DISPATCH_PROPERTYGET, {}, &read));
+        EXPECT_EQ(text, TextOf(read));
+    }
+}
+
+TEST_F(CallsTest, ScalarsAndArraysKeepTheirKindAndValue) {
+    const CComVariant scalars[] = {
+        CComVariant(),
+        CComVariant(std::int16_t{-32768}),
+        CComVariant(LONG{-2147483647 - 1}),
+        CComVariant(6.02214076e23),
+        CComVariant(-0.0),
+        CComVariant(true),
+        CComVariant(false),
+    };
+    for (const CComVariant& v : scalars) {
+        SCOPED_TRACE(v.vt);
+        CComVariant back;
+        ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {v}, &back));
+        ASSERT_EQ(v.vt, back.vt);
+        EXPECT_EQ(0, std::memcmp(&v.dblVal, &back.dblVal, sizeof(double)));
+    }
+
+    // Addresses as shorts from index 1, and a variant array holding a text array: the shapes
+    // of bulk cell calls.
+    VARIANT shorts;
+    VariantInit(&shorts);
+    shorts.vt = VT_ARRAY | VT_I2;
+    shorts.parray = SafeArrayCreateVector(VT_I2, 1, 3);
+    for (LONG i = 1; i <= 3; ++i) {
+        const std::int16_t value = static_cast<std::int16_t>(-i);
+        SafeArrayPutElement(shorts.parray, &i, &value);
+    }
+    VARIANT texts;
+    VariantInit(&texts);
+    texts.vt = VT_ARRAY | VT_BSTR;
+    texts.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    LONG zero = 0;
+    LONG one = 1;
+    SafeArrayPutElement(texts.parray, &zero, CComBSTR(u"=Width*0.5").get());
+    SafeArrayPutElement(texts.parray, &one, CComBSTR(u"a\0b"s).get());
+    VARIANT mixed;
+    VariantInit(&mixed);
+    mixed.vt = VT_ARRAY | VT_VARIANT;
+    mixed.parray = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+    const CComVariant number(LONG{7});
+    SafeArrayPutElement(mixed.parray, &zero, &number);
+    SafeArrayPutElement(mixed.parray, &one, &texts);
+    const CComVariant arg(mixed);
+    VariantClear(&mixed);
+    VariantClear(&texts);
+
+    CComVariant back;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(shorts)}, &back));
+    VariantClear(&shorts);
+    ASSERT_EQ(VT_ARRAY | VT_I2, back.vt);
+    ASSERT_EQ(3u, back.parray->cElements);
+    EXPECT_EQ(1, back.parray->lLbound);
+    EXPECT_EQ(-3, static_cast<const std::int16_t*>(back.parray->pvData)[2]);
+
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {arg}, &back));
+    ASSERT_EQ(VT_ARRAY | VT_VARIANT, back.vt);
+    const auto* items = static_cast<const VARIANT*>(back.parray->pvData);
+    EXPECT_EQ(7, items[0].lVal);
+    ASSERT_EQ(VT_ARRAY | VT_BSTR, items[1].vt);
+    EXPECT_EQ(u"a\0b"s, std::u16string(static_cast<BSTR*>(items[1].parray->pvData)[1], 3));
+    EXPECT_EQ(VT_EMPTY, items[2].vt);
+}
+
+TEST_F(CallsTest, ObjectsCrossAsReferences) {
+    CComVariant child;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Child", DISPATCH_METHOD, {}, &child));
+    ASSERT_EQ(VT_DISPATCH, child.vt);
+    CComVariant name;
+    ASSERT_EQ(S_OK, Call(child.pdispVal, u"Name", DISPATCH_PROPERTYGET, {}, &name));
+    EXPECT_EQ(u"child 1", TextOf(name));
+    CComPtr<IUnknown> asChild;
+    EXPECT_EQ(S_OK,
+              child.pdispVal->QueryInterface(IID_ITestChild, reinterpret_cast<void**>(&asChild)));
+    CComPtr<IUnknown> asApp;
+    EXPECT_EQ(E_NOINTERFACE,
+              child.pdispVal->QueryInterface(IID_ITestApp, reinterpret_cast<void**>(&asApp)));
+
+    // Sent back to its server and returned, it is the same proxy again.
+    CComVariant back;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {child}, &back));
+    ASSERT_EQ(VT_DISPATCH, back.vt);
+    EXPECT_EQ(child.pdispVal, back.pdispVal);
+
+    // An object of this process, called back by the server while this process waits for the
+    // server's answer.
+    auto tally = std::make_shared<Tally>();
+    CComPtr<IDispatch> mine;
+    mine.Attach(CountedObject::Create(tally));
+    CComVariant answer;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"CallBack", DISPATCH_METHOD,
+                         {CComVariant(mine.get()), CComVariant(u"Answer")}, &answer));
+    EXPECT_EQ(VT_I4, answer.vt);
+    EXPECT_EQ(42, answer.lVal);
+    // Echoed, our own object comes back as itself, not as a proxy.
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(mine.get())}, &back));
+    EXPECT_EQ(mine.get(), back.pdispVal);
+    back.Clear();
+    answer.Clear();
+    // The server released what it held of ours: only this test's reference is left. Its
+    // releases were sent before the answer of this call.
+    EXPECT_EQ(S_OK, Call(m_app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &answer));
+    EXPECT_EQ(1, tally->refs);
+}
+
+TEST_F(CallsTest, FailuresAndTheirDescriptionsCross) {
+    EXCEPINFO info;
+    EXPECT_EQ(DISP_E_EXCEPTION, Call(m_app.get(), u"Fail", DISPATCH_METHOD, {}, nullptr, &info));
+    EXPECT_EQ(u"It failed as asked.", std::u16string(info.bstrDescription));
+    EXPECT_EQ(u"com-test-server", std::u16string(info.bstrSource));
+    EXPECT_EQ(E_ACCESSDENIED, info.scode);
+    ClearExcepInfo(info);
+    CComVariant result(u"left over");
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND, Call(m_app.get(), u"Nothing", DISPATCH_METHOD, {}, &result));
+    EXPECT_EQ(VT_EMPTY, result.vt);
+    EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {}, &result));
+    // A value that cannot travel is refused before anything is sent.
+    VARIANT odd;
+    VariantInit(&odd);
+    odd.vt = 0x4000 | VT_I4;  // by reference
+    EXPECT_EQ(DISP_E_BADVARTYPE,
+              m_app->Invoke(u"Echo", DISPATCH_METHOD, &odd, 1, &result, nullptr));
+}
+
+TEST_F(CallsTest, ACallOnAKilledServerFailsAtOnce) {
+    CComVariant child;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Child", DISPATCH_METHOD, {}, &child));
+    m_bus.Kill(m_server);
+    CComVariant result;
+    EXPECT_EQ(RPC_E_DISCONNECTED, Call(m_app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result));
+    EXPECT_EQ(RPC_E_DISCONNECTED, Call(child.pdispVal, u"Name", DISPATCH_PROPERTYGET, {}, &result));
+    EXPECT_EQ(RPC_E_DISCONNECTED, Call(m_app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result))
+        << "and every later call";
+}
+
+class CrashingServerTest : public ComRuntimeTest {};
+
+TEST_F(CrashingServerTest, ACallPendingWhenTheServerDiesFails) {
+    daderud_test::ChildProcess server = StartServer({"--crash-in=Echo"});
+    CComPtr<IDispatch> app = Attach();
+    ASSERT_TRUE(app);
+    CComVariant result;
+    EXPECT_EQ(RPC_E_DISCONNECTED,
+              Call(app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{1})}, &result));
+    EXPECT_EQ(128 + SIGKILL, m_bus.WaitExit(server));
+    EXPECT_EQ(RPC_E_DISCONNECTED, Call(app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com_test;
+
+// A call written by hand on a connection of the test's own, as a damaged or hostile peer
+// would send it.
+class RawCallsTest : public CallsTest {
+protected:
+    void SetUp() override {
+        CallsTest::SetUp();
+        std::string error;
+        m_raw = com_internal::ConnectBus(m_bus.Address(), error);
+        ASSERT_NE(nullptr, m_raw) << error;
+        // The application's path, as GetActiveObject hands it out.
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        ASSERT_GE(sd_bus_call_method(m_raw, com_internal::ActiveBusName(CLSID_TestServer).c_str(),
+                                     com_internal::kServerPath, com_internal::kInterface,
+                                     "GetActiveObject", &e, &reply, "s",
+                                     com_internal::GuidText(CLSID_TestServer).c_str()),
+                  0);
+        std::int32_t hr = 0;
+        com_internal::WireRef ref;
+        sd_bus_message_read_basic(reply, 'i', &hr);
+        ASSERT_EQ(S_OK, hr);
+        ASSERT_EQ(S_OK, com_internal::ReadRef(reply, ref));
+        m_owner = ref.owner;
+        m_path = ref.path;
+        sd_bus_message_unref(reply);
+    }
+    void TearDown() override {
+        sd_bus_flush_close_unref(m_raw);
+        CallsTest::TearDown();
+    }
+
+    // Sends Invoke with a body made by write; answers the HRESULT of the reply, or the bus
+    // error's name as a failure.
+    HRESULT Send(const std::function<void(sd_bus_message*)>& write) {
+        sd_bus_message* m = nullptr;
+        sd_bus_message_new_method_call(m_raw, &m, m_owner.c_str(), m_path.c_str(),
+                                       com_internal::kInterface, "Invoke");
+        write(m);
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        const int r = sd_bus_call(m_raw, m, 0, &e, &reply);
+        sd_bus_message_unref(m);
+        std::int32_t hr = E_FAIL;
+        if (r >= 0) {
+            sd_bus_message_read_basic(reply, 'i', &hr);
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+        return hr;
+    }
+
+    sd_bus* m_raw = nullptr;
+    std::string m_owner;
+    std::string m_path;
+};
+
+TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void(sd_bus_message*)> write;
+        HRESULT hr;
+    } cases[] = {
+        {"no body", [](sd_bus_message*) {}, E_UNEXPECTED},
+        {"a name only", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "Echo"); },
+         E_UNEXPECTED},
+        {"a text that says it is a number",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_I4, "s", "x", 1);
+         },
+         E_UNEXPECTED},
+        {"a kind that cannot travel",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, 36, "y", 0, 1);
+         },
+         DISP_E_BADVARTYPE},
+        {"an array of the wrong elements",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_ARRAY | VT_I2,
+                                   "(ia(qv))", 0, 1, VT_I4, "i", 5, 1);
+         },
+         E_UNEXPECTED},
+        {"a reference to an object of nobody",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_DISPATCH,
+                                   "(soasb)", ":1.999999", "/org/daderud/Com/o1", 0, 1, 1);
+         },
+         RPC_E_DISCONNECTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.hr, Send(c.write));
+        EXPECT_GT(LongOf(m_app.get(), u"Pid"), 0) << "the server still serves";
+    }
+}
+
+}  // namespace
