@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang-format
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev libsystemd-dev dbus-daemon)
+          libsqlite3-dev libsodium-dev libsystemd-dev dbus-daemon
+          libzip-dev libpugixml-dev libvisio-tools)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,7 +1,7 @@
 #include "src/host/visio_window.h"
 
 #include "platform/ui/message_box.h"
-#include "platform/win/window_api.h"
+#include "platform/win/window.h"
 
 bool BringVisioWindowToFront() {
     HWND window = FindWindowW(u"VISIOA", nullptr);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/cstring.h"
 #include "platform/com/com_runtime.h"
 #include "src/visio/visio_unknown.h"
 #include "standins/visio/call_log.h"
@@ -122,16 +123,12 @@ int Serve(const CallLog& log) {
 
 int main(int argc, char** argv) {
     const CallLog log = CallLog::FromSettings();
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string line = "start";
-    for (const std::string& a : args) {
-        line += " " + QuoteForLog(std::u16string(a.begin(), a.end()));
-    }
-    log.Write(line);
-
+    const std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args) {
         if (IsSwitch(a, "regserver")) {
-            const LONG error = RegisterVisioServer(ThisProgram(argv[0]));
+            const std::filesystem::path program = ThisProgram(argv[0]);
+            log.Write("register " + QuoteForLog(CString::FromUtf8(program.string()).str()));
+            const LONG error = RegisterVisioServer(program);
             if (error != ERROR_SUCCESS) {
                 std::fprintf(stderr, "daderud-visio: cannot register (registry error %ld)\n",
                              static_cast<long>(error));
@@ -140,6 +137,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (IsSwitch(a, "unregserver")) {
+            log.Write("unregister");
             const LONG error = UnregisterVisioServer();
             if (error != ERROR_SUCCESS) {
                 std::fprintf(stderr, "daderud-visio: cannot unregister (registry error %ld)\n",
@@ -157,6 +155,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::string line = "start";
+    for (const std::string& a : args) {
+        line += " " + QuoteForLog(CString::FromUtf8(a).str());
+    }
+    log.Write(line);
     if (VisioFaults::FromSettings().failStart) {
         log.Write("start fails (DADERUD_VISIO_FAIL_START)");
         return 1;

@@ -16,40 +16,75 @@ std::u16string Ascii(const char* text) {
     return out;
 }
 
-// The number of columns of each row a shape has, and their default formulas.
+// The cells of each row a shape has: their names and default formulas.
+struct CellDefault {
+    const char* name;
+    const char* formula;
+};
 struct RowDefaults {
     short row;
-    std::vector<const char*> formulas;
+    std::vector<CellDefault> cells;
 };
 
 const std::vector<RowDefaults>& ShapeRows() {
     static const std::vector<RowDefaults> rows = {
-        {visRowXFormOut, {"0 in", "0 in", "1 in", "1 in", "Width*0.5", "Height*0.5", "0 deg"}},
-        {visRowLine, {"0.01 in", "0", "1", "0 in", "0"}},
-        {visRowFill, {"1", "0", "1", "0", "0", "0"}},
+        {visRowXFormOut,
+         {{"PinX", "0 in"},
+          {"PinY", "0 in"},
+          {"Width", "1 in"},
+          {"Height", "1 in"},
+          {"LocPinX", "Width*0.5"},
+          {"LocPinY", "Height*0.5"},
+          {"Angle", "0 deg"}}},
+        {visRowLine,
+         {{"LineWeight", "0.01 in"},
+          {"LineColor", "0"},
+          {"LinePattern", "1"},
+          {"Rounding", "0 in"},
+          {"EndArrowSize", "2"}}},
+        {visRowFill,
+         {{"FillForegnd", "1"},
+          {"FillBkgnd", "0"},
+          {"FillPattern", "1"},
+          {"ShdwForegnd", "0"},
+          {"ShdwBkgnd", "1"},
+          {"ShdwPattern", "0"}}},
         {visRowTextXForm,
-         {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5"}},
+         {{"TxtPinX", "Width*0.5"},
+          {"TxtPinY", "Height*0.5"},
+          {"TxtWidth", "Width*1"},
+          {"TxtHeight", "Height*1"},
+          {"TxtLocPinX", "TxtWidth*0.5"},
+          {"TxtLocPinY", "TxtHeight*0.5"}}},
     };
     return rows;
 }
 
 const std::vector<RowDefaults>& SheetRows() {
     static const std::vector<RowDefaults> rows = {
-        {visRowPage, {"8.5 in", "11 in", "0.125 in", "-0.125 in", "1 in", "1 in", "0", "0"}},
+        {visRowPage,
+         {{"PageWidth", "8.5 in"},
+          {"PageHeight", "11 in"},
+          {"ShdwOffsetX", "0.125 in"},
+          {"ShdwOffsetY", "-0.125 in"},
+          {"PageScale", "1 in"},
+          {"DrawingScale", "1 in"},
+          {"DrawingSizeType", "0"},
+          {"DrawingScaleType", "0"}}},
     };
     return rows;
 }
 
-const char* DefaultOf(bool pageSheet, CellKey key) {
+const CellDefault* DefaultOf(bool pageSheet, CellKey key) {
     if (key.section != visSectionObject) {
         return nullptr;
     }
     for (const RowDefaults& r : pageSheet ? SheetRows() : ShapeRows()) {
         if (r.row == key.row) {
-            if (key.column < 0 || static_cast<std::size_t>(key.column) >= r.formulas.size()) {
+            if (key.column < 0 || static_cast<std::size_t>(key.column) >= r.cells.size()) {
                 return nullptr;
             }
-            return r.formulas[static_cast<std::size_t>(key.column)];
+            return &r.cells[static_cast<std::size_t>(key.column)];
         }
     }
     return nullptr;
@@ -67,8 +102,8 @@ std::u16string ShapeData::Formula(CellKey key) const {
     if (auto it = m_formulas.find(key); it != m_formulas.end()) {
         return it->second;
     }
-    const char* fallback = DefaultOf(m_pageSheet, key);
-    return fallback == nullptr ? std::u16string() : Ascii(fallback);
+    const CellDefault* fallback = DefaultOf(m_pageSheet, key);
+    return fallback == nullptr ? std::u16string() : Ascii(fallback->formula);
 }
 
 void ShapeData::SetFormula(CellKey key, std::u16string formula) {
@@ -114,6 +149,30 @@ std::shared_ptr<PageData> DrawingData::AddPage() {
         std::make_shared<PageData>(u"Page-" + Ascii(std::to_string(pages.size() + 1).c_str()));
     pages.push_back(page);
     return page;
+}
+
+std::vector<CellKey> CellsOf(bool pageSheet) {
+    std::vector<CellKey> keys;
+    for (const RowDefaults& r : pageSheet ? SheetRows() : ShapeRows()) {
+        for (std::size_t c = 0; c < r.cells.size(); ++c) {
+            keys.push_back(CellKey{visSectionObject, r.row, static_cast<short>(c)});
+        }
+    }
+    return keys;
+}
+
+const char* CellName(bool pageSheet, CellKey key) {
+    const CellDefault* cell = DefaultOf(pageSheet, key);
+    return cell == nullptr ? nullptr : cell->name;
+}
+
+std::optional<CellKey> CellNamed(bool pageSheet, std::string_view name) {
+    for (const CellKey& key : CellsOf(pageSheet)) {
+        if (name == CellName(pageSheet, key)) {
+            return key;
+        }
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<DrawingData> NewDrawing(std::u16string name) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace visio_standin {
@@ -20,6 +21,10 @@ struct CellKey {
     auto operator<=>(const CellKey&) const = default;
 };
 
+// What a shape's outline is: the page's sheet has none, a drawn rectangle four sides, a drawn
+// line one segment along its width.
+enum class ShapeGeometry { None, Rectangle, Line };
+
 class ShapeData {
 public:
     ShapeData(short id, bool pageSheet);
@@ -28,6 +33,7 @@ public:
     bool isPageSheet() const { return m_pageSheet; }
     std::u16string name;
     std::u16string text;
+    ShapeGeometry geometry = ShapeGeometry::None;
 
     // Whether the shape has the cell: a drawn shape has the transform, line, fill and text
     // transform rows of its object section, a page's sheet the page properties row.
@@ -76,6 +82,13 @@ struct DrawingData {
     // A new page at the end, named "Page-<n>".
     std::shared_ptr<PageData> AddPage();
 };
+
+// The cells a shape of the kind has (a page's sheet or a drawn shape), in address order.
+std::vector<CellKey> CellsOf(bool pageSheet);
+// The ShapeSheet name of a cell ("PinX", "PageWidth"), or null for a cell the kind lacks; and the
+// address of a name.
+const char* CellName(bool pageSheet, CellKey key);
+std::optional<CellKey> CellNamed(bool pageSheet, std::string_view name);
 
 // A blank drawing of one page.
 std::shared_ptr<DrawingData> NewDrawing(std::u16string name);

@@ -1,19 +1,14 @@
 #pragma once
-// The stand-in's drawing files: a text file, UTF-8, one item a line, whatever the file's name
-// ends in:
+// The stand-in's drawing files: Visio XML packages (.vsdx), whatever the file's name ends in. A
+// zip archive of XML parts: the package's content types and relationships, the document, the
+// list of pages with each page's own sheet, and one part per page with its shapes. Each cell is
+// written with its formula (F) and a value (V, see cell_value.h) so that other readers can show
+// the drawing; the stand-in reads the formulas back exactly as they were written, and shape
+// names, texts and numbers as they were.
 //
-//     daderud-visio drawing 1
-//     page "Page-1"
-//     shape 0 "" ""
-//     cell 1 10 0 "8.5 in"
-//     shape 1 "Sheet.1" "Pump"
-//     cell 1 1 0 "2 in"
-//     end
-//
-// Each page is followed by its shapes (shape 0 is the page's sheet), each shape by the cells
-// whose formulas were written (section, row, column, formula). Texts are quoted, with \\, \",
-// \n, \r, \t and \0 escaped. A file that is not complete up to its "end" line, or holds anything
-// else, is not read.
+// A file is replaced whole or not at all. Reading takes any package laid out this way: a cell
+// without a formula reads its value as the formula, cells the stand-in does not know are left
+// out, and a shape's outline is a line when its geometry has two rows, else a rectangle.
 
 #include <filesystem>
 #include <string>
@@ -23,14 +18,14 @@
 
 namespace visio_standin {
 
-// Writes the drawing to file, replacing it whole or not at all. On failure answers an error
-// code (the system error as an HRESULT) and says why in error.
+// Writes the drawing to file. On failure answers an error code (a system error as an HRESULT;
+// E_INVALIDARG for a text holding a character XML cannot hold) and says why in error.
 HRESULT SaveDrawing(const DrawingData& drawing, const std::filesystem::path& file,
                     std::string& error);
 
-// Reads a drawing written by SaveDrawing into drawing (its pages; names are left alone). A
-// missing file answers 0x80070002, an unreadable one the system error, a file of another kind
-// E_FAIL; error says why.
+// Reads a drawing's pages into drawing (names are left alone). A missing file answers
+// 0x80070002, an unreadable one the system error, a file that is not such a package E_FAIL;
+// error says why, and drawing is unchanged.
 HRESULT LoadDrawing(const std::filesystem::path& file, DrawingData& drawing, std::string& error);
 
 }  // namespace visio_standin

@@ -1,6 +1,8 @@
 #include "standins/visio/served_pages.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "src/visio/visio_constants.h"
 #include "standins/visio/served_shape.h"
@@ -98,9 +100,17 @@ HRESULT CServedPage::Draw(DispatchArgs args, VARIANT* result, bool line) {
     shape->SetFormula(pinX, InchesFormula((x[0] + x[2]) / 2));
     shape->SetFormula(pinY, InchesFormula((x[1] + x[3]) / 2));
     if (line) {
+        // A line lies along its width, turned by its angle.
+        shape->geometry = ShapeGeometry::Line;
         shape->SetFormula(width, InchesFormula(std::hypot(x[2] - x[0], x[3] - x[1])));
         shape->SetFormula(height, InchesFormula(0));
+        char angle[64];
+        std::snprintf(angle, sizeof angle, "%.10g deg",
+                      std::atan2(x[3] - x[1], x[2] - x[0]) * 180 / 3.14159265358979323846);
+        shape->SetFormula(CellKey{visSectionObject, visRowXFormOut, visXFormAngle},
+                          std::u16string(angle, angle + std::strlen(angle)));
     } else {
+        shape->geometry = ShapeGeometry::Rectangle;
         shape->SetFormula(width, InchesFormula(std::fabs(x[2] - x[0])));
         shape->SetFormula(height, InchesFormula(std::fabs(x[3] - x[1])));
     }

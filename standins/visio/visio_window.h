@@ -23,7 +23,7 @@ public:
     void Close();
 
 private:
-    void* m_window = nullptr;
+    void* m_window = nullptr;  // the TopLevelWindow, while there is one
 };
 
 // The arguments given to every add-on after its argument text.

@@ -3,14 +3,22 @@
 // failure settings served in-process and the call log.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/com/guid.h"
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
 #include "standins/visio/visio_registration.h"
+#include "standins/visio/zip_package.h"
 #include "tests/support/visio_model_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -43,11 +51,11 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     ASSERT_EQ(S_OK, page.putName(CComBSTR(u"Process \"1\"")));
     CVisioShape box;
     ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 3, 2, box));
-    ASSERT_EQ(S_OK, box.putText(CComBSTR(u"Line one\nline \\two\t\u6c34")));
+    ASSERT_EQ(S_OK, box.putText(CComBSTR(u"Line one\r\nline \\two\t\u6c34 <&>")));
     ASSERT_EQ(S_OK, box.putName(CComBSTR(u"R-101")));
     const VisioCellAddress cells[] = {{1, 2, 1}, {1, 3, 0}, {1, 12, 1}};
     const std::vector<CComBSTR> formulas = {CComBSTR(u"RGB(1,2,3)"), CComBSTR(u""),
-                                            CComBSTR(u"Height*\"0.5\"")};
+                                            CComBSTR(u"Height*\"0.5\"\r\n\t&<>'")};
     ASSERT_EQ(S_OK, box.SetFormulas(cells, formulas));
     CVisioShape sheet;
     ASSERT_EQ(S_OK, page.PageSheet(sheet));
@@ -81,7 +89,7 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     ASSERT_EQ(S_OK, page.Shapes(shapes));
     ASSERT_EQ(S_OK, shapes.Item(CComVariant(u"R-101"), box));
     EXPECT_EQ(S_OK, box.getText(name));
-    EXPECT_EQ(u"Line one\nline \\two\t\u6c34", Text(name));
+    EXPECT_EQ(u"Line one\r\nline \\two\t\u6c34 <&>", Text(name));
     std::vector<CComBSTR> read;
     ASSERT_EQ(S_OK, box.GetFormulas(cells, read));
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -105,26 +113,68 @@ TEST_F(VisioDrawingsTest, AFileItCannotReadFailsAndOpensNothing) {
     Start();
     CVisioDocument doc;
     ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+    CVisioPages pages;
+    ASSERT_EQ(S_OK, doc.Pages(pages));
+    CVisioPage page;
+    ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
+    CVisioShape box;
+    ASSERT_EQ(S_OK, page.DrawRectangle(0, 0, 1, 1, box));
     ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(m_dir / "good.vsd"))));
     const std::string good = ReadFileBytes(m_dir / "good.vsd");
+
+    // The good package's parts, to be spoilt one way each.
+    visio_standin::ZipReader zip;
+    std::string why;
+    ASSERT_EQ(S_OK, zip.Open(m_dir / "good.vsd", why)) << why;
+    std::map<std::string, std::string> parts;
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "visio/document.xml",
+                             "visio/_rels/document.xml.rels", "visio/pages/pages.xml",
+                             "visio/pages/_rels/pages.xml.rels", "visio/pages/page1.xml"}) {
+        ASSERT_TRUE(zip.Read(name, parts[name])) << name;
+    }
+    auto replaced = [&](const std::string& name, const std::string& from, const std::string& to) {
+        auto copy = parts;
+        const auto at = copy[name].find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        copy[name].replace(at, from.size(), to);
+        return copy;
+    };
+    auto without = [&](const std::string& name) {
+        auto copy = parts;
+        copy.erase(name);
+        return copy;
+    };
     const struct {
         const char* what;
-        std::string content;
+        std::optional<std::map<std::string, std::string>> package;
+        std::string bytes;
     } cases[] = {
-        {"empty", ""},
-        {"another kind of file", "PK\x03\x04 a zip archive"},
-        {"cut before its end", good.substr(0, good.size() - 4)},
-        {"cut inside a text", good.substr(0, good.find("\"Page-1") + 4)},
-        {"a bad escape", "daderud-visio drawing 1\npage \"P\\q\"\nend\n"},
-        {"a shape number twice",
-         "daderud-visio drawing 1\npage \"P\"\nshape 1 \"a\" \"\"\nshape 1 \"b\" \"\"\nend\n"},
-        {"a cell the shape does not have",
-         "daderud-visio drawing 1\npage \"P\"\nshape 1 \"a\" \"\"\ncell 1 10 0 \"x\"\nend\n"},
-        {"text after the end", good + "page \"Q\"\n"},
-        {"no page", "daderud-visio drawing 1\nend\n"},
+        {"empty", std::nullopt, ""},
+        {"a text file", std::nullopt, "daderud-visio drawing 1\nend\n"},
+        {"cut short", std::nullopt, good.substr(0, good.size() - 30)},
+        {"no pages part", without("visio/pages/pages.xml"), ""},
+        {"no page part", without("visio/pages/page1.xml"), ""},
+        {"no package relationships", without("_rels/.rels"), ""},
+        {"a page part that is not XML", replaced("visio/pages/page1.xml", "</Shapes>", "</Shape>"),
+         ""},
+        {"a page naming no part",
+         replaced("visio/pages/pages.xml", "r:id=\"rId1\"", "r:id=\"rId9\""), ""},
+        {"a shape number used twice",
+         replaced("visio/pages/page1.xml", "</Shapes>",
+                  "<Shape ID=\"1\" Name=\"again\"/></Shapes>"),
+         ""},
+        {"a shape without a number", replaced("visio/pages/page1.xml", "ID=\"1\"", "ID=\"one\""),
+         ""},
+        {"no page", replaced("visio/pages/pages.xml", "<Page ", "<Nothing "), ""},
     };
     for (const auto& c : cases) {
-        WriteFileBytes(m_dir / "bad.vsd", c.content);
+        std::filesystem::remove(m_dir / "bad.vsd");
+        if (c.package) {
+            ASSERT_EQ(S_OK, visio_standin::WriteZipPackage(m_dir / "bad.vsd", *c.package, why))
+                << why;
+        } else {
+            WriteFileBytes(m_dir / "bad.vsd", c.bytes);
+        }
         CVisioDocument opened;
         opened.Set(doc.GetUnknown());
         EXPECT_EQ(E_FAIL, Documents().Open(CComBSTR(Windows(m_dir / "bad.vsd")), opened)) << c.what;
@@ -136,8 +186,13 @@ TEST_F(VisioDrawingsTest, AFileItCannotReadFailsAndOpensNothing) {
     short count = 0;
     EXPECT_EQ(S_OK, Documents().getCount(count));
     EXPECT_EQ(1, count);
-    // Saving into a folder that does not exist fails and keeps the drawing's name.
+
+    // Saving into a folder that does not exist, or a text XML cannot hold, fails and keeps the
+    // drawing's name and its file.
     EXPECT_TRUE(FAILED(doc.SaveAs(CComBSTR(Windows(m_dir / "no" / "such" / "x.vsd")))));
+    ASSERT_EQ(S_OK, box.putText(CComBSTR(std::u16string(u"bell \a", 6))));
+    EXPECT_EQ(E_INVALIDARG, doc.SaveAs(CComBSTR(Windows(m_dir / "good.vsd"))));
+    EXPECT_EQ(good, ReadFileBytes(m_dir / "good.vsd"));
     CComBSTR name;
     EXPECT_EQ(S_OK, doc.getName(name));
     EXPECT_EQ(u"good.vsd", Text(name));
@@ -227,6 +282,71 @@ TEST(VisioRegistration, WritesTheKeysVisioWritesAndRemovesThem) {
     EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromProgID(u"Visio.Application", &clsid));
     // Removing what is not there is no error.
     EXPECT_EQ(ERROR_SUCCESS, visio_standin::UnregisterVisioServer());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a program and answers what it wrote on its standard output, or nothing when it did not
+// exit with status 0.
+std::optional<std::string> Output(const std::vector<std::string>& argv) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+TEST_F(VisioDrawingsTest, AnotherVisioReaderShowsTheSavedDrawing) {
+    const char* reader = "/usr/bin/vsd2xhtml";
+    if (access(reader, X_OK) != 0) {
+        GTEST_SKIP() << reader << " is not installed (Debian package libvisio-tools)";
+    }
+    Start();
+    CVisioDocument doc;
+    ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+    CVisioPage page;
+    ASSERT_EQ(S_OK, m_app.ActivePage(page));
+    CVisioShape box;
+    ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 3, 2, box));
+    ASSERT_EQ(S_OK, box.putText(CComBSTR(u"Reactor R-101 & <Mixer>")));
+    CVisioShape line;
+    ASSERT_EQ(S_OK, page.DrawLine(3, 1.5, 5, 1.5, line));
+    ASSERT_EQ(S_OK, line.putText(CComBSTR(u"Stream 7")));
+    ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(m_dir / "Process_1_Block_Diagram.vsd"))));
+
+    const auto xhtml = Output({reader, (m_dir / "Process_1_Block_Diagram.vsd").string()});
+    ASSERT_TRUE(xhtml.has_value()) << "the reader refused the file";
+    EXPECT_NE(std::string::npos, xhtml->find("Reactor R-101 &amp; &lt;Mixer&gt;")) << *xhtml;
+    EXPECT_NE(std::string::npos, xhtml->find("Stream 7")) << *xhtml;
+    // The page has its size: 8.5 by 11 inches.
+    EXPECT_NE(std::string::npos, xhtml->find("width=\"8.5000in\" height=\"11.0000in\"")) << *xhtml;
 }
 
 }  // namespace
