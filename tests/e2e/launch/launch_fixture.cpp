@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "src/ui/dialog_launch.h"
-#include "standins/visio/drawing.h"
-#include "standins/visio/drawing_file.h"
+#include "standins/visio/document.h"
+#include "standins/visio/drawing/vsdx.h"
 
 namespace launch_test {
 
@@ -121,9 +121,9 @@ std::vector<std::string> LaunchMachine::AddonArguments() const {
 
 void LaunchMachine::WriteDrawing(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    std::string error;
-    const auto drawing = visio_standin::NewDrawing(u"Saved");
-    EXPECT_EQ(S_OK, visio_standin::SaveDrawing(*drawing, file, error)) << error;
+    const auto document = visio_standin::NewDocument(u"Saved");
+    const drawing::FileResult saved = drawing::SaveVsdx(document->drawing, file.string());
+    EXPECT_TRUE(saved.ok()) << saved.message;
 }
 
 std::vector<pid_t> LaunchMachine::RunningVisios() const {
