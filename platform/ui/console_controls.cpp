@@ -242,7 +242,7 @@ std::string DisplayLabel(const CString& text) {
 std::string ControlRow::Line() const {
     std::string idText = id == IDC_STATIC ? std::string("-") : std::to_string(id);
     std::string line = "  " + std::string(idText.size() < 6 ? 6 - idText.size() : 0, ' ') + idText +
-                       "  " + kind + std::string(kind.size() < 7 ? 7 - kind.size() : 1, ' ');
+                       "  " + kind + std::string(kind.size() < 8 ? 8 - kind.size() : 1, ' ');
     if (IsCheckKind(kind)) {
         line += state + " " + label;
     } else if (!state.empty()) {
