@@ -22,8 +22,9 @@ ConsoleColorSession::ConsoleColorSession(ColorRequest& request, ConsoleCommandSo
 bool ConsoleColorSession::Run() {
     Print("\n--- Color ---\n" + Listing());
     if (Interactive()) {
-        Print("Pick a colour with color R G B or color #RRGGBB (help lists the commands); ok or "
-              "cancel closes the dialog.");
+        Print(
+            "Pick a colour with color R G B or color #RRGGBB (help lists the commands); ok or "
+            "cancel closes the dialog.");
     }
     Play();
     Print(m_confirmed ? "\"Color\" closed: OK, " + FormatColor(m_driver.Picked()) + "."

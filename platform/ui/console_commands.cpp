@@ -175,7 +175,8 @@ std::optional<COLORREF> ParseColorWords(std::span<const CommandWord> words, std:
         for (std::size_t i = 0; i < 3; ++i) {
             const auto v = ParseNumberWord(words[i].text, 0, 255);
             if (!v) {
-                *error = "\"" + words[i].text + "\" is not a colour part: each of R G B is 0 to 255";
+                *error =
+                    "\"" + words[i].text + "\" is not a colour part: each of R G B is 0 to 255";
                 return std::nullopt;
             }
             parts[i] = *v;
@@ -254,8 +255,7 @@ std::string ValidateCommand(const ConsoleCommand& command) {
         if (!ParseNumberWord(command.args[0].text, 1, kCustomColorCount)) {
             return "\"" + command.args[0].text + "\" is not a custom colour: 1 to 16";
         }
-        return ParseColorWords(std::span(command.args).subspan(1), &error) ? std::string()
-                                                                           : error;
+        return ParseColorWords(std::span(command.args).subspan(1), &error) ? std::string() : error;
     }
     return std::string();
 }

@@ -348,8 +348,8 @@ FoundControl FindControl(HWND top, const std::string& name, ControlUse use) {
     }
     const std::vector<const ControlRow*> other = matches(true);
     if (!other.empty()) {
-        found.error = "\"" + name + "\" is " + KindNoun(other.front()->kind) + ", not " +
-                      UseNoun(use);
+        found.error =
+            "\"" + name + "\" is " + KindNoun(other.front()->kind) + ", not " + UseNoun(use);
         return found;
     }
     found.error = "No control is labelled \"" + name + "\" (list shows the controls)";

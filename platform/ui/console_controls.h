@@ -51,11 +51,11 @@ std::string TabsLine(HWND top);
 
 // What a command does with the control it names.
 enum class ControlUse {
-    Check,   // check, uncheck: check boxes and radio buttons
-    Press,   // press, click: buttons, check boxes and radio buttons
-    Edit,    // type: edit fields
-    List,    // choose: lists
-    Focus,   // key f1 CONTROL: any control
+    Check,  // check, uncheck: check boxes and radio buttons
+    Press,  // press, click: buttons, check boxes and radio buttons
+    Edit,   // type: edit fields
+    List,   // choose: lists
+    Focus,  // key f1 CONTROL: any control
 };
 
 struct FoundControl {

@@ -183,7 +183,8 @@ std::string ConsoleDialogSession::DoChoose(const ConsoleCommand& command) {
         return found.error;
     }
     std::string error;
-    const int index = FindEntry(found.window->items, command.Rest(1), "an entry of the list", &error);
+    const int index =
+        FindEntry(found.window->items, command.Rest(1), "an entry of the list", &error);
     if (index < 0) {
         return error;
     }

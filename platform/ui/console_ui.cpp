@@ -188,8 +188,8 @@ std::optional<std::string> ConsoleUi::QueueAnswers(const std::vector<std::string
 std::optional<std::string> ConsoleUi::SetDialogScript(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
-        return "The dialog script " + file.string() + " cannot be read: " +
-               std::strerror(errno) + ".";
+        return "The dialog script " + file.string() + " cannot be read: " + std::strerror(errno) +
+               ".";
     }
     return SetDialogScript(in, file.string());
 }

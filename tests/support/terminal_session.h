@@ -19,9 +19,9 @@ class TerminalSession {
 public:
     // Starts program with args (args[0] is its name for itself) and the test's environment
     // changed by these settings (nullopt removes one).
-    TerminalSession(const std::string& program, const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::optional<std::string>>>&
-                        environment = {});
+    TerminalSession(
+        const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {});
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

@@ -37,7 +37,8 @@ TEST(ConsoleCommandLine, SplitsIntoWordsWithQuotesAndComments) {
         {"type 1040   a   b  ", {"type", "1040", "a", "b"}, "a   b"},
         {"type 1040 \"  padded \"", {"type", "1040", "  padded "}, "  padded "},
         {"type 1040 \"\"", {"type", "1040", ""}, ""},
-        {R"(type 1040 "say \"hi\" \\ there")", {"type", "1040", R"(say "hi" \ there)"},
+        {R"(type 1040 "say \"hi\" \\ there")",
+         {"type", "1040", R"(say "hi" \ there)"},
          R"(say "hi" \ there)"},
         {"# a comment", {}, ""},
         {"#comment without a blank", {}, ""},
@@ -82,8 +83,10 @@ TEST(ConsoleCommandLine, IllFormedCommandsAreNamed) {
         {"key enter 1026", "Only f1 takes a control after it"},
         {"key", "Write it as: key escape|enter|f1 [CONTROL]"},
         {"color 300 0 0", "\"300\" is not a colour part: each of R G B is 0 to 255"},
-        {"color #12345", "\"#12345\" is not a colour: write #RRGGBB (for example #FF8000) or R G B"},
-        {"color #12345G", "\"#12345G\" is not a colour: write #RRGGBB (for example #FF8000) or R G B"},
+        {"color #12345",
+         "\"#12345\" is not a colour: write #RRGGBB (for example #FF8000) or R G B"},
+        {"color #12345G",
+         "\"#12345G\" is not a colour: write #RRGGBB (for example #FF8000) or R G B"},
         {"color 1 2", "Write it as: color R G B | color #RRGGBB | color custom N"},
         {"color custom 17", "\"17\" is not a custom colour: 1 to 16"},
         {"custom 0 #000000", "\"0\" is not a custom colour: 1 to 16"},
@@ -147,9 +150,9 @@ TEST_F(DialogScriptTest, AScriptIsReadFromItsFile) {
     EXPECT_THAT(*m_console.DialogScriptProblem(), HasSubstr("2 commands that no dialog took"));
 
     const auto missing = dir.path() / "missing.txt";
-    EXPECT_EQ(m_console.SetDialogScript(missing),
-              "The dialog script " + missing.string() +
-                  " cannot be read: No such file or directory.");
+    EXPECT_EQ(
+        m_console.SetDialogScript(missing),
+        "The dialog script " + missing.string() + " cannot be read: No such file or directory.");
 }
 
 }  // namespace

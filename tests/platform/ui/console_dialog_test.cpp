@@ -204,12 +204,11 @@ TEST_F(ConsoleDialogTest, CheckAndUncheckReachTheStateAskedForAndShowWhatChanged
     EXPECT_EQ(dlg.m_showName, 0);
     EXPECT_EQ(dlg.m_showClass, 1);
     // Each command shows the rows it changed, and nothing when it changed nothing.
-    EXPECT_THAT(console.Printed(),
-                HasSubstr("> check 311\n     311  check   [x] Show Name\n"
-                          "> check 311\n"
-                          "> check 311 off\n     311  check   [ ] Show Name\n"
-                          "> uncheck 311\n"
-                          "> check Three\n     315  check   [x] Three\n"));
+    EXPECT_THAT(console.Printed(), HasSubstr("> check 311\n     311  check   [x] Show Name\n"
+                                             "> check 311\n"
+                                             "> check 311 off\n     311  check   [ ] Show Name\n"
+                                             "> uncheck 311\n"
+                                             "> check Three\n     315  check   [x] Three\n"));
 }
 
 TEST_F(ConsoleDialogTest, ACommandThatCannotBeCarriedOutNamesItsLineAndCancelsTheDialog) {
@@ -266,9 +265,9 @@ TEST_F(ConsoleDialogTest, KeysAndTheCloseBoxEndTheDialogAsOnScreen) {
         int result;
     };
     const Case cases[] = {
-        {"key enter", IDOK},      {"key ESCAPE", IDCANCEL},   {"close", IDCANCEL},
-        {"press OK", IDOK},       {"press Continue", IDOK},   {"press cancel", IDCANCEL},
-        {"ok", IDOK},             {"cancel", IDCANCEL},
+        {"key enter", IDOK}, {"key ESCAPE", IDCANCEL}, {"close", IDCANCEL},
+        {"press OK", IDOK},  {"press Continue", IDOK}, {"press cancel", IDCANCEL},
+        {"ok", IDOK},        {"cancel", IDCANCEL},
     };
     for (const Case& c : cases) {
         daderud_test::ConsoleUser user;
@@ -320,11 +319,10 @@ TEST_F(ConsoleDialogTest, AnErrorInAnInnerDialogCancelsItAndEveryDialogAroundIt)
     EXPECT_EQ(dlg.m_inner.cancels, 1);
     EXPECT_EQ(dlg.cancels, 1);
     EXPECT_EQ(dlg.m_inner.m_text, CString());
-    const std::string inner =
-        "script:4: There is no control 311; \"Test Dialog\" is cancelled.";
-    EXPECT_THAT(console.Printed(),
-                HasSubstr(inner +
-                          "\n\"Test Dialog\" closed: Cancel.\n"
+    const std::string inner = "script:4: There is no control 311; \"Test Dialog\" is cancelled.";
+    EXPECT_THAT(
+        console.Printed(),
+        HasSubstr(inner + "\n\"Test Dialog\" closed: Cancel.\n"
                           "The dialog script stopped at script:4 while \"Console Test\" is open; "
                           "it is cancelled.\n\"Console Test\" closed: Cancel.\n"));
     EXPECT_EQ(console.Ui().DialogScriptProblem(), inner);

@@ -10,8 +10,8 @@
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/message_box.h"
-#include "src/ui/dialog_launch.h"
 #include "src/options/stream_kind.h"
+#include "src/ui/dialog_launch.h"
 #include "src/ui/dialog_stream_options.h"
 
 int main(int argc, char** argv) {

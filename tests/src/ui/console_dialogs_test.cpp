@@ -146,10 +146,10 @@ TEST_F(ConsoleDialogsTest, TheOptionsSheetIsWorkedAcrossItsTabsAndTheDialogsItOp
     expected.m_font_size = 14.0;
     expected.m_label_pos = 1;
     EXPECT_THAT(DifferingFields(sheet.m_options, expected), ElementsAre());
-    EXPECT_THAT(DifferingFields(sheet.m_options, before),
-                ElementsAre("m_show_title_box", "m_alg_bs", "m_font_size", "m_label_pos",
-                            "m_show_streams_1", "m_streams_m_line_pattern_1",
-                            "m_preserve_positions"));
+    EXPECT_THAT(
+        DifferingFields(sheet.m_options, before),
+        ElementsAre("m_show_title_box", "m_alg_bs", "m_font_size", "m_label_pos",
+                    "m_show_streams_1", "m_streams_m_line_pattern_1", "m_preserve_positions"));
     EXPECT_THAT(user.Printed(), HasSubstr("--- Options for Output streams ---\n"));
 }
 

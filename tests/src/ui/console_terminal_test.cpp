@@ -32,8 +32,7 @@ protected:
 };
 
 TEST_F(ConsoleTerminalTest, APersonWorksTheDialogsAndAnswersTheQuestionOnTheTerminal) {
-    daderud_test::TerminalSession t(DADERUD_CONSOLE_CHILD, {"console-dialog-child"},
-                                    Environment());
+    daderud_test::TerminalSession t(DADERUD_CONSOLE_CHILD, {"console-dialog-child"}, Environment());
     ASSERT_TRUE(t.ReadUntil("Launch Visio> ")) << t.Output();
     EXPECT_THAT(t.Output(), HasSubstr("   21000  check   [ ] Check this box if you are "));
     EXPECT_THAT(t.Output(), HasSubstr("(help lists them); ok or cancel closes it.\n"));
@@ -83,8 +82,7 @@ TEST_F(ConsoleTerminalTest, APersonWorksTheDialogsAndAnswersTheQuestionOnTheTerm
 }
 
 TEST_F(ConsoleTerminalTest, WhenTheTerminalsInputClosesEverythingGetsTheChoiceThatChangesNothing) {
-    daderud_test::TerminalSession t(DADERUD_CONSOLE_CHILD, {"console-dialog-child"},
-                                    Environment());
+    daderud_test::TerminalSession t(DADERUD_CONSOLE_CHILD, {"console-dialog-child"}, Environment());
     ASSERT_TRUE(t.ReadUntil("Launch Visio> ")) << t.Output();
     t.Type("check 21000");
     ASSERT_TRUE(t.ReadUntil("Launch Visio> ")) << t.Output();
@@ -109,12 +107,11 @@ TEST_F(ConsoleTerminalTest, WithoutATerminalTheScriptAndTheAnswersPlayTheDialogs
                              "ok\n";
     daderud_test::ProgramOptions options;
     options.environment = Environment();
-    const auto run = daderud_test::RunProgram(
-        DADERUD_CONSOLE_CHILD, {"--script", script.string(), "--answer", "yes"}, m_dir.path(),
-        options);
+    const auto run = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD,
+                                              {"--script", script.string(), "--answer", "yes"},
+                                              m_dir.path(), options);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "launch 1 reset 1\nanswer 6\noptions 1 colour #FF8000 pattern 1\n");
+    EXPECT_EQ(run.out, "launch 1 reset 1\nanswer 6\noptions 1 colour #FF8000 pattern 1\n");
     EXPECT_THAT(run.err, HasSubstr("> check 21000\n   21000  check   [x] Check this box"));
     EXPECT_THAT(run.err, HasSubstr("Restart Visio now?\n[Yes/No] Yes\n"));
     EXPECT_THAT(run.err, HasSubstr("\"Options for Utility streams\" closed: OK.\n"));
@@ -137,12 +134,11 @@ TEST_F(ConsoleTerminalTest, ABadScriptOrAnswerIsRefusedBeforeAnyDialogShows) {
     std::ofstream(script) << "check 21000\npress\n";
     daderud_test::ProgramOptions options;
     options.environment = Environment();
-    const auto bad = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD,
-                                              {"--script", script.string()}, m_dir.path(), options);
+    const auto bad = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD, {"--script", script.string()},
+                                              m_dir.path(), options);
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, script.string() +
-                           ":2: Write it as: press OK|Cancel|Help|Apply|BUTTON.\n");
+    EXPECT_EQ(bad.err, script.string() + ":2: Write it as: press OK|Cancel|Help|Apply|BUTTON.\n");
     const auto answer = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD, {"--answer", "perhaps"},
                                                  m_dir.path(), options);
     EXPECT_EQ(answer.status, 2);
@@ -154,8 +150,8 @@ TEST_F(ConsoleTerminalTest, CommandsThatNoDialogTookAreReported) {
     std::ofstream(script) << "ok\ncancel\ncancel\nok\nok\n";
     daderud_test::ProgramOptions options;
     options.environment = Environment();
-    const auto run = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD,
-                                              {"--script", script.string()}, m_dir.path(), options);
+    const auto run = daderud_test::RunProgram(DADERUD_CONSOLE_CHILD, {"--script", script.string()},
+                                              m_dir.path(), options);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("launch 1 reset 0\nanswer 7\noptions 2 "));
     EXPECT_THAT(run.out, HasSubstr("problem: The dialog script " + script.string() +
