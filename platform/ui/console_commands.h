@@ -1,18 +1,16 @@
 #pragma once
-// The command language in which a person works a dialog on the console, and the two places its
-// commands come from: the terminal and a dialog script.
+// The command language in which a person works a dialog on the console (where its commands
+// come from: console_command_source.h).
 //
 // One command a line. Words are separated by blanks; a text with blanks goes in double quotes
 // ("Show Name"), inside which \" stands for a quote and \\ for a backslash. A '#' at the start
 // of a line, or after a blank and followed by a blank, begins a comment that runs to the end of
 // the line; blank lines and comments are skipped. The first word is the command, in any case.
-// The commands and their words are listed in kConsoleCommands; ValidateCommand checks a command
+// The commands and their words are listed by ConsoleCommands(); ValidateCommand checks a command
 // against that list (its name and the number and form of its words), and the dialog and colour
 // dialog sessions check the rest (which controls exist, which values they take) when they run
 // it.
 
-#include <cstdio>
-#include <istream>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,78 +84,3 @@ std::optional<int> ParseNumberWord(const std::string& word, int low, int high);
 // Reads a word as "on" (true) or "off" (false): on, off, yes, no, true, false, 1, 0, checked,
 // clear, any case.
 std::optional<bool> ParseOnOff(const std::string& word);
-
-// Where the commands of the dialogs come from.
-class ConsoleCommandSource {
-public:
-    virtual ~ConsoleCommandSource() = default;
-    // The next command; the prompt is shown first on a terminal. Nothing when there are no more
-    // (the script has ended or was stopped, the terminal's input has closed).
-    virtual std::optional<ConsoleCommand> Next(const std::string& prompt) = 0;
-    // True when a person types the commands and can try again after an error.
-    virtual bool Interactive() const = 0;
-    // Takes no more commands: Next answers nothing from now on.
-    virtual void Stop(const std::string& why) = 0;
-    // Why Next answers nothing, as a sentence without its full stop ("the dialog script
-    // setup.txt has ended").
-    virtual std::string EndReason() const = 0;
-    // Told when a dialog had to be cancelled because of these commands (an error, or no more
-    // commands while it was open); a script keeps the first such sentence.
-    virtual void NoteProblem(const std::string& sentence) { (void)sentence; }
-};
-
-// Commands typed on the terminal: the prompt is written to out and a line read from in. A line
-// that is not a well-formed command is answered with a sentence and the prompt again.
-class TerminalCommands : public ConsoleCommandSource {
-public:
-    TerminalCommands(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
-
-    std::optional<ConsoleCommand> Next(const std::string& prompt) override;
-    bool Interactive() const override { return true; }
-    void Stop(const std::string& why) override;
-    std::string EndReason() const override;
-
-private:
-    std::FILE* m_in;
-    std::FILE* m_out;
-    bool m_closed = false;
-    std::string m_why;
-};
-
-// The commands of a dialog script, read and checked at once when the script is loaded, then
-// handed out in order.
-class ScriptCommands : public ConsoleCommandSource {
-public:
-    // Reads the script; answers nothing and a sentence naming the line (in *error) when a line
-    // is not a well-formed command.
-    static std::optional<ScriptCommands> Load(std::istream& script, const std::string& name,
-                                              std::string* error);
-
-    std::optional<ConsoleCommand> Next(const std::string& prompt) override;
-    bool Interactive() const override { return false; }
-    void Stop(const std::string& why) override;
-    std::string EndReason() const override;
-
-    void NoteProblem(const std::string& sentence) override;
-
-    const std::string& Name() const { return m_name; }
-    bool Stopped() const { return m_stopped; }
-    // The first problem noted, or empty.
-    const std::string& Problem() const { return m_problem; }
-    // The commands not yet handed out, and the line of the first of them (0 when none is left).
-    std::size_t Remaining() const { return m_commands.size() - m_next; }
-    int NextLine() const;
-
-private:
-    struct Entry {
-        ConsoleCommand command;
-        int line = 0;
-    };
-
-    std::string m_name;
-    std::vector<Entry> m_commands;
-    std::size_t m_next = 0;
-    bool m_stopped = false;
-    std::string m_why;
-    std::string m_problem;
-};

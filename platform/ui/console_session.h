@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ui/console_commands.h"
+#include "platform/ui/console_command_source.h"
 
 class ConsoleSession {
 public:

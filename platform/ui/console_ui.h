@@ -30,6 +30,10 @@
 //     if (auto error = console.SetDialogScript("setup.txt")) { /* report *error, exit 2 */ }
 //     ... run the action ...
 //     if (auto problem = console.DialogScriptProblem()) { /* report *problem */ }
+//
+// The answers and the script reach dialogs only while this backend is the one in use: a
+// program given them uses the console for that action (ScopedUiOverride with Instance(), or
+// DADERUD_UI=console), whether or not a display is present.
 
 #include <cstdio>
 #include <deque>
@@ -39,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/console_commands.h"
+#include "platform/ui/console_command_source.h"
 #include "platform/ui/ui_backend.h"
 
 class ConsoleUi : public UiBackend {
