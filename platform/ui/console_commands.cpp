@@ -274,6 +274,9 @@ std::string CommandHelp(CommandScope scope) {
         }
         text += "  " + usage + info.meaning + "\n";
     }
+    if (scope == CommandScope::Color) {
+        text += "Here press takes OK or Cancel, and key takes enter or escape.\n";
+    }
     if (scope == CommandScope::Dialog) {
         text +=
             "A CONTROL is its id or its label (the start of it will do); put a label of several "

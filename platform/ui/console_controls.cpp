@@ -256,6 +256,9 @@ std::string ControlRow::Line() const {
     if (!enabled) {
         line += "  (disabled)";
     }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
     return line;
 }
 
