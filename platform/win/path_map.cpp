@@ -1,7 +1,9 @@
 #include "platform/win/path_map.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/afx/settings.h"
 
@@ -49,4 +51,51 @@ std::filesystem::path MapWindowsPath(const CString& windowsPath) {
         return tail.IsEmpty() ? root : root / tail.ToUtf8();
     }
     return std::filesystem::path(rest.ToUtf8());
+}
+
+// The names of a path, without the empty name a trailing separator leaves.
+static std::vector<std::string> NamesOf(const std::filesystem::path& path) {
+    std::vector<std::string> names;
+    for (const auto& part : path.lexically_normal()) {
+        if (!part.empty()) {
+            names.push_back(part.string());
+        }
+    }
+    return names;
+}
+
+CString WindowsPathOf(const std::filesystem::path& nativePath) {
+    const std::vector<std::string> names = NamesOf(nativePath);
+    char16_t bestLetter = 0;
+    std::size_t bestDepth = 0;
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const std::vector<std::string> root = NamesOf(DriveRoot(letter));
+        if (root.empty() || root.size() > names.size() ||
+            !std::equal(root.begin(), root.end(), names.begin())) {
+            continue;
+        }
+        if (bestLetter == 0 || root.size() > bestDepth) {
+            bestLetter = letter;
+            bestDepth = root.size();
+        }
+    }
+    // "Z:" and the names below the drive's folder, or, on no drive, the names as they stand.
+    CString result;
+    std::size_t i = bestDepth;
+    if (bestLetter != 0) {
+        result = CString(bestLetter) + u":";
+    } else if (!names.empty() && names[0] == "/") {
+        i = 1;
+    }
+    const bool rooted = bestLetter != 0 || (!names.empty() && names[0] == "/");
+    for (std::size_t n = i; n < names.size(); ++n) {
+        if (rooted || n > i) {
+            result += u'\\';
+        }
+        result += CString::FromUtf8(names[n]);
+    }
+    if (bestLetter != 0 && i == names.size()) {
+        result += u'\\';
+    }
+    return result;
 }

@@ -16,3 +16,9 @@ std::filesystem::path MapWindowsPath(const CString& windowsPath);
 
 // The native folder behind a drive letter (A to Z, either case).
 std::filesystem::path DriveRoot(char16_t letter);
+
+// The Windows path of a native path, the inverse of MapWindowsPath: the drive whose folder is
+// the longest leading part of the path (whole names only) gives its letter and the rest follows
+// with "\" separators; with the drive table's defaults every absolute path is on "Z:". A path
+// that no drive holds keeps its names, "\"-separated, without a drive.
+CString WindowsPathOf(const std::filesystem::path& nativePath);

@@ -18,6 +18,22 @@ public:
     VisInstance& operator=(const VisInstance& other);
     virtual ~VisInstance();
 
+    // Generates the equipment diagram of the host's current project: the folders (normalised to
+    // end in one backslash) and files are written as the add-on's registry parameters, the
+    // equipment-diagram add-on runs in Visio with the installation folder as its argument, and
+    // Visio's window is brought to the front. A folder that is empty or only backslashes raises
+    // CInvalidArgException before anything is written.
+    void InitEquipmentDiagram(const CString& projectFolder, const CString& workingProjectFolder,
+                              const CString& fileName, const CString& homeFolder);
+
+    // Generates (generate non-zero) or opens the block diagram of the process (diagram types 2
+    // and 6) or step (any other type) with identifier id. Generating writes the block-diagram
+    // parameters and runs the block-diagram add-on; opening opens the drawing saved in the
+    // project folder and writes nothing.
+    void InitBlockDiagram(CString projectsDB, CString projectPath, CString homePath, long id,
+                          CString processName, long unitProcedureId, int diagramType, int generate,
+                          CString languageDB, CString stepDB);
+
     // Lets the user edit the equipment-diagram preferences of a project: the layout database
     // of the project file (argument 2) in the project folder (argument 1) is read into the
     // options sheet, and written back when the user accepts it. The third argument is accepted
@@ -38,6 +54,14 @@ public:
 
 private:
     friend class VisInstanceTestAccess;
+    // A block-diagram request writes its parameters through createRegistryKey.
+    friend class CBlockDiagram;
+
+    // Runs the add-on addonName with argument (openDrawing false), or opens the drawing at the
+    // path argument (openDrawing true), in Visio, after putting Visio's add-ons path right for
+    // the add-on folders under baseFolder. True when the add-on answered exactly zero or the
+    // drawing opened; every failure has been told to the user.
+    bool launchVisio(CString addonName, CString argument, CString baseFolder, bool openDrawing);
 
     // The layout database of a project file: the folder, the file name up to its first ".",
     // then ".VDB", joined without a separator. Empty when the file name has no ".".

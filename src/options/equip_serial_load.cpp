@@ -1,16 +1,19 @@
 #include "src/options/equip_serial_load.h"
 
-#include "platform/afx/exceptions.h"
 #include "src/options/option_text.h"
+#include "src/visio/visio_shape.h"
 
 void CEquipSerialLoad::SerialCell(CVisioShape& shape, CString& text, short column, short row,
                                   short section) {
-    (void)shape;
-    (void)text;
-    (void)column;
-    (void)row;
-    (void)section;
-    throw CNotSupportedException(CString(u"Restoring Visio shape cells is not available"));
+    // A formula the shape refuses leaves the cell as the shape keeps it; the walk goes on.
+    if (!shape.IsSet()) {
+        return;
+    }
+    CVisioCell cell;
+    shape.CellsSRC(section, row, column, cell);
+    if (cell.IsSet()) {
+        cell.putFormula(CComBSTR(text.view()));
+    }
 }
 
 void CEquipSerialLoad::SerialBool(StringHash& map, bool& field, const CString& key) {

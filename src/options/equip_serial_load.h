@@ -8,9 +8,8 @@
 
 class CEquipSerialLoad : public CEquipSerial {
 public:
-    // Filled in with the shape cell code, which writes text into the cell as its formula.
-    // Until the Visio wrappers exist it raises CNotSupportedException rather than report a
-    // write that did not happen.
+    // Writes text (an empty text included) into the shape's cell as its formula; nothing
+    // happens when the wrapper holds no shape or the shape has no such cell.
     void SerialCell(CVisioShape& shape, CString& text, short column, short row,
                     short section) override;
     void SerialBool(StringHash& map, bool& field, const CString& key) override;

@@ -1,15 +1,17 @@
 #include "src/options/equip_serial_save.h"
 
-#include "platform/afx/exceptions.h"
+#include "src/visio/visio_shape.h"
 
 void CEquipSerialSave::SerialCell(CVisioShape& shape, CString& text, short column, short row,
                                   short section) {
-    (void)shape;
-    (void)text;
-    (void)column;
-    (void)row;
-    (void)section;
-    throw CNotSupportedException(CString(u"Storing Visio shape cells is not available"));
+    // Without a shape or a cell the formula stays empty; the calls' results are not needed.
+    CComBSTR formula;
+    if (shape.IsSet()) {
+        CVisioCell cell;
+        shape.CellsSRC(section, row, column, cell);
+        cell.getFormula(formula);
+    }
+    text = CString(formula.view());
 }
 
 void CEquipSerialSave::SerialBool(StringHash& map, bool& field, const CString& key) {

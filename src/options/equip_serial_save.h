@@ -8,9 +8,8 @@
 
 class CEquipSerialSave : public CEquipSerial {
 public:
-    // Filled in with the shape cell code, which reads the cell's formula into text. Until the
-    // Visio wrappers exist it raises CNotSupportedException rather than answer a text that
-    // was never read.
+    // Reads the formula of the shape's cell into text; text becomes empty when the wrapper
+    // holds no shape or the shape has no such cell.
     void SerialCell(CVisioShape& shape, CString& text, short column, short row,
                     short section) override;
     void SerialBool(StringHash& map, bool& field, const CString& key) override;

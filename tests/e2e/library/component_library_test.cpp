@@ -47,11 +47,27 @@ TEST_F(ComponentLibrary, ExportsVisInstanceWhole) {
         "_ZN11VisInstance15GetLayoutDBNameERK7CStringS2_",  // private static GetLayoutDBName
         "_ZN11VisInstance17createRegistryKeyERK7CStringS2_",
         "_ZN11VisInstance17createRegistryKeyERK7CStringl",
-        "_ZTV11VisInstance",  // its virtual table
+        "_ZN11VisInstance20InitEquipmentDiagramERK7CStringS2_S2_S2_",
+        "_ZN11VisInstance16InitBlockDiagramE7CStringS0_S0_lS0_liiS0_S0_",
+        "_ZN11VisInstance11launchVisioE7CStringS0_S0_b",  // private
+        "_ZTV11VisInstance",                              // its virtual table
     };
     for (const char* symbol : exported) {
         EXPECT_NE(nullptr, dlsym(handle_, symbol)) << symbol;
     }
+}
+
+TEST_F(ComponentLibrary, ExportsVisioLibMainWhichRegistersNoAddons) {
+    using Entry = unsigned short (*)(unsigned short, unsigned short, void*);
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle_, "VisioLibMain"));
+    ASSERT_NE(nullptr, entry);
+    // Whatever Visio asks, the library answers success and touches nothing it is given.
+    unsigned char given[16] = {1, 2, 3};
+    for (unsigned short message : {0, 1, 2, 3, 0xFFFF}) {
+        EXPECT_EQ(0, entry(message, 1, given)) << message;
+    }
+    EXPECT_EQ(1, given[0]);
+    EXPECT_EQ(0, entry(1, 0, nullptr));
 }
 
 TEST_F(ComponentLibrary, HidesEverythingElse) {
@@ -60,6 +76,7 @@ TEST_F(ComponentLibrary, HidesEverythingElse) {
         "_Z16DiagramErrorTextj",
         "_Z12FormatNumberd",
         "_ZN15ComponentModule4LoadEv",
+        "_ZNK17CVisioApplication13getAddonPathsER8CComBSTR",
     };
     for (const char* symbol : hidden) {
         EXPECT_EQ(nullptr, dlsym(handle_, symbol)) << symbol;

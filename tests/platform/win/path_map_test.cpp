@@ -44,4 +44,38 @@ TEST(MapWindowsPath, KeepsNonAsciiNames) {
               MapWindowsPath(u"C:\\Gr\u00fc\u00dfe\\\u6c34.db"));
 }
 
+TEST(WindowsPathOf, TheLongestDriveFolderGivesTheLetter) {
+    ScopedSetting c("DADERUD_DRIVE_C", "/srv/c");
+    ScopedSetting d("DADERUD_DRIVE_D", "/srv/c/deeper/");
+    ScopedSetting z("DADERUD_DRIVE_Z", std::nullopt);
+    ScopedSetting data("XDG_DATA_HOME", "/home/u/data");
+    const struct {
+        const char* native;
+        const char16_t* windows;
+    } cases[] = {
+        {"/opt/daderud/bin/daderud-visio", u"Z:\\opt\\daderud\\bin\\daderud-visio"},
+        {"/srv/c/Projects/plant.VDB", u"C:\\Projects\\plant.VDB"},
+        {"/srv/cc/x", u"Z:\\srv\\cc\\x"},
+        {"/srv/c", u"C:\\"},
+        {"/srv/c/deeper/x y/z", u"D:\\x y\\z"},
+        {"/srv/c/./a/../b", u"C:\\b"},
+        {"/home/u/data/daderud/drives/e/f", u"E:\\f"},
+        {"/", u"Z:\\"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CString(c.windows), WindowsPathOf(c.native)) << c.native;
+        EXPECT_EQ(std::filesystem::path(c.native).lexically_normal(),
+                  MapWindowsPath(WindowsPathOf(c.native)).lexically_normal())
+            << c.native;
+    }
+}
+
+TEST(WindowsPathOf, APathOnNoDriveKeepsItsNames) {
+    ScopedSetting z("DADERUD_DRIVE_Z", "/jail");
+    ScopedSetting data("XDG_DATA_HOME", "/home/u/data");
+    EXPECT_EQ(CString(u"\\opt\\x"), WindowsPathOf("/opt/x"));
+    EXPECT_EQ(CString(u"Z:\\x"), WindowsPathOf("/jail/x"));
+    EXPECT_EQ(std::filesystem::path("/opt/x"), MapWindowsPath(WindowsPathOf("/opt/x")));
+}
+
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The cell addresses of Visio's ShapeSheet that the component and the add-ons use: section,
+// row and column indexes, as Visio numbers them.
+
+// Sections.
+inline constexpr short visSectionObject = 1;
+
+// Rows of the object section.
+inline constexpr short visRowXFormOut = 1;
+inline constexpr short visRowLine = 2;
+inline constexpr short visRowFill = 3;
+inline constexpr short visRowPage = 10;
+inline constexpr short visRowTextXForm = 12;
+
+// Columns of the shape transform row.
+inline constexpr short visXFormPinX = 0;
+inline constexpr short visXFormPinY = 1;
+inline constexpr short visXFormWidth = 2;
+inline constexpr short visXFormHeight = 3;
+inline constexpr short visXFormLocPinX = 4;
+inline constexpr short visXFormLocPinY = 5;
+inline constexpr short visXFormAngle = 6;
+
+// Columns of the line format row.
+inline constexpr short visLineWeight = 0;
+inline constexpr short visLineColor = 1;
+inline constexpr short visLinePattern = 2;
+
+// Columns of the fill format row.
+inline constexpr short visFillForegnd = 0;
+inline constexpr short visFillBkgnd = 1;
+inline constexpr short visFillPattern = 2;
+
+// Columns of the page properties row (of a page's own sheet).
+inline constexpr short visPageWidth = 0;
+inline constexpr short visPageHeight = 1;
+inline constexpr short visPageScale = 4;
+inline constexpr short visPageDrawingScale = 5;
+
+// Columns of the text transform row.
+inline constexpr short visXFormTxtPinX = 0;
+inline constexpr short visXFormTxtPinY = 1;
+inline constexpr short visXFormTxtWidth = 2;
+inline constexpr short visXFormTxtHeight = 3;
+
+// Flags of SetFormulas.
+inline constexpr short visSetBlastGuards = 2;
+inline constexpr short visSetUniversalSyntax = 4;

@@ -1,0 +1,32 @@
+#pragma once
+// Runs an add-on program as its own process, directly (no shell): its arguments are the
+// argument text exactly as given, as one argument, followed by the extra arguments that tell
+// it how to reach this Visio. While the add-on runs, wait is called on a descriptor that becomes
+// readable when the add-on's process ends (a pidfd): the server serves calls in it, so the
+// add-on can call back.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/com/com_types.h"
+
+namespace visio_standin {
+
+// Waits until fd is readable; answers a failure when it cannot.
+using WaitReadable = std::function<HRESULT(int fd)>;
+
+// A wait that serves nothing: poll on the descriptor.
+HRESULT PollReadable(int fd);
+
+struct AddonRun {
+    HRESULT hr = E_FAIL;  // S_OK exactly when the add-on exited with status 0
+    int exitStatus = -1;  // the exit status, or -1 when it did not exit normally
+    std::string what;     // what happened, in words: "exit 0", "signal 9", "cannot start: ..."
+};
+
+AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_view argument,
+                         const std::vector<std::string>& extraArguments, const WaitReadable& wait);
+
+}  // namespace visio_standin

@@ -1,0 +1,170 @@
+// daderud-visio: a stand-in for Visio that answers as Visio does, for the component, the tests
+// and a person.
+//
+//     daderud-visio /RegServer      writes the registry keys through which Visio is found
+//     daderud-visio /UnregServer    removes them
+//     daderud-visio [-Embedding | /Automation]
+//                                   runs: registers the application as Visio's running object
+//                                   and class object, shows a window of class "VISIOA" and
+//                                   serves calls until Quit
+//
+// The switches compare without regard to case and may start with "/" or "-". Settings:
+// DADERUD_VISIO_LOG and the failure modes (visio_faults.h, README.md).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/cstring.h"
+#include "platform/com/com_runtime.h"
+#include "src/visio/visio_unknown.h"
+#include "standins/visio/call_log.h"
+#include "standins/visio/class_factory.h"
+#include "standins/visio/served_application.h"
+#include "standins/visio/visio_registration.h"
+#include "standins/visio/visio_server.h"
+#include "standins/visio/visio_window.h"
+
+namespace {
+
+using namespace visio_standin;
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool IsSwitch(const std::string& arg, const char* name) {
+    return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Lower(arg.substr(1)) == name;
+}
+
+std::filesystem::path ThisProgram(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::absolute(argv0) : self;
+}
+
+int Serve(const CallLog& log) {
+    if (FAILED(CoInitialize(nullptr))) {
+        log.Write("cannot initialise COM");
+        return 1;
+    }
+    auto server = std::make_shared<VisioServer>(VisioFaults::FromSettings(), log);
+    server->StartUp();
+    CComPtr<IDispatch> application;
+    application.Attach(new CServedApplication(server));
+    CComPtr<IClassFactory> factory;
+    factory.Attach(new CVisioClassFactory(application.get()));
+
+    DWORD running = 0;
+    DWORD classObject = 0;
+    HRESULT hr = RegisterActiveObject(application.get(), CLSID_VisioApplication,
+                                      ACTIVEOBJECT_STRONG, &running);
+    if (SUCCEEDED(hr)) {
+        hr = CoRegisterClassObject(CLSID_VisioApplication, factory.get(), CLSCTX_LOCAL_SERVER,
+                                   REGCLS_MULTIPLEUSE, &classObject);
+        if (FAILED(hr)) {
+            RevokeActiveObject(running, nullptr);
+        }
+    }
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        log.Write(std::string("cannot register: ") + code);
+        CoUninitialize();
+        return 1;
+    }
+
+    VisioWindow window(server->faults().noWindow, server->Title());
+    bool registered = true;
+    auto revoke = [&] {
+        if (registered) {
+            RevokeActiveObject(running, nullptr);
+            CoRevokeClassObject(classObject);
+            registered = false;
+        }
+    };
+    server->onTitle = [&window](const std::u16string& title) { window.SetTitle(title); };
+    server->onQuit = [&] {
+        // The window goes and the name is given up before Quit answers; the loop then ends.
+        window.Close();
+        revoke();
+        CoStopServing(0);
+    };
+    server->waitReadable = [](int fd) {
+        DWORD index = 0;
+        const HRESULT waited = CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, &fd, &index);
+        return waited == S_OK ? S_OK : E_FAIL;
+    };
+    // An add-on reaches this Visio with GetActiveObject on the bus it inherits; the process
+    // number lets it check that it found this one (Application.ProcessID).
+    server->addonArguments = {"/visio=" + std::to_string(getpid())};
+    log.Write("registered");
+
+    const int code = CoServeCalls();
+    window.Close();
+    revoke();
+    server->onTitle = nullptr;
+    server->onQuit = nullptr;
+    factory.Release();
+    application.Release();
+    CoUninitialize();
+    log.Write("exit " + std::to_string(code));
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CallLog log = CallLog::FromSettings();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (IsSwitch(a, "regserver")) {
+            const std::filesystem::path program = ThisProgram(argv[0]);
+            log.Write("register " + QuoteForLog(CString::FromUtf8(program.string()).str()));
+            const LONG error = RegisterVisioServer(program);
+            if (error != ERROR_SUCCESS) {
+                std::fprintf(stderr, "daderud-visio: cannot register (registry error %ld)\n",
+                             static_cast<long>(error));
+                return 1;
+            }
+            return 0;
+        }
+        if (IsSwitch(a, "unregserver")) {
+            log.Write("unregister");
+            const LONG error = UnregisterVisioServer();
+            if (error != ERROR_SUCCESS) {
+                std::fprintf(stderr, "daderud-visio: cannot unregister (registry error %ld)\n",
+                             static_cast<long>(error));
+                return 1;
+            }
+            return 0;
+        }
+        if (!IsSwitch(a, "embedding") && !IsSwitch(a, "automation")) {
+            std::fprintf(stderr,
+                         "daderud-visio: unknown argument \"%s\"\n"
+                         "usage: daderud-visio [/RegServer | /UnregServer | -Embedding | "
+                         "/Automation]\n",
+                         a.c_str());
+            return 2;
+        }
+    }
+    std::string line = "start";
+    for (const std::string& a : args) {
+        line += " " + QuoteForLog(CString::FromUtf8(a).str());
+    }
+    log.Write(line);
+    if (VisioFaults::FromSettings().failStart) {
+        log.Write("start fails (DADERUD_VISIO_FAIL_START)");
+        return 1;
+    }
+    return Serve(log);
+}

@@ -1,0 +1,12 @@
+# The stand-in's tests serve its objects in their own process and run it as a real program,
+# with a small add-on program that reports the arguments it was given.
+add_executable(visio_test_addon ${CMAKE_CURRENT_LIST_DIR}/test_addon_main.cpp)
+target_link_libraries(visio_test_addon PRIVATE daderud_platform)
+target_include_directories(visio_test_addon PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_visio_model)
+add_dependencies(${DADERUD_TEST_TARGET} visio_test_addon)
+target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
+    DADERUD_TEST_ADDON="$<TARGET_FILE:visio_test_addon>")
+add_dependencies(${DADERUD_TEST_TARGET} daderud-visio)
+target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
+    DADERUD_VISIO_PATH="$<TARGET_FILE:daderud-visio>")
