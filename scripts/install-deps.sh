@@ -25,6 +25,8 @@ packages=(
     # Top-level windows on an X display (the X C binding) and, for their tests, a small window
     # manager that maximises and activates windows as EWMH asks.
     libxcb1-dev openbox
+    # The Visio stand-in draws the page its window shows with cairo.
+    libcairo2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

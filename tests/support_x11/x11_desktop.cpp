@@ -276,6 +276,31 @@ std::uint32_t X11Desktop::Pixel(xcb_window_t window, int x, int y) {
     return pixel & 0xFFFFFFu;
 }
 
+int X11Desktop::CountPixels(xcb_window_t window, std::uint32_t colour) {
+    const Rect r = Geometry(window);
+    if (r.width <= 0 || r.height <= 0) {
+        return 0;
+    }
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(m_c,
+                            xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          static_cast<std::uint16_t>(r.width),
+                                          static_cast<std::uint16_t>(r.height), ~0u),
+                            nullptr));
+    if (image == nullptr) {
+        return 0;
+    }
+    const std::size_t n = static_cast<std::size_t>(xcb_get_image_data_length(image.get())) / 4;
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, data + i * 4, 4);
+        count += (pixel & 0xFFFFFFu) == colour;
+    }
+    return count;
+}
+
 bool X11Desktop::WaitFor(const std::function<bool()>& done,
                          const std::vector<xcb_window_t>& windows) {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;

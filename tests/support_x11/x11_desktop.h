@@ -66,8 +66,9 @@ public:
     Rect FrameGeometry(xcb_window_t window);
     // The work area of the desktop (_NET_WORKAREA's first), else the screen.
     Rect WorkArea();
-    // One pixel of the window as 0xRRGGBB.
+    // One pixel of the window as 0xRRGGBB, and how many of its pixels have a colour.
     std::uint32_t Pixel(xcb_window_t window, int x, int y);
+    int CountPixels(xcb_window_t window, std::uint32_t colour);
 
     // Waits until done() holds, checking again after every event on the root or on one of
     // windows (properties, maps, configures, creation and destruction of the root's children);
