@@ -42,8 +42,9 @@ std::unique_ptr<WindowSystem> OpenChosen() {
     std::unique_ptr<WindowSystem> x11 = OpenX11WindowSystem("");
     if (x11 == nullptr && asked == Asked::X11) {
         std::fprintf(stderr,
-                     "DADERUD_WINDOWS=x11, but no X display can be opened; windows are "
-                     "published on the message bus instead.\n");
+                     "DADERUD_WINDOWS=x11, but X11 windows are not available (no display "
+                     "opens, or the X library was not built in); windows are published on the "
+                     "message bus instead.\n");
     }
     return x11;
 }

@@ -329,6 +329,11 @@ void OwnWindows::Serve() {
     for (xcb_window_t w : paint) {
         Paint(w);
     }
+    if (!paint.empty()) {
+        // Putting a large image may have read events into the connection's queue, which the
+        // loop's poll does not see.
+        Poke();
+    }
     for (xcb_window_t w : closing) {
         std::function<void()> close;
         {

@@ -30,11 +30,13 @@ struct Freed {
 template <typename T>
 using Reply = std::unique_ptr<T, Freed<T>>;
 
-// One desktop, no margins, new windows focused: what the tests count on, whatever the
-// machine's own configuration says.
+// One desktop, no margins, new windows focused, no animation of minimising and restoring (it
+// moves the frame for a while after the state has changed): what the tests count on, whatever
+// the machine's own configuration says.
 constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <theme><animateIconify>no</animateIconify></theme>
   <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
