@@ -9,3 +9,5 @@ add_dependencies(${DADERUD_TEST_TARGET} visio_test_addon daderud-visio)
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_TEST_ADDON="$<TARGET_FILE:visio_test_addon>"
     DADERUD_VISIO_PATH="$<TARGET_FILE:daderud-visio>")
+# The stand-in draws its page's text through fontconfig (see tests/support_gui/gui_test.cmake).
+include(${PROJECT_SOURCE_DIR}/tests/support_gui/gui_test.cmake)
