@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "platform/win/window_own_x11.h"
+#include "platform/win/window_requests_x11.h"
 #include "platform/win/window_system.h"
 
 namespace x11_windows {
@@ -41,10 +42,6 @@ HWND HandleOf(xcb_window_t w) {
 xcb_window_t WindowOf(HWND h) {
     const auto value = reinterpret_cast<std::uintptr_t>(h);
     return value <= 1 || value > 0xFFFFFFFFu ? XCB_NONE : static_cast<xcb_window_t>(value);
-}
-
-bool Has(const std::vector<xcb_atom_t>& atoms, xcb_atom_t a) {
-    return std::find(atoms.begin(), atoms.end(), a) != atoms.end();
 }
 
 class X11Windows : public WindowSystem {
@@ -66,7 +63,7 @@ public:
                 w,
                 [&] {
                     const WindowFacts f = m_ask->Read(w);
-                    return iconic && m.present ? f.wmState == kIconicState : Visible(f, m);
+                    return iconic && m.present ? f.wmState == kIconicState : IsVisible(f, m);
                 },
                 kEffectLimit);
         }
@@ -132,8 +129,8 @@ public:
             return std::nullopt;
         }
         const Manager m = m_ask->ReadManager();
-        const bool wasVisible = Visible(f, m);
-        const bool iconic = Iconic(f, m);
+        const bool wasVisible = IsVisible(f, m);
+        const bool iconic = IsIconic(f, m);
         enum class Size { Keep, Normal, Maximized } size = Size::Keep;
         bool activate = false;
         switch (command) {
@@ -177,7 +174,7 @@ public:
             Map(w);
         }
         if (activate) {
-            Activate(w, m);
+            RequestActive(*m_ask, w, m);
         }
         const bool canMaximize = !m.present || (m.Supports(m_ask->atom(kNetWmState)) &&
                                                 m.Supports(m_ask->atom(kNetWmStateMaximizedVert)));
@@ -185,14 +182,14 @@ public:
             w,
             [&] {
                 const WindowFacts now = m_ask->Read(w);
-                if (!Visible(now, m) || Iconic(now, m)) {
+                if (!IsVisible(now, m) || IsIconic(now, m)) {
                     return false;
                 }
                 if (size != Size::Keep && canMaximize &&
-                    Maximized(now.state) != (size == Size::Maximized)) {
+                    IsMaximized(*m_ask, now.state) != (size == Size::Maximized)) {
                     return false;
                 }
-                return !activate || Raised(w, m);
+                return !activate || IsRaised(*m_ask, w, m);
             },
             kEffectLimit);
         return wasVisible;
@@ -232,15 +229,15 @@ public:
         }
         const Manager m = m_ask->ReadManager();
         if (!toBottom) {
-            Activate(w, m);
+            RequestActive(*m_ask, w, m);
         } else {
-            Restack(w, m, XCB_STACK_MODE_BELOW);
+            RequestRestack(*m_ask, w, m, XCB_STACK_MODE_BELOW);
         }
         m_ask->WaitUntil(
             w,
             [&] {
                 if (!toBottom) {
-                    return Raised(w, m);
+                    return IsRaised(*m_ask, w, m);
                 }
                 const std::vector<xcb_window_t> clients = m_ask->Clients(m);
                 return clients.empty() || clients.front() == w;
@@ -250,37 +247,9 @@ public:
     }
 
 private:
-    bool Maximized(const std::vector<xcb_atom_t>& state) const {
-        return Has(state, m_ask->atom(kNetWmStateMaximizedVert)) &&
-               Has(state, m_ask->atom(kNetWmStateMaximizedHorz));
-    }
-
-    static bool Visible(const WindowFacts& f, const Manager& m) {
-        if (m.present) {
-            return f.wmState == kNormalState || f.wmState == kIconicState;
-        }
-        return f.mapState != XCB_MAP_STATE_UNMAPPED;
-    }
-
-    // ICCCM's state, which the window manager sets last when it minimises a window (its
-    // _NET_WM_STATE_HIDDEN comes earlier, and also marks windows of other desktops).
-    static bool Iconic(const WindowFacts& f, const Manager& m) {
-        return m.present && f.wmState == kIconicState;
-    }
-
-    // Whether the window is the active one (where the window manager tells) and the top of
-    // the stacking order.
-    bool Raised(xcb_window_t w, const Manager& m) {
-        if (m.Supports(m_ask->atom(kNetActiveWindow)) && m_ask->ActiveWindow() != w) {
-            return false;
-        }
-        const std::vector<xcb_window_t> clients = m_ask->Clients(m);
-        return clients.empty() || clients.back() == w;
-    }
-
     // The state a window has now: a hidden window of this process keeps what it had.
     std::vector<xcb_atom_t> StateOf(xcb_window_t w, const WindowFacts& f, const Manager& m) {
-        if (!Visible(f, m)) {
+        if (!IsVisible(f, m)) {
             if (auto kept = m_own.KeptState(w)) {
                 return *kept;
             }
@@ -293,44 +262,29 @@ private:
         info.handle = HandleOf(w);
         info.className = f.className;
         info.title = f.title;
-        info.visible = Visible(f, m);
-        info.state = Iconic(f, m)                  ? SW_SHOWMINIMIZED
-                     : Maximized(StateOf(w, f, m)) ? SW_SHOWMAXIMIZED
-                                                   : SW_SHOWNORMAL;
+        info.visible = IsVisible(f, m);
+        info.state = IsIconic(f, m)                          ? SW_SHOWMINIMIZED
+                     : IsMaximized(*m_ask, StateOf(w, f, m)) ? SW_SHOWMAXIMIZED
+                                                             : SW_SHOWNORMAL;
         info.updates = f.paints.value_or(0);
         info.order = order;
         return info;
     }
 
     void SetMaximized(xcb_window_t w, const WindowFacts& f, const Manager& m, bool on) {
-        const xcb_atom_t vert = m_ask->atom(kNetWmStateMaximizedVert);
-        const xcb_atom_t horz = m_ask->atom(kNetWmStateMaximizedHorz);
-        if (Visible(f, m) && m.present) {
-            m_ask->SendToRoot(w, m_ask->atom(kNetWmState), on ? 1 : 0, vert, horz, 2);
+        if (IsVisible(f, m) && m.present) {
+            RequestMaximized(*m_ask, w, on);
             return;
         }
         // A withdrawn window's state is its own to set, and without a window manager nobody
         // else sets it.
-        std::vector<xcb_atom_t> state = StateOf(w, f, m);
-        state.erase(std::remove_if(state.begin(), state.end(),
-                                   [&](xcb_atom_t a) { return a == vert || a == horz; }),
-                    state.end());
-        if (on) {
-            state.push_back(vert);
-            state.push_back(horz);
-        }
+        const std::vector<xcb_atom_t> state = WithMaximized(*m_ask, StateOf(w, f, m), on);
         m_ask->SetAtoms(w, m_ask->atom(kNetWmState), state);
-        if (m_own.IsOwn(w) && !Visible(f, m)) {
+        if (m_own.IsOwn(w) && !IsVisible(f, m)) {
             m_own.KeepState(w, state);
         }
         if (!m.present && on) {
-            const xcb_screen_t& screen = m_ask->screen();
-            const std::uint32_t geometry[] = {0, 0, screen.width_in_pixels,
-                                              screen.height_in_pixels};
-            xcb_configure_window(m_ask->get(), w,
-                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                                     XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                 geometry);
+            FillScreen(*m_ask, w);
         }
     }
 
@@ -340,28 +294,19 @@ private:
             m_ask->SetAtoms(w, m_ask->atom(kNetWmState), *kept);
             m_own.KeepState(w, std::nullopt);
         }
-        xcb_map_window(m_ask->get(), w);
-        xcb_flush(m_ask->get());
+        RequestMap(*m_ask, w);
     }
 
     void Withdraw(xcb_window_t w, const WindowFacts& f, const Manager& m) {
-        if (!Visible(f, m)) {
+        if (!IsVisible(f, m)) {
             return;
         }
         if (m_own.IsOwn(w)) {
             m_own.KeepState(w, f.state);
         }
-        xcb_unmap_window(m_ask->get(), w);
-        xcb_unmap_notify_event_t event{};
-        event.response_type = XCB_UNMAP_NOTIFY;
-        event.event = m_ask->root();
-        event.window = w;
-        xcb_send_event(m_ask->get(), 0, m_ask->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(m_ask->get());
+        RequestWithdraw(*m_ask, w);
         m_ask->WaitUntil(
-            w, [&] { return !Visible(m_ask->Read(w), m); }, kEffectLimit);
+            w, [&] { return !IsVisible(m_ask->Read(w), m); }, kEffectLimit);
     }
 
     void Minimize(xcb_window_t w, const WindowFacts& f, const Manager& m) {
@@ -370,31 +315,14 @@ private:
             xcb_flush(m_ask->get());
             return;
         }
-        if (!Visible(f, m)) {
+        if (!IsVisible(f, m)) {
             Map(w);
             m_ask->WaitUntil(
-                w, [&] { return Visible(m_ask->Read(w), m); }, kEffectLimit);
+                w, [&] { return IsVisible(m_ask->Read(w), m); }, kEffectLimit);
         }
-        m_ask->SendToRoot(w, m_ask->atom(kWmChangeState), kIconicState);
-        xcb_flush(m_ask->get());
+        RequestIconic(*m_ask, w);
         m_ask->WaitUntil(
-            w, [&] { return Iconic(m_ask->Read(w), m); }, kEffectLimit);
-    }
-
-    void Activate(xcb_window_t w, const Manager& m) {
-        if (m.Supports(m_ask->atom(kNetActiveWindow))) {
-            m_ask->SendToRoot(w, m_ask->atom(kNetActiveWindow), 2, XCB_CURRENT_TIME,
-                              m_ask->ActiveWindow());
-        }
-        Restack(w, m, XCB_STACK_MODE_ABOVE);
-    }
-
-    void Restack(xcb_window_t w, const Manager& m, std::uint32_t mode) {
-        if (m.Supports(m_ask->atom(kNetRestackWindow))) {
-            m_ask->SendToRoot(w, m_ask->atom(kNetRestackWindow), 2, XCB_NONE, mode);
-        }
-        xcb_configure_window(m_ask->get(), w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-        xcb_flush(m_ask->get());
+            w, [&] { return IsIconic(m_ask->Read(w), m); }, kEffectLimit);
     }
 
     std::mutex m_mutex;  // one command at a time on the asking connection
