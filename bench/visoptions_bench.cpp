@@ -1,9 +1,13 @@
 // The VisOptions write-back of the 119 option rows (one transaction: delete every row while
-// walking, then add the map's rows in key order), against raw SQLite C API code that deletes
-// the rows and inserts the same 119 rows in one transaction, and against the same write-back
-// through the recordset with one commit per row (no transaction), in the same run. Each
-// iteration is a complete rewrite of a table that holds the 119 rows of the last one. The
-// databases are files in a fresh folder under the system's temporary folder.
+// walking, then add the map's rows in key order), against raw SQLite C API code that rewrites
+// the table in one transaction in two ways: with one DELETE of every row, and with the
+// write-back's own steps (walk the rows, delete each by its rowid, insert the new ones), and
+// against the same write-back through the recordset with one commit per row (no transaction),
+// in the same run. The second raw form does the SQLite work the write-back asks for, so the
+// difference to it is what the DAO layer itself costs; the first shows what walking and
+// deleting row by row costs over a single DELETE. Each iteration is a complete rewrite of a
+// table that holds the 119 rows of the last one. The databases are files in a fresh folder
+// under the system's temporary folder.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,8 +99,27 @@ void Check(int rc, int expected, sqlite3* db, benchmark::State& state) {
     }
 }
 
-void BM_RawSqliteOneTransaction(benchmark::State& state) {
-    const CString name = MakeLayout("raw.VDB");
+// Deletes every row of VisOptions by walking them and deleting each by its rowid, as the
+// write-back does through the recordset.
+void DeleteRowByRow(sqlite3* db, benchmark::State& state) {
+    sqlite3_stmt* walk = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT rowid, Property, Value FROM VisOptions ORDER BY rowid", -1,
+                             &walk, nullptr),
+          SQLITE_OK, db, state);
+    sqlite3_stmt* remove = nullptr;
+    Check(sqlite3_prepare_v2(db, "DELETE FROM VisOptions WHERE rowid = ?1", -1, &remove, nullptr),
+          SQLITE_OK, db, state);
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+        sqlite3_bind_int64(remove, 1, sqlite3_column_int64(walk, 0));
+        Check(sqlite3_step(remove), SQLITE_DONE, db, state);
+        sqlite3_reset(remove);
+    }
+    sqlite3_finalize(remove);
+    sqlite3_finalize(walk);
+}
+
+void RawSqliteRewrite(benchmark::State& state, const char* file, bool rowByRow) {
+    const CString name = MakeLayout(file);
     StringHash map;
     FillOptions(map);
     // The same texts as UTF-8, as a raw SQLite program would keep them.
@@ -108,8 +131,12 @@ void BM_RawSqliteOneTransaction(benchmark::State& state) {
     sqlite3_open_v2(name.ToUtf8().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     for (auto _ : state) {
         Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, db, state);
-        Check(sqlite3_exec(db, "DELETE FROM VisOptions", nullptr, nullptr, nullptr), SQLITE_OK, db,
-              state);
+        if (rowByRow) {
+            DeleteRowByRow(db, state);
+        } else {
+            Check(sqlite3_exec(db, "DELETE FROM VisOptions", nullptr, nullptr, nullptr), SQLITE_OK,
+                  db, state);
+        }
         sqlite3_stmt* insert = nullptr;
         Check(sqlite3_prepare_v2(db, "INSERT INTO VisOptions (Property, Value) VALUES (?1, ?2)", -1,
                                  &insert, nullptr),
@@ -127,7 +154,16 @@ void BM_RawSqliteOneTransaction(benchmark::State& state) {
     sqlite3_close(db);
     state.counters["rows"] = static_cast<double>(rows.size());
 }
+
+void BM_RawSqliteOneTransaction(benchmark::State& state) {
+    RawSqliteRewrite(state, "raw.VDB", false);
+}
 BENCHMARK(BM_RawSqliteOneTransaction)->Unit(benchmark::kMicrosecond);
+
+void BM_RawSqliteRowByRow(benchmark::State& state) {
+    RawSqliteRewrite(state, "raw-row-by-row.VDB", true);
+}
+BENCHMARK(BM_RawSqliteRowByRow)->Unit(benchmark::kMicrosecond);
 
 // The write-back as DAO runs it without a transaction: every delete and every update is a
 // commit of its own.

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config clang-format
-          libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsqlite3-dev libsodium-dev libsystemd-dev dbus-daemon
-          libzip-dev libpugixml-dev libvisio-tools)
+# One group a line, so that each part of the build names its own packages.
+packages=(
+    build-essential cmake ninja-build pkg-config clang-format  # the build
+    libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
+    libsqlite3-dev libsodium-dev                                 # the databases
+    libcli11-dev                                                 # daderud-vis
+    libsystemd-dev dbus-daemon                                   # COM between processes
+    libzip-dev libpugixml-dev                                    # drawing files
+    # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
+    libvisio-tools libreoffice-draw-nogui
+    # Wine: the registry tests run Wine's regedit on the registry files, and the executable-type
+    # test runs a small Windows probe (made with clang and lld) under Wine. Each test skips,
+    # saying so, where these are missing.
+    wine64 clang lld llvm
+    # clang-14 builds the fuzz targets; libclang-rt-14-dev holds libFuzzer and the sanitizer
+    # runtimes, which clang-14 only recommends.
+    clang-14 libclang-rt-14-dev
+    # Real windows: wxWidgets over GTK (with GTK's own headers, used for the dialog style) and,
+    # for their tests, an X server of their own, the XTEST headers that play the user, and one
+    # fixed font family.
+    libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth fonts-dejavu-core
+)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -112,7 +112,11 @@ void CDaoDatabase::OpenFile(const CString& name, bool exclusive, bool readOnly,
 
     CreatedFile created;
     if (create) {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The password gate does not encrypt the file, so a protected database is made readable
+        // by its owner alone; SQLite gives its journal the same mode.
+        const bool protect = info.hasPassword && !info.password.empty();
+        const int fd =
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, protect ? 0600 : 0666);
         if (fd < 0) {
             const int error = errno;
             if (error == EEXIST) {

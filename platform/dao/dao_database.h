@@ -36,7 +36,8 @@ public:
 
     // Creates a new database file and leaves it open (shared, read-write). The locale text may
     // carry ";pwd=" and a password (dbLangGeneral + u";pwd=secret"): the new database is then
-    // password protected. Raises CDaoException when the file exists already
+    // password protected and made for its owner alone (mode 0600; the gate does not encrypt, see
+    // dao_security.h). Raises CDaoException when the file exists already
     // (DAO_ERR_DATABASE_EXISTS) or cannot be made. dwOptions is accepted and has no effect.
     virtual void Create(const CString& lpszName, const CString& lpszLocale = dbLangGeneral,
                         int dwOptions = 0);

@@ -64,8 +64,15 @@ DaoFileLock::Result DaoFileLock::Acquire(const std::filesystem::path& databaseFi
     const std::filesystem::path lockFile = file.string() + "-lock";
     const std::filesystem::path folder = file.parent_path();
 
+    // The lock file takes the database file's permissions, as SQLite's journal does, so that
+    // nobody who may not open a database can hold its lock.
+    mode_t mode = 0666;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        mode = st.st_mode & 0777;
+    }
     FolderGuard guard(folder);
-    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
         fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     }

@@ -8,6 +8,8 @@
 // any open fails while someone has it open exclusively. The lock is taken without waiting.
 //
 // The lock file exists only while the database is open: the last one to close it removes it.
+// It is made with the database file's permissions, so a database for its owner alone has a lock
+// that only its owner can take.
 // Creating, locking and removing the lock file happen under a short exclusive flock on the
 // database's folder, so an opener never locks a lock file that a closer is removing. Locks go
 // with their process, so a crashed opener leaves nothing that blocks the next one; a lock file

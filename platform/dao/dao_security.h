@@ -12,10 +12,21 @@
 // Password gate: a protected database holds the table __daderud_security with one row, the
 // password's salted hash in the text form of libsodium's crypto_pwhash_str (Argon2id with its
 // parameters). Opening checks the connect string's password against it with
-// crypto_pwhash_str_verify. The gate keeps out every opener that does not know the password;
-// the file itself is not encrypted. The work factor of new hashes is the setting
-// DADERUD_DAO_PWHASH_LIMITS: "interactive" (the default), "moderate", or "min" (for tests;
-// verification always uses the parameters stored with the hash).
+// crypto_pwhash_str_verify.
+//
+// What the gate stops: every open through this layer (the component, its tools, other programs
+// built on it) without the right password, and reading the password back from the file (only a
+// slow salted hash of it is stored, though a weak password can still be guessed from that
+// offline). What it does not stop: the file is an ordinary SQLite file, not encrypted, so anyone
+// who can read it reads every table with any SQLite tool, anyone who can write it changes any
+// table, and deleting the gate table opens it to every password. The file's mode is the
+// protection against other users: Create makes a protected database readable and writable by its
+// owner alone (0600; its journal and its lock file take the same mode); NewPassword leaves the
+// mode of an existing file as it is.
+//
+// The work factor of new hashes is the setting DADERUD_DAO_PWHASH_LIMITS: "interactive" (the
+// default), "moderate", or "min" (for tests; verification always uses the parameters stored with
+// the hash).
 //
 // The password lives only in SecretText buffers, which are wiped when they are destroyed; it is
 // never passed to SQLite, never written in the clear and never put in an error description.

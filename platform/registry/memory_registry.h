@@ -5,8 +5,8 @@
 // - DenyCreate: every RegCreateKeyExW answers ERROR_ACCESS_DENIED, as for a key the user may
 //   not create or open for writing;
 // - DenySet: every RegSetValueExW answers ERROR_ACCESS_DENIED;
-// - FailNthWrite(n): the n-th change from now (any kind, counting from 1) fails with
-//   ERROR_CANTWRITE, as a store that cannot write would.
+// - FailNthWrite(n): the n-th change from now (any kind, counting from 1; a change of several
+//   hives counts once) fails with ERROR_CANTWRITE, as a store that cannot write would.
 
 #include <mutex>
 
@@ -16,6 +16,8 @@ class MemoryRegistry : public RegistryBackend {
 public:
     LONG Read(RegHive hive, const RegReadFn& read) override;
     LONG Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& change) override;
+    LONG UpdateHives(std::span<const RegHive> hives, RegWriteKind kind,
+                     const RegHivesUpdateFn& change) override;
 
     void DenyCreate(bool deny = true);
     void DenySet(bool deny = true);

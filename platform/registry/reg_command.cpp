@@ -7,7 +7,6 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/registry/reg_command_parts.h"
-#include "platform/ui/message_box.h"
 
 namespace reg_command {
 
@@ -38,12 +37,29 @@ Failure Failure::FromCode(LONG code, const std::string& what) {
     }
 }
 
+namespace {
+
+// A key as typed, cut short when it is long, for messages.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kShown = 120;
+    if (text.size() <= kShown) {
+        return text;
+    }
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a UTF-8 character
+    }
+    return text.substr(0, cut) + "...";
+}
+
+}  // namespace
+
 KeyName ParseKey(const std::string& text) {
     const std::u16string key = Utf16(text);
     const std::size_t cut = key.find(u'\\');
     KeyName name;
     if (!ParseRegHiveName(std::u16string_view(key).substr(0, cut), name.hive)) {
-        throw Failure("invalid key name \"" + text +
+        throw Failure("invalid key name \"" + Shown(text) +
                       "\": it must start with HKCU, HKLM, HKCR or their full names");
     }
     if (cut != std::u16string::npos) {
@@ -52,8 +68,8 @@ KeyName ParseKey(const std::string& text) {
             name.path.pop_back();
         }
     }
-    if (!CheckRegKeyPath(name.path)) {
-        throw Failure("invalid key name \"" + text + "\"");
+    if (const RegPathFault fault = FindRegKeyPathFault(name.path); fault != RegPathFault::None) {
+        throw Failure("invalid key name \"" + Shown(text) + "\": " + DescribeRegPathFault(fault));
     }
     return name;
 }
@@ -79,8 +95,8 @@ std::u16string KeyName::Full() const {
     return full;
 }
 
-bool Confirm(const std::string& question) {
-    return AfxMessageBox(CString::FromUtf8(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool Confirm(const Arguments& a, const std::string& question) {
+    return a.ask && a.ask(question);
 }
 
 }  // namespace reg_command
@@ -185,7 +201,8 @@ void ExpectPositional(const Arguments& a, std::size_t count, const char* what) {
 
 }  // namespace
 
-int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const RegQuestion& ask) {
     if (args.empty()) {
         err << kUsage;
         return 1;
@@ -195,7 +212,8 @@ int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return 0;
     }
     try {
-        const Arguments a = ParseArguments(args);
+        Arguments a = ParseArguments(args);
+        a.ask = ask;
         if (a.command == "query") {
             ExpectPositional(a, 1, "a KEY");
             RunQuery(a, out);
@@ -217,6 +235,11 @@ int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
     } catch (const Failure& failure) {
         err << "ERROR: " << failure.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // Anything else the system reports (such as a file error or no memory) still ends the
+        // command with a message rather than an abort.
+        err << "ERROR: " << e.what() << "\n";
         return 1;
     }
     return 0;

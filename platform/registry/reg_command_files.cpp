@@ -1,8 +1,8 @@
 // daderud-reg export and import (reg_command.h).
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/registry/file_registry.h"
 #include "platform/registry/reg_command_parts.h"
@@ -37,8 +37,11 @@ void RunExport(const Arguments& a, std::ostream& out) {
         throw Failure::FromCode(status, "the key " + Utf8(name.Full()));
     }
     std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw Failure("cannot export to " + file.string() + ": it is a folder");
+    }
     if (!a.overwrite && std::filesystem::exists(file, ec) &&
-        !Confirm("File " + file.string() + " exists, overwrite?")) {
+        !Confirm(a, "File " + file.string() + " exists, overwrite?")) {
         throw Failure("the operation was cancelled; nothing was changed");
     }
     const LONG written = ReplaceFileAtomically(file, bytes);
@@ -50,38 +53,39 @@ void RunExport(const Arguments& a, std::ostream& out) {
 
 void RunImport(const Arguments& a, std::ostream& out) {
     const std::string file = a.positional[0];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw Failure("cannot open the file " + file);
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw Failure("cannot read the file " + file);
+    std::string bytes;
+    if (!reg_files::ReadWholeFile(file, bytes)) {
+        const int error = errno;
+        if (error == EISDIR) {
+            throw Failure("cannot import " + file + ": it is a folder, not a registry file");
+        }
+        throw Failure((error == ENOENT || error == EACCES ? "cannot open the file "
+                                                          : "cannot read the file ") +
+                      file + ": " + reg_files::Describe(error));
     }
     std::vector<RegFileSection> sections;
     RegFileError error;
     if (!ParseRegFile(bytes, file, sections, error)) {
         throw Failure(error.Text());
     }
-    // Each hive takes the file's sections for it as one change.
-    for (int h = 0; h < kRegHiveCount; ++h) {
-        const RegHive hive = static_cast<RegHive>(h);
-        bool any = false;
-        for (const RegFileSection& section : sections) {
-            any = any || section.hive == hive;
+    // Every hive the file names takes its sections in one change of them all, so that the
+    // import is kept whole or not at all.
+    std::vector<RegHive> hives;
+    for (const RegFileSection& section : sections) {
+        if (std::find(hives.begin(), hives.end(), section.hive) == hives.end()) {
+            hives.push_back(section.hive);
         }
-        if (!any) {
-            continue;
-        }
-        const LONG status = GetRegistryBackend().Update(hive, RegWriteKind::Import,
-                                                        [&](RegTree& tree, bool& changed) -> LONG {
-                                                            ApplyRegSections(tree, hive, sections);
-                                                            changed = true;
-                                                            return ERROR_SUCCESS;
-                                                        });
-        if (status != ERROR_SUCCESS) {
-            throw Failure::FromCode(status, Utf8(RegHiveName(hive)));
-        }
+    }
+    const LONG status = GetRegistryBackend().UpdateHives(
+        hives, RegWriteKind::Import, [&](const RegHiveTrees& trees, bool& changed) -> LONG {
+            for (const RegHive hive : hives) {
+                ApplyRegSections(*trees[static_cast<int>(hive)], hive, sections);
+            }
+            changed = true;
+            return ERROR_SUCCESS;
+        });
+    if (status != ERROR_SUCCESS) {
+        throw Failure::FromCode(status, "the registry");
     }
     out << "The operation completed successfully.\n";
 }

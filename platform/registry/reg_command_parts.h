@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/reg_command.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_backend.h"
 
@@ -33,6 +34,7 @@ struct Arguments {
     bool recurse = false;                     // /s of query
     bool force = false;                       // /f
     bool overwrite = false;                   // /y
+    RegQuestion ask;                          // the question to the user
 };
 
 struct KeyName {
@@ -43,8 +45,8 @@ struct KeyName {
 
 KeyName ParseKey(const std::string& text);
 HKEY RootKey(RegHive hive);
-// Asks a Yes/No question through the message box; true for Yes.
-bool Confirm(const std::string& question);
+// Asks the user a Yes/No question; true for Yes (No when there is nobody to ask).
+bool Confirm(const Arguments& a, const std::string& question);
 
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(const std::string& text);

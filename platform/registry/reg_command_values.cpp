@@ -155,8 +155,8 @@ void RunAdd(const Arguments& a, std::ostream& out) {
     if (a.valueName) {
         const std::string what = ValueWhat(*a.valueName);
         if (!a.force && FindValue(key.get(), *a.valueName, what) &&
-            !Confirm("Value " + (a.valueName->empty() ? "(Default)" : Utf8(*a.valueName)) +
-                     " exists, overwrite?")) {
+            !Confirm(a, "Value " + (a.valueName->empty() ? "(Default)" : Utf8(*a.valueName)) +
+                            " exists, overwrite?")) {
             throw Failure("the operation was cancelled; nothing was changed");
         }
         const LONG set = RegSetValueExW(key.get(), a.valueName->c_str(), 0, type, data.data(),
@@ -178,8 +178,9 @@ void RunDelete(const Arguments& a, std::ostream& out) {
         if (!FindValue(key.get(), *a.valueName, what)) {
             throw Failure(what + " was not found in " + keyWhat);
         }
-        if (!a.force && !Confirm("Delete the registry value " +
-                                 (a.valueName->empty() ? "(Default)" : Utf8(*a.valueName)) + "?")) {
+        if (!a.force &&
+            !Confirm(a, "Delete the registry value " +
+                            (a.valueName->empty() ? "(Default)" : Utf8(*a.valueName)) + "?")) {
             throw Failure("the operation was cancelled; nothing was changed");
         }
         const LONG status = RegDeleteValueW(key.get(), a.valueName->c_str());
@@ -188,7 +189,7 @@ void RunDelete(const Arguments& a, std::ostream& out) {
         }
     } else if (a.allValues) {
         if (!a.force &&
-            !Confirm("Delete all values under the registry key " + Utf8(name.Full()) + "?")) {
+            !Confirm(a, "Delete all values under the registry key " + Utf8(name.Full()) + "?")) {
             throw Failure("the operation was cancelled; nothing was changed");
         }
         for (const RegValue& value : ReadValues(key.get(), keyWhat)) {
@@ -202,7 +203,7 @@ void RunDelete(const Arguments& a, std::ostream& out) {
             throw Failure("a root key cannot be deleted");
         }
         if (!a.force &&
-            !Confirm("Permanently delete the registry key " + Utf8(name.Full()) + "?")) {
+            !Confirm(a, "Permanently delete the registry key " + Utf8(name.Full()) + "?")) {
             throw Failure("the operation was cancelled; nothing was changed");
         }
         const LONG status = RegDeleteTreeW(RootKey(name.hive), name.path.c_str());

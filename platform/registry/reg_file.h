@@ -12,11 +12,15 @@
 //     "Path"=hex(2):25,00,...        (REG_EXPAND_SZ; hex(7) REG_MULTI_SZ, hex(b) REG_QWORD,
 //                                     hex(N) any other type N, in hexadecimal)
 //
-// The writer keeps every value exactly: a string value that the quoted form cannot hold (a line
-// break, a zero character inside, no terminating zero, an odd size, a lone surrogate) is
-// written as hex(1). The reader accepts what the editor writes and what a person typing such a
-// file would write (LF line ends, comment lines starting with ";", short root names such as
-// HKCU, "[-KEY]" and "name"=- deletions), and rejects everything else with the file and line.
+// The writer keeps every value exactly and writes only what both Windows' and Wine's editors
+// read: in quoted texts only the escapes \\ and \", so a string value that the quoted form
+// cannot hold that way (a line break, a zero character inside, no terminating zero, an odd
+// size, a lone surrogate) is written as hex(1). The reader accepts what either editor writes
+// (Wine's writes line breaks in quoted texts as \n and \r; \0 is read as a zero character)
+// and what a person typing such a file would write (LF line ends, comment lines starting with
+// ";", short root names such as HKCU, "[-KEY]" and "name"=- deletions), and rejects everything
+// else with the file and line: any other escape, a key name longer than 255 characters, a key
+// more than 512 levels deep.
 
 #include <string>
 #include <string_view>

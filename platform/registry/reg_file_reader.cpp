@@ -212,10 +212,8 @@ private:
         if (cut != std::u16string_view::npos && path.empty()) {
             return Fail(number, "the key path ends in \"\\\"");
         }
-        if (!CheckRegKeyPath(path)) {
-            return Fail(number,
-                        "the key path holds an empty key name or one longer than 255 "
-                        "characters");
+        if (const RegPathFault fault = FindRegKeyPathFault(path); fault != RegPathFault::None) {
+            return Fail(number, "invalid key path: " + DescribeRegPathFault(fault));
         }
         if (section.remove && path.empty()) {
             return Fail(number, "a root key cannot be deleted");
@@ -224,7 +222,9 @@ private:
         return true;
     }
 
-    // A quoted text at text[pos], which is '"'; pos ends after the closing quote.
+    // A quoted text at text[pos], which is '"'; pos ends after the closing quote. The escapes
+    // are those the registry editors write: \\ and \" (both editors), \n and \r (line
+    // breaks, as Wine's editor writes them) and \0 (a zero character).
     bool ReadQuoted(std::u16string_view text, std::size_t& pos, int number, std::u16string& out) {
         ++pos;
         for (;;) {
@@ -247,12 +247,25 @@ private:
                 return Fail(number, "the quoted text has no closing '\"' (truncated?)");
             }
             const char16_t next = text[stop + 1];
-            if (next != u'\\' && next != u'"') {
-                return Fail(number, "the escape \"\\" + Utf8(text.substr(stop + 1, 1)) +
-                                        "\" is not allowed in a quoted text (only \\\\ and "
-                                        "\\\" are)");
+            switch (next) {
+                case u'\\':
+                case u'"':
+                    out += next;
+                    break;
+                case u'n':
+                    out += u'\n';
+                    break;
+                case u'r':
+                    out += u'\r';
+                    break;
+                case u'0':
+                    out += u'\0';
+                    break;
+                default:
+                    return Fail(number, "the escape \"\\" + Utf8(text.substr(stop + 1, 1)) +
+                                            "\" is not allowed in a quoted text (only \\\\, "
+                                            "\\\", \\n, \\r and \\0 are)");
             }
-            out += next;
             pos = stop + 2;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "platform/afx/cstring.h"
 #include "platform/registry/reg_file.h"
@@ -71,8 +72,19 @@ bool AppendQuotedValue(std::u16string& out, const std::vector<BYTE>& data, std::
 
 // Whether a key name can stand in a [key] line.
 bool FitsInLine(std::u16string_view s) {
-    std::u16string probe;
-    return AppendQuoted(probe, s);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c == u'\r' || c == u'\n' || c == 0 || IsLowSurrogate(c)) {
+            return false;
+        }
+        if (IsHighSurrogate(c)) {
+            if (i + 1 == s.size() || !IsLowSurrogate(s[i + 1])) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
 }
 
 void AppendHexNumber(std::u16string& out, DWORD value, int minDigits) {
@@ -119,11 +131,57 @@ class RegFileWriter {
 public:
     explicit RegFileWriter(std::string& error) : m_error(error) {}
 
-    bool WriteKey(const RegKeyNode& key, const std::u16string& fullPath) {
+    // Writes the key at fullPath and every key below it, parents before their sub-keys, each
+    // in the order the sub-keys enumerate. The walk keeps its own stack, so the depth of the
+    // tree costs no call stack, and one path buffer that grows and shrinks by one name at a
+    // time, so the cost is that of the output.
+    bool WriteTree(const RegKeyNode& root, std::u16string fullPath) {
+        struct Level {
+            RegKeyNode::SubKeyMap::const_iterator next;
+            RegKeyNode::SubKeyMap::const_iterator end;
+            std::size_t pathSize;  // the size of fullPath before this level's sub-key's name
+        };
         if (!FitsInLine(fullPath)) {
-            return Refuse("the key name \"" + CString(fullPath).ToUtf8() +
-                          "\" holds a line break or a lone surrogate");
+            return RefuseKeyName(fullPath);
         }
+        std::vector<Level> stack;
+        const RegKeyNode* key = &root;
+        for (;;) {
+            if (!WriteSection(*key, fullPath)) {
+                return false;
+            }
+            stack.push_back(Level{key->SubKeys().begin(), key->SubKeys().end(), fullPath.size()});
+            key = nullptr;
+            while (!stack.empty()) {
+                Level& level = stack.back();
+                fullPath.resize(level.pathSize);
+                if (level.next != level.end) {
+                    key = (level.next++)->second.get();
+                    if (!FitsInLine(key->Name())) {
+                        return RefuseKeyName(fullPath + u'\\' + key->Name());
+                    }
+                    fullPath += u'\\';
+                    fullPath += key->Name();
+                    break;
+                }
+                stack.pop_back();
+            }
+            if (key == nullptr) {
+                return true;
+            }
+        }
+    }
+
+    std::u16string& Out() { return m_out; }
+
+private:
+    bool RefuseKeyName(std::u16string_view name) {
+        return Refuse("the key name \"" + CString(name).ToUtf8() +
+                      "\" holds a line break or a lone surrogate");
+    }
+
+    // The [key] line of one key and its value lines.
+    bool WriteSection(const RegKeyNode& key, std::u16string_view fullPath) {
         m_out += u'[';
         m_out += fullPath;
         m_out += u']';
@@ -140,18 +198,9 @@ public:
             key.KeepValueLines(m_out.substr(start));
         }
         m_out += kLineEnd;
-        for (const auto& entry : key.SubKeys()) {
-            const RegKeyNode& sub = *entry.second;
-            if (!WriteKey(sub, fullPath + u'\\' + sub.Name())) {
-                return false;
-            }
-        }
         return true;
     }
 
-    std::u16string& Out() { return m_out; }
-
-private:
     bool Refuse(std::string message) {
         m_error = std::move(message);
         return false;
@@ -216,7 +265,7 @@ bool FormatRegFile(RegHive hive, const RegKeyNode& key, std::u16string_view path
         fullPath += u'\\';
         fullPath += path;
     }
-    if (!writer.WriteKey(key, fullPath)) {
+    if (!writer.WriteTree(key, std::move(fullPath))) {
         return false;
     }
     bytes.resize(2 + 2 * out.size());

@@ -109,22 +109,58 @@ std::vector<std::u16string_view> SplitRegKeyPath(std::u16string_view path) {
     return names;
 }
 
-bool CheckRegKeyPath(std::u16string_view path) {
+RegPathFault FindRegKeyPathFault(std::u16string_view path, std::size_t depthAbove) {
     if (path.empty()) {
-        return true;
+        return depthAbove > kMaxKeyDepth ? RegPathFault::TooDeep : RegPathFault::None;
     }
+    std::size_t depth = depthAbove;
     std::size_t start = 0;
     for (;;) {
         const std::size_t cut = path.find(u'\\', start);
         const std::size_t end = cut == std::u16string_view::npos ? path.size() : cut;
-        if (end == start || end - start > kMaxKeyNameChars) {
-            return false;
+        if (end == start) {
+            return RegPathFault::EmptyName;
+        }
+        if (end - start > kMaxKeyNameChars) {
+            return RegPathFault::LongName;
+        }
+        if (++depth > kMaxKeyDepth) {
+            return RegPathFault::TooDeep;
         }
         if (cut == std::u16string_view::npos) {
-            return true;
+            return RegPathFault::None;
         }
         start = cut + 1;
     }
+}
+
+bool CheckRegKeyPath(std::u16string_view path, std::size_t depthAbove) {
+    return FindRegKeyPathFault(path, depthAbove) == RegPathFault::None;
+}
+
+std::string DescribeRegPathFault(RegPathFault fault) {
+    switch (fault) {
+        case RegPathFault::None:
+            break;
+        case RegPathFault::EmptyName:
+            return "a key name in the path is empty";
+        case RegPathFault::LongName:
+            return "a key name is longer than " + std::to_string(kMaxKeyNameChars) + " characters";
+        case RegPathFault::TooDeep:
+            return "the key would be more than " + std::to_string(kMaxKeyDepth) + " levels deep";
+    }
+    return {};
+}
+
+std::size_t RegKeyDepth(std::u16string_view path) {
+    if (path.empty()) {
+        return 0;
+    }
+    std::size_t depth = 1;
+    for (char16_t c : path) {
+        depth += c == u'\\' ? 1 : 0;
+    }
+    return depth;
 }
 
 RegKeyNode::RegKeyNode(const RegKeyNode& other)

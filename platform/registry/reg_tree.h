@@ -22,9 +22,11 @@ const char16_t* RegHiveName(RegHive hive);
 // The hive named by a root key name in full or short form (HKCU, HKLM, HKCR), in any case.
 bool ParseRegHiveName(std::u16string_view name, RegHive& hive);
 
-// Longest key name and value name Windows accepts, in characters.
+// Longest key name and value name Windows accepts, in characters, and the deepest key: a key
+// path below a root holds at most this many names.
 inline constexpr std::size_t kMaxKeyNameChars = 255;
 inline constexpr std::size_t kMaxValueNameChars = 16383;
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // The form in which registry names compare: upper case, as the registry folds letters of the
 // Latin, Greek and Cyrillic alphabets and the full-width Latin letters; other characters are
@@ -34,9 +36,18 @@ bool RegNamesEqual(std::u16string_view a, std::u16string_view b);
 
 // Splits a key path of names separated by "\" (already checked by CheckRegKeyPath).
 std::vector<std::u16string_view> SplitRegKeyPath(std::u16string_view path);
-// Checks a key path below a root: names separated by single "\", none empty, none longer than
-// kMaxKeyNameChars. The empty path is the root itself.
-bool CheckRegKeyPath(std::u16string_view path);
+
+// What is wrong with a key path, if anything.
+enum class RegPathFault { None, EmptyName, LongName, TooDeep };
+// Checks a key path below a key that lies depthAbove levels below its root: names separated by
+// single "\", none empty, none longer than kMaxKeyNameChars, and the key it names no more than
+// kMaxKeyDepth levels below the root. The empty path is the key itself.
+RegPathFault FindRegKeyPathFault(std::u16string_view path, std::size_t depthAbove = 0);
+bool CheckRegKeyPath(std::u16string_view path, std::size_t depthAbove = 0);
+// The fault in words, such as "a key name is longer than 255 characters".
+std::string DescribeRegPathFault(RegPathFault fault);
+// The number of names in a checked key path.
+std::size_t RegKeyDepth(std::u16string_view path);
 
 struct RegValue {
     std::u16string name;  // empty for the default value

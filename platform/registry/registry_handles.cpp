@@ -32,6 +32,12 @@ HandleTable& Handles() {
 
 }  // namespace
 
+std::size_t OpenRegistryHandleCount() {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    return table.open.size();
+}
+
 const HKEY HKEY_CLASSES_ROOT = &g_classesRoot;
 const HKEY HKEY_CURRENT_USER = &g_currentUser;
 const HKEY HKEY_LOCAL_MACHINE = &g_localMachine;
@@ -80,14 +86,14 @@ bool Allows(const RegKeyHandle& handle, REGSAM right) {
     return (handle.access & right) == right;
 }
 
-// The path of subKey below the handle's key. A trailing "\" is allowed; an empty name, a
-// leading "\" or a name longer than 255 characters is not.
 LONG SubKeyPath(const RegKeyHandle& base, LPCWSTR subKey, std::u16string& path) {
     std::u16string_view sub = subKey != nullptr ? std::u16string_view(subKey) : u"";
     if (!sub.empty() && sub.back() == u'\\') {
         sub.remove_suffix(1);
     }
-    if (!CheckRegKeyPath(sub)) {
+    const RegPathFault fault = FindRegKeyPathFault(sub, RegKeyDepth(base.path));
+    if (fault != RegPathFault::None) {
+        SetRegistryErrorText("Invalid key name: " + DescribeRegPathFault(fault));
         return ERROR_INVALID_PARAMETER;
     }
     path = base.path;

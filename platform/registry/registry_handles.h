@@ -2,6 +2,7 @@
 // What a registry handle stands for, the table of open handles, and the helpers the registry
 // calls (registry.h) share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ struct RegKeyHandle {
     REGSAM access;
 };
 
+// The number of handles opened in this process and not yet closed, so that a test can check
+// that code closes every key it opens.
+std::size_t OpenRegistryHandleCount();
+
 namespace registry_detail {
 
 // Copies what a handle stands for; false when it is neither a root key nor open. A handle is
@@ -27,7 +32,9 @@ REGSAM KeyRights(REGSAM desired);
 bool Allows(const RegKeyHandle& handle, REGSAM right);
 
 // The path of subKey below the handle's key. A trailing "\" is allowed; an empty name, a
-// leading "\" or a name longer than 255 characters is not.
+// leading "\", a name longer than 255 characters or a key more than 512 levels below its root
+// is not (ERROR_INVALID_PARAMETER, as Windows answers, with the reason in
+// GetRegistryErrorText).
 LONG SubKeyPath(const RegKeyHandle& base, LPCWSTR subKey, std::u16string& path);
 std::u16string_view ValueName(LPCWSTR name);
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/ui/ui_backend.h"
+
 namespace {
 
 std::map<UINT, const DialogTemplate*>& Templates() {
@@ -13,10 +15,6 @@ std::map<UINT, CString>& Strings() {
     static std::map<UINT, CString> strings;
     return strings;
 }
-
-// Average character width and height, in pixels, of an 8-point dialog font.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
 
 }  // namespace
 
@@ -68,9 +66,10 @@ std::optional<CString> LoadStringResource(UINT id) {
 }
 
 RECT MapDialogRect(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy) {
-    const int points = dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8;
-    const auto mapX = [&](int du) { return du * kBaseUnitX * points / (4 * 8); };
-    const auto mapY = [&](int du) { return du * kBaseUnitY * points / (8 * 8); };
+    const DialogBaseUnits units = GetUiBackend().GetDialogBaseUnits(
+        CString(dialogTemplate.fontName), dialogTemplate.pointSize);
+    const auto mapX = [&](int du) { return du * units.cx / 4; };
+    const auto mapY = [&](int du) { return du * units.cy / 8; };
     RECT r;
     r.left = mapX(x);
     r.top = mapY(y);

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_backend.h"
 
-#include "platform/ui/console_ui.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_choice.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ UiBackend*& CurrentBackend() {
 
 UiBackend& GetUiBackend() {
     UiBackend* current = CurrentBackend();
-    return current != nullptr ? *current : ConsoleUi::Instance();
+    return current != nullptr ? *current : ProcessUiBackend();
 }
 
 ScopedUiOverride::ScopedUiOverride(UiBackend& backend) : m_previous(CurrentBackend()) {
@@ -36,6 +36,11 @@ bool UiBackend::ChooseColor(ColorRequest&) {
 void UiBackend::DisplayHelp(const CString&, long) {}
 
 void UiBackend::OnUiEvent(const UiEvent&) {}
+
+DialogBaseUnits UiBackend::GetDialogBaseUnits(const CString&, int pointSize) {
+    const int points = pointSize > 0 ? pointSize : 8;
+    return DialogBaseUnits{(6 * points + 4) / 8, (13 * points + 4) / 8};
+}
 
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     return GetUiBackend().MessageBox(text, CString(kMessageBoxCaption), type);

@@ -1,8 +1,9 @@
 #pragma once
 // The user-interface backend: where message boxes, modal dialogs and property sheets, the colour
-// dialog and help topics are shown, and what hears of the dialogs' lifecycle events. The console
-// backend is installed when the platform loads; a test installs the headless backend for its own
-// lifetime with ScopedUiOverride.
+// dialog and help topics are shown, and what hears of the dialogs' lifecycle events. The backend
+// of the process is chosen on first use (see ui_choice.h): real windows when a display is
+// present and the windowing library is available, else the console. A test installs the
+// headless backend for its own lifetime with ScopedUiOverride.
 
 #include "platform/afx/cstring.h"
 #include "platform/win/wintypes.h"
@@ -13,6 +14,11 @@ constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
 constexpr UINT MB_TYPEMASK = 0xF;
+// The button that has the focus when the box opens (Enter presses it): the first by default.
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
 // Message box icons (shown by backends that draw them; they do not change the answer).
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
@@ -28,6 +34,14 @@ constexpr int IDNO = 7;
 class ModalRequest;
 struct ColorRequest;
 struct UiEvent;
+
+// The dialog base units of a font, in pixels: its average character width and its character
+// height. A horizontal dialog unit is a quarter of the width, a vertical one an eighth of the
+// height.
+struct DialogBaseUnits {
+    int cx = 6;
+    int cy = 13;
+};
 
 class UiBackend {
 public:
@@ -46,9 +60,13 @@ public:
     virtual void DisplayHelp(const CString& helpFile, long contextId);
     // Hears a lifecycle event of a dialog, page or sheet. The default ignores it.
     virtual void OnUiEvent(const UiEvent& event);
+    // The base units of a dialog font, by which dialog templates are laid out. The default is
+    // the framework's fixed metrics: 6 by 13 for an 8-point font, other sizes in proportion; a
+    // backend that draws real windows measures the font it draws with.
+    virtual DialogBaseUnits GetDialogBaseUnits(const CString& fontName, int pointSize);
 };
 
-// The backend in use; the console backend unless an override is active.
+// The backend in use: the innermost override, else the backend chosen for the process.
 UiBackend& GetUiBackend();
 
 // Installs a backend for the lifetime of the object; overrides nest.

@@ -1,6 +1,6 @@
 #include "src/blockdiagram/step_set.h"
 
-#include "src/paths/recordset_open.h"
+#include "src/recordsets/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CStepSet, CDaoRecordset)
 

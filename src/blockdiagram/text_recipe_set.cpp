@@ -1,6 +1,6 @@
 #include "src/blockdiagram/text_recipe_set.h"
 
-#include "src/paths/recordset_open.h"
+#include "src/recordsets/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CTextRecipeSet, CDaoRecordset)
 

@@ -41,6 +41,11 @@ public:
     void InitEquipmentPreferences(const CString& projectFolder, const CString& projectFileName,
                                   const CString& unused);
 
+    // Whether the installed Visio is a 64-bit (64) or a 32-bit (32) program; 0 when Visio is not
+    // registered, its program cannot be found or is neither. Reads the registry and the headers
+    // of Visio's program file (visio_bitness.h), shows nothing and never fails.
+    int getVisiolBitness();
+
     // A copy of the layout database template path; empty until the host sets it.
     CString GetLayoutDBTemplate();
     // The host names the template file from which a project's layout database is created when

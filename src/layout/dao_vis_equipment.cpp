@@ -1,6 +1,6 @@
 #include "src/layout/dao_vis_equipment.h"
 
-#include "src/paths/recordset_open.h"
+#include "src/recordsets/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CDaoVisEquipment, CDaoRecordset)
 

@@ -1,6 +1,6 @@
 #include "src/options/dao_options.h"
 
-#include "src/paths/recordset_open.h"
+#include "src/recordsets/recordset_open.h"
 
 IMPLEMENT_DYNAMIC(CDaoOptions, CDaoRecordset)
 

@@ -47,19 +47,18 @@ bool ScanLaunchOption(CDaoDatabase& db, StringHash& map,
 }
 
 bool WriteBackVisOptions(CDaoDatabase& db, StringHash& map) {
-    CDaoOptions set;
-    if (!set.OpenOn(&db)) {
-        return false;
-    }
     // Deleting the old rows and adding the new ones is one unit: a failure anywhere leaves the
-    // table as it was, rather than emptied or half written.
+    // table as it was, rather than emptied or half written. The transaction begins before the
+    // set opens, so the set reads under the write lock: no read lock has to be raised to a write
+    // lock later (which SQLite refuses at once, without waiting, while another writer holds it),
+    // and the open takes no lock of its own.
+    db.BeginTrans();
+    CDaoOptions set;
     try {
-        db.BeginTrans();
-    } catch (CDaoException&) {
-        set.Close();
-        throw;
-    }
-    try {
+        if (!set.OpenOn(&db)) {
+            db.Rollback();
+            return false;
+        }
         while (!set.IsEOF()) {
             set.Delete();
             set.MoveNext();

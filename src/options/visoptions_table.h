@@ -6,8 +6,8 @@
 // connect string) and closes again afterwards, whether the routine succeeded or not; each opens
 // its own CDaoOptions with OpenOn and closes it before it returns. When OpenOn fails (no
 // VisOptions table, or the set cannot be opened) the routines read or write nothing and say
-// so in their result. Database errors after a successful OpenOn (moving, deleting, adding,
-// updating, committing) leave the routines as CDaoException.
+// so in their result. Other database errors (beginning the write-back's transaction, moving,
+// deleting, adding, updating, committing) leave the routines as CDaoException.
 
 #include <functional>
 
@@ -27,7 +27,8 @@ bool LoadVisOptions(CDaoDatabase& db, StringHash& map);
 bool ScanLaunchOption(CDaoDatabase& db, StringHash& map, const std::function<bool()>& onShowLaunch);
 
 // Replaces the rows of the table with one row per map entry, added in the map's ascending key
-// order. The whole rewrite runs in one transaction: when any step fails, it is rolled back, the
-// table keeps exactly the rows it had, and the CDaoException reaches the caller. Answers false
-// (and writes nothing) when the table could not be opened, true when the rows were written.
+// order. The whole rewrite runs in one transaction, begun before the set is opened: when any step
+// fails, it is rolled back, the table keeps exactly the rows it had, and the CDaoException
+// reaches the caller. Answers false (and writes nothing) when the table could not be opened,
+// true when the rows were written.
 bool WriteBackVisOptions(CDaoDatabase& db, StringHash& map);

@@ -43,6 +43,7 @@ TEST_F(ComponentLibrary, ExportsVisInstanceWhole) {
         "_ZN11VisInstanceaSERKS_",                          // operator=
         "_ZN11VisInstanceD1Ev",                             // ~VisInstance()
         "_ZN11VisInstance19GetLayoutDBTemplateEv",          // GetLayoutDBTemplate()
+        "_ZN11VisInstance16getVisiolBitnessEv",             // getVisiolBitness()
         "_ZN11VisInstance15GetLayoutDBNameERK7CStringS2_",  // private static GetLayoutDBName
         "_ZN11VisInstance17createRegistryKeyERK7CStringS2_",
         "_ZN11VisInstance17createRegistryKeyERK7CStringl",

@@ -256,9 +256,9 @@ TEST_F(PreferencesTest, ADatabaseErrorWhileSavingIsShownAndTheOldRowsStay) {
             DaoFaultInjection::FailAt(n);
             return IDOK;
         });
-        // Operation 2 opens the VisOptions recordset: a set that cannot be opened writes
-        // nothing, silently.
-        if (n != 2) {
+        // Operation 2 begins the write-back's transaction, operation 3 opens the VisOptions
+        // recordset: a set that cannot be opened writes nothing, silently.
+        if (n != 3) {
             CString message;
             message.Format(u"Simulated failure of database operation %ld.", n);
             ui.ExpectMessage(message, IDOK);

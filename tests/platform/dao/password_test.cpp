@@ -1,6 +1,8 @@
 // The database password: the gate opens for the right password only, the connect string is read
 // as the engine reads it, and the password is found in no file.
 
+#include <sys/stat.h>
+
 #include "tests/platform/dao/dao_test_support.h"
 
 namespace dao_test {
@@ -103,6 +105,38 @@ TEST_F(PasswordTest, NoFileHoldsThePasswordInTheClear) {
     EXPECT_EQ(std::string::npos, bytes.find(password.ToUtf8()));
     // What the file keeps is a salted hash.
     EXPECT_NE(std::string::npos, bytes.find("$argon2id$"));
+}
+
+// The gate does not encrypt the file, so a protected database, its journal and its lock file are
+// made for their owner alone, whatever the umask lets through; an unprotected one follows the
+// umask.
+TEST_F(PasswordTest, AProtectedDatabaseIsCreatedForItsOwnerAlone) {
+    const mode_t umaskBefore = ::umask(022);
+    auto modeOf = [&](const std::string& file) {
+        struct stat st {};
+        EXPECT_EQ(0, ::stat(NativeOf(file).c_str(), &st)) << file;
+        return st.st_mode & 07777;
+    };
+    struct Case {
+        const char* file;
+        const char16_t* password;
+        mode_t mode;
+    };
+    const Case cases[] = {{"protected.mdb", u"right-one", 0600}, {"plain.mdb", u"", 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CString path = MakeDatabase(c.file, kKeyValueSchema, c.password);
+        EXPECT_EQ(c.mode, modeOf(c.file));
+        CDaoDatabase db;
+        db.Open(path, FALSE, FALSE, u";PWD=" + CString(c.password));
+        EXPECT_EQ(c.mode, modeOf(std::string(c.file) + "-lock"));
+        db.BeginTrans();
+        InsertKeys(db, {1});
+        ASSERT_TRUE(std::filesystem::exists(NativeOf(std::string(c.file) + "-journal")));
+        EXPECT_EQ(c.mode, modeOf(std::string(c.file) + "-journal"));
+        db.CommitTrans();
+    }
+    ::umask(umaskBefore);
 }
 
 TEST_F(PasswordTest, TwoDatabasesWithOnePasswordKeepDifferentHashes) {

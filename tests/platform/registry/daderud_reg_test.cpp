@@ -1,81 +1,13 @@
-// daderud-reg, run as the real program against a fresh registry folder.
+// daderud-reg's commands on values and keys, run as the real program against a fresh registry
+// folder.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <atomic>
-#include <latch>
-#include <thread>
-
-#include "platform/afx/settings.h"
-#include "platform/registry/file_registry.h"
-#include "tests/platform/registry/reg_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_ui.h"
-
-extern char** environ;
+#include "tests/platform/registry/reg_tool_support.h"
 
 namespace {
 
 using namespace reg_test;
-namespace fs = std::filesystem;
 using daderud_test::ReadFileBytes;
 using daderud_test::WriteFileBytes;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs daderud-reg with its input from /dev/null (no terminal) and its output caught.
-ToolRun RunReg(const std::vector<std::string>& args, const fs::path& scratch) {
-    static std::atomic<int> counter{0};
-    const std::string stem = (scratch / ("run" + std::to_string(counter++))).string();
-    const std::string outFile = stem + ".out";
-    const std::string errFile = stem + ".err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> all = {DADERUD_REG_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ToolRun run;
-    if (posix_spawn(&pid, DADERUD_REG_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            run.status = WEXITSTATUS(status);
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFileBytes(outFile);
-    run.err = ReadFileBytes(errFile);
-    return run;
-}
-
-class DaderudRegTest : public testing::Test {
-protected:
-    ToolRun Run(const std::vector<std::string>& args) { return RunReg(args, m_dir.path()); }
-    fs::path HiveFile(const char* hive) const { return m_folder / (std::string(hive) + ".reg"); }
-
-    daderud_test::TempDir m_dir;
-    fs::path m_folder = m_dir / "registry";
-    ScopedSetting m_setting{"DADERUD_REGISTRY_DIR", m_folder.string()};
-    ScopedSetting m_answer{"DADERUD_ANSWER", std::nullopt};
-    daderud_test::TestUi m_ui;
-    FileRegistry m_store{m_folder};
-    ScopedRegistryOverride m_override{m_store};
-};
 
 TEST_F(DaderudRegTest, AddsEveryTypeAndQueriesItAsRegShowsIt) {
     const struct {
@@ -161,7 +93,6 @@ TEST_F(DaderudRegTest, FailuresExitWithOneAndSayWhy) {
         {{"delete", "HKCU", "/f"}, "a root key cannot be deleted"},
         {{"rename", "HKCU\\Software"}, "unknown command"},
         {{"export", "HKCU\\Software\\Here"}, "needs a KEY and a FILE"},
-        {{"import", (m_dir / "none.reg").string()}, "cannot open the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -217,89 +148,29 @@ TEST_F(DaderudRegTest, OverwritingOrDeletingAsksUnlessForced) {
               ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(DaderudRegTest, ExportAndImportCarryAKeyToAnotherRegistry) {
-    {
-        Key key;
-        Key sub;
-        ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Verovevu\\Daderud", key), ERROR_SUCCESS);
-        ASSERT_EQ(Set(key.get(), u"note", Sz(u"line one\r\nline two")), ERROR_SUCCESS);
-        ASSERT_EQ(Set(key.get(), u"n", Dword(7)), ERROR_SUCCESS);
-        ASSERT_EQ(Set(key.get(), nullptr, Sz(u"\U0001F600")), ERROR_SUCCESS);
-        ASSERT_EQ(Create(key.get(), u"Sub", sub), ERROR_SUCCESS);
-        ASSERT_EQ(Set(sub.get(), u"bin", Value{REG_BINARY, std::vector<BYTE>(100, 0x5A)}),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\Other", key), ERROR_SUCCESS);
-    }
-    const fs::path file = m_dir / "export.reg";
-    const ToolRun exported = Run({"export", "HKCU\\software\\verovevu", file.string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-    const std::string bytes = ReadFileBytes(file);
-    ASSERT_EQ(bytes.substr(0, 10), std::string("\xFF\xFEW\0i\0n\0d\0", 10));
-
-    const fs::path otherFolder = m_dir / "other";
-    {
-        ScopedSetting other("DADERUD_REGISTRY_DIR", otherFolder.string());
-        const ToolRun imported = Run({"import", file.string()});
-        ASSERT_EQ(imported.status, 0) << imported.err;
-    }
-    const auto keyOf = [](FileRegistry& store, const char16_t* path) {
-        RegKeyNode copy;
-        store.Read(RegHive::CurrentUser, [&](const RegTree& tree) -> LONG {
-            if (const RegKeyNode* node = tree.Find(path)) {
-                copy = *node;
-            }
-            return ERROR_SUCCESS;
-        });
-        return copy;
+// Keys deeper than Windows allows are refused with a short message and nothing is written, at
+// any depth asked for; the deepest allowed key is stored and shown.
+TEST_F(DaderudRegTest, KeysDeeperThan512LevelsAreRefused) {
+    const auto deep = [](int levels) {
+        std::string key = "HKCU";
+        for (int i = 0; i < levels; ++i) {
+            key += "\\k";
+        }
+        return key;
     };
-    FileRegistry other(otherFolder);
-    const RegKeyNode original = keyOf(m_store, u"Software\\Verovevu");
-    EXPECT_FALSE(original.SubKeys().empty());
-    EXPECT_TRUE(keyOf(other, u"Software\\Verovevu") == original);
-    EXPECT_TRUE(keyOf(other, u"Software\\Other").Name().empty());  // not exported
-}
-
-TEST_F(DaderudRegTest, ImportOfAnUnreadableFileChangesNothing) {
-    const fs::path file = m_dir / "bad.reg";
-    WriteFileBytes(file, RegeditFile({u"Windows Registry Editor Version 5.00", u"",
-                                      u"[HKEY_CURRENT_USER\\Software\\Imported]", u"\"a\"=\"1\"",
-                                      u"\"b\"=dword:xyz"}));
-    const ToolRun run = Run({"import", file.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(file.string() + ", line 5:"), std::string::npos) << run.err;
+    for (const int levels : {513, 30000}) {
+        SCOPED_TRACE(levels);
+        const ToolRun run = Run({"add", deep(levels), "/v", "v", "/d", "x", "/f"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("more than 512 levels deep"), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 400u);
+    }
     EXPECT_FALSE(fs::exists(HiveFile("HKEY_CURRENT_USER")));
-}
-
-// Two programs add different values to one key at the same time, many times each; every value
-// must be there afterwards.
-TEST_F(DaderudRegTest, TwoProcessesWritingOneKeyAtOnceLoseNothing) {
-    constexpr int kEach = 40;
-    std::latch start(2);
-    std::atomic<int> failures{0};
-    const auto writer = [&](const std::string& prefix) {
-        start.arrive_and_wait();
-        for (int i = 0; i < kEach; ++i) {
-            const std::string name = prefix + std::to_string(i);
-            const ToolRun run = RunReg({"add", "HKCU\\Software\\Verovevu\\Race", "/v", name, "/d",
-                                        "value of " + name, "/f"},
-                                       m_dir.path());
-            if (run.status != 0) {
-                ++failures;
-            }
-        }
-    };
-    std::thread a(writer, "a");
-    std::thread b(writer, "b");
-    a.join();
-    b.join();
-    EXPECT_EQ(failures, 0);
-    for (const char* prefix : {"a", "b"}) {
-        for (int i = 0; i < kEach; ++i) {
-            const std::u16string name = CString::FromUtf8(prefix + std::to_string(i)).str();
-            EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Verovevu\\Race", name.c_str()),
-                      Sz(u"value of " + name));
-        }
-    }
+    const ToolRun add = Run({"add", deep(512), "/v", "v", "/d", "x", "/f"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    const ToolRun query = Run({"query", deep(512), "/v", "v"});
+    ASSERT_EQ(query.status, 0) << query.err;
+    EXPECT_NE(query.out.find("    v    REG_SZ    x\n"), std::string::npos);
 }
 
 }  // namespace

@@ -209,6 +209,15 @@ std::string Utf16File(std::u16string_view text) {
     return bytes;
 }
 
+// "\k\k...\k" with that many names.
+std::u16string DeepPath(int levels) {
+    std::u16string path;
+    for (int i = 0; i < levels; ++i) {
+        path += u"\\k";
+    }
+    return path;
+}
+
 std::vector<UnreadableCase> UnreadableCases() {
     const std::u16string start =
         std::u16string(kHeader) + u"\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n";
@@ -217,7 +226,7 @@ std::vector<UnreadableCase> UnreadableCases() {
         {"an older header", RegeditFile({u"REGEDIT4", u"", u"[HKEY_CURRENT_USER\\Software]"}), 1,
          "the first line is not \"Windows Registry Editor Version 5.00\""},
         {"8-bit text", "Windows Registry Editor Version 5.00\r\n\r\n", 1, "not UTF-16LE"},
-        {"empty", "", 1, "the file is empty"},
+        {"a byte-order mark alone", "\xFF\xFE", 1, "the first line is not"},
         {"cut in a line", Utf16File(start + u"\"a\"=\"1\"\r\n\"b\"=\"tw"), 5,
          "ends in the middle of a line"},
         {"cut in a continued value", Utf16File(start + u"\"b\"=hex:01,02,\\\r\n"), 4,
@@ -225,6 +234,14 @@ std::vector<UnreadableCase> UnreadableCases() {
         {"cut in a character", valid + "\x41", 5, "ends in the middle of a character"},
         {"an unknown escape", Utf16File(start + u"\"p\"=\"C:\\temp\"\r\n"), 4,
          "the escape \"\\t\" is not allowed"},
+        {"an unknown escape in a name", Utf16File(start + u"\"\\x\"=\"1\"\r\n"), 4,
+         "the escape \"\\x\" is not allowed"},
+        {"a key 513 levels deep",
+         Utf16File(start + u"[HKEY_CURRENT_USER" + DeepPath(513) + u"]\r\n"), 4,
+         "more than 512 levels deep"},
+        {"a key name of 256 characters",
+         Utf16File(start + u"[HKEY_CURRENT_USER\\" + std::u16string(256, u'n') + u"]\r\n"), 4,
+         "longer than 255 characters"},
         {"a lone surrogate", Utf16File(start + u"\"x\"=\"" + char16_t(0xDC00) + u"\"\r\n"), 4,
          "lone surrogate"},
         {"an open quote", Utf16File(start + u"\"x\"=\"open\r\n"), 4, "no closing"},
@@ -262,6 +279,51 @@ TEST_F(FileStoreTest, AnUnreadableFileIsReportedWithItsLineAndNeverReplaced) {
         // The other hives are not affected.
         EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, u"Software\\Fine", key), ERROR_SUCCESS);
     }
+}
+
+// Every escape either editor writes in a quoted text, in value names and in data, read from
+// a hive file: Windows' editor writes \\ and \", Wine's also \n and \r; \0 is a zero.
+TEST_F(FileStoreTest, ReadsTheEscapesOfBothEditors) {
+    const struct {
+        const char16_t* line;  // as it stands in the file
+        const char16_t* name;
+        std::u16string text;
+    } cases[] = {
+        {u"\"back\"=\"C:\\\\Daderud\\\\\"", u"back", u"C:\\Daderud\\"},
+        {u"\"quote\"=\"say \\\"hi\\\"\"", u"quote", u"say \"hi\""},
+        {u"\"lines\"=\"a\\nb\\r\\nc\"", u"lines", u"a\nb\r\nc"},
+        {u"\"cr\"=\"a\\rb\"", u"cr", u"a\rb"},
+        {u"\"zero\"=\"a\\0b\"", u"zero", std::u16string(u"a\0b", 3)},
+        {u"\"all\"=\"\\\\n\\\\\\n\\\"\"", u"all", u"\\n\\\n\""},
+        {u"\"say \\\"hi\\\" \\\\ there\"=\"x\"", u"say \"hi\" \\ there", u"x"},
+    };
+    std::vector<std::u16string> lines = {kHeader, u"", u"[HKEY_CURRENT_USER\\Software\\Escapes]"};
+    for (const auto& c : cases) {
+        lines.push_back(c.line);
+    }
+    fs::create_directories(m_folder);
+    WriteFileBytes(HiveFile(), RegeditFile(lines));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.line).ToUtf8());
+        EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Escapes", c.name), Sz(c.text))
+            << GetRegistryErrorText();
+    }
+}
+
+// A file of no bytes (left by a crash or a person) is an empty hive that takes writes; a file
+// with bytes that cannot be read stays an error (above).
+TEST_F(FileStoreTest, AFileOfNoBytesIsAnEmptyHive) {
+    fs::create_directories(m_folder);
+    WriteFileBytes(HiveFile(), "");
+    Key key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, key.out()),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"Software\\After", key), ERROR_SUCCESS)
+        << GetRegistryErrorText();
+    ASSERT_EQ(Set(key.get(), u"v", Sz(u"kept")), ERROR_SUCCESS);
+    FileRegistry fresh(m_folder);
+    ScopedRegistryOverride use(fresh);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\After", u"v"), Sz(u"kept"));
 }
 
 }  // namespace

@@ -1,32 +1,11 @@
 // The Win32 registry calls as the component relies on them, run against every backend.
 
-#include <functional>
-#include <memory>
-
-#include "platform/afx/settings.h"
-#include "platform/registry/file_registry.h"
 #include "platform/registry/memory_registry.h"
-#include "tests/platform/registry/reg_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_ui.h"
+#include "tests/platform/registry/reg_backend_support.h"
 
 namespace {
 
 using namespace reg_test;
-
-struct BackendCase {
-    const char* name;
-    std::function<std::unique_ptr<RegistryBackend>(const std::filesystem::path&)> make;
-};
-
-class RegistryConformance : public testing::TestWithParam<BackendCase> {
-protected:
-    daderud_test::TempDir m_dir;
-    ScopedSetting m_folder{"DADERUD_REGISTRY_DIR", m_dir.path().string()};
-    daderud_test::TestUi m_ui;
-    std::unique_ptr<RegistryBackend> m_backend = GetParam().make(m_dir.path() / "registry");
-    ScopedRegistryOverride m_override{*m_backend};
-};
 
 constexpr const char16_t* kVisioKey = u"Software\\Verovevu\\Daderud\\38.0\\DADERUD\\Visio";
 

@@ -186,6 +186,26 @@ TEST_F(ProjectRecordsetTest, ASecondOpenOnLeavesTheStepSetAsItWas) {
     EXPECT_TRUE(m_ui.Boxes().empty());
 }
 
+// The open-once form given no database names no other one: the open set stays open on its
+// database with its rows, and the answer is 1. A database object that is not open is another
+// database: the set is closed and the answer is 0.
+TEST_F(ProjectRecordsetTest, TheStepSetGivenNoDatabaseStaysOpen) {
+    const CString step = MakeStep(u"INSERT INTO [Step] ([StepName]) VALUES ('kept');");
+    CDaoDatabase db;
+    ASSERT_TRUE(OpenDatabase(step, &db));
+    CStepSet set;
+    ASSERT_EQ(TRUE, set.OpenOn(&db));
+    EXPECT_EQ(TRUE, set.OpenOn(nullptr));
+    EXPECT_TRUE(set.IsOpen());
+    EXPECT_EQ(&db, set.m_pDatabase);
+    EXPECT_EQ(CString(u"kept"), set.m_StepName);
+
+    CDaoDatabase never;
+    EXPECT_EQ(FALSE, set.OpenOn(&never));
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_TRUE(m_ui.Boxes().empty());
+}
+
 // Open-once still means once per database: handed another database, the step set opens on it
 // rather than answering 1 with the rows of the first.
 TEST_F(ProjectRecordsetTest, TheStepSetMovesToAnotherDatabase) {

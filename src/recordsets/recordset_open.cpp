@@ -1,4 +1,4 @@
-#include "src/paths/recordset_open.h"
+#include "src/recordsets/recordset_open.h"
 
 #include "platform/ui/message_box.h"
 
@@ -16,10 +16,11 @@ bool Failed(const CDaoException& e, RecordsetErrors errors) {
 bool OpenRecordsetOn(CDaoRecordset& set, CDaoDatabase* database, RecordsetOpenForm form,
                      RecordsetErrors errors) {
     if (set.IsOpen()) {
+        if (form == RecordsetOpenForm::OpenOnce &&
+            (database == nullptr || database == set.m_pDatabase)) {
+            return true;
+        }
         if (set.m_pDatabase == database) {
-            if (form == RecordsetOpenForm::OpenOnce) {
-                return true;
-            }
             try {
                 set.Requery();
                 return true;

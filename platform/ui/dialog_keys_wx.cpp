@@ -1,0 +1,121 @@
+#include "platform/ui/dialog_window_wx.h"
+
+#include <gtk/gtk.h>
+
+// The keyboard in a dialog, as the system's dialog manager takes it: Escape, Enter, F1 and Alt
+// with a marked letter; Tab and Shift+Tab are the toolkit's own, in template order.
+
+namespace {
+
+// The letter a text marks with "&" (upper case), or 0; "&&" stands for "&" itself.
+wxChar MnemonicOf(const CString& text) {
+    const int length = text.GetLength();
+    for (int i = 0; i + 1 < length; ++i) {
+        if (text[i] == u'&') {
+            if (text[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            return wxToupper(static_cast<wxChar>(text[i + 1]));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+HWND DialogWindow::FocusedNative() const {
+    // The toolkit's focus may sit on a part of a control (the button of a drop-down list).
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(GetHandle()));
+    for (GtkWidget* w = focus; w != nullptr; w = gtk_widget_get_parent(w)) {
+        for (const auto& m : m_mirrors) {
+            if (m->widget->GetHandle() == w) {
+                return m->native;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool DialogWindow::PressMnemonic(wxChar letter) {
+    HWND page = ActiveChildDialog(Root());
+    for (HWND scope : {page, Root()}) {
+        if (scope == nullptr) {
+            continue;
+        }
+        const auto& children = scope->children;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            NativeWindow& c = *children[i];
+            if (c.kind == WindowKind::Dialog || !c.IsVisibleChain() || !c.IsEnabledChain() ||
+                MnemonicOf(c.text) != wxToupper(letter)) {
+                continue;
+            }
+            const MirrorKind kind = MirrorKindOf(c);
+            if (kind == MirrorKind::Label || kind == MirrorKind::GroupBox) {
+                // A label's letter moves to the control that follows it in the tab order.
+                for (std::size_t j = i + 1; j < children.size(); ++j) {
+                    const auto it = m_byNative.find(children[j].get());
+                    if (it != m_byNative.end() && TakesFocus(*it->second)) {
+                        it->second->widget->SetFocus();
+                        return true;
+                    }
+                }
+                return true;
+            }
+            HWND control = &c;
+            if (const auto it = m_byNative.find(control); it != m_byNative.end()) {
+                it->second->widget->SetFocus();
+            }
+            if (c.kind == WindowKind::Button) {
+                Route([control] { return ClickControl(control); });
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogWindow::OnCharHook(wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() < WXK_START &&
+        wxIsalnum(static_cast<wxChar>(event.GetKeyCode()))) {
+        if (!PressMnemonic(static_cast<wxChar>(event.GetKeyCode()))) {
+            event.Skip();
+        }
+        return;
+    }
+    if (event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+        case WXK_ESCAPE:
+            Route([this] { return PressEscape(Root()); });
+            return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: {
+            HWND focus = FocusedNative();
+            if (focus != nullptr && focus->kind == WindowKind::Edit &&
+                (focus->style & ES_MULTILINE) != 0) {
+                event.Skip();
+                return;
+            }
+            if (focus != nullptr && focus->kind == WindowKind::Button &&
+                MirrorKindOf(*focus) == MirrorKind::PushButton) {
+                Route([focus] { return ClickControl(focus); });
+                return;
+            }
+            Route([this] { return PressEnter(Root()); });
+            return;
+        }
+        case WXK_F1: {
+            HWND focus = FocusedNative();
+            if (focus != nullptr && focus->kind == WindowKind::Dialog) {
+                focus = nullptr;
+            }
+            Route([this, focus] { return PressF1(Root(), focus); });
+            return;
+        }
+        default:
+            event.Skip();
+    }
+}

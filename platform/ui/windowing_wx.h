@@ -1,0 +1,35 @@
+#pragma once
+// The windowing library under the GUI backend: started once per process (a wx application
+// object over GTK, opening the display), the look of the dialogs (a compact style that lets
+// controls take the sizes the templates give them, as the system's classic controls do), the
+// dialog fonts and their base units, and the conversions of texts and colours.
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include "platform/afx/cstring.h"
+#include "platform/ui/ui_backend.h"
+
+class wxWindow;
+
+// Starts the library the first time (answers false when the display cannot be opened); later
+// calls answer what the first did. A program that runs its own wx application keeps it.
+bool StartWindowing();
+// Ends what StartWindowing began, before the display goes away (tests); idempotent.
+void StopWindowing();
+
+// Marks a top-level window as one of the framework's, so that the dialog style applies to it.
+void ApplyDialogStyle(wxWindow& window);
+
+// The font a template names, at its size: the classic dialog faces become the desktop's sans
+// serif face.
+wxFont DialogFont(const CString& faceName, int pointSize);
+// Measured as the system measures a dialog font: the average width of the 52 Latin letters,
+// rounded up to the half, and the character height.
+DialogBaseUnits MeasureBaseUnits(const wxFont& font);
+
+wxString ToWx(const CString& text);
+CString FromWx(const wxString& text);
+wxColour ToWxColour(COLORREF color);
+COLORREF FromWxColour(const wxColour& color);

@@ -1,0 +1,314 @@
+// Drawings saved as .vsdx packages and loaded back: what the package holds, that a load gives
+// back the drawing saved, and how saving treats the file it replaces and a drawing it cannot
+// write.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/vsdx.h"
+#include "tests/standins/visio/drawing/drawing_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace drawing;
+using namespace drawing_test;
+namespace fs = std::filesystem;
+
+class VsdxFileTest : public testing::Test {
+protected:
+    std::string Save(const Drawing& drawing) {
+        std::string bytes;
+        const FileResult r = WriteVsdx(drawing, bytes);
+        EXPECT_TRUE(r.ok()) << r.message;
+        return bytes;
+    }
+
+    pugi::xml_document ParsedPart(const std::string& bytes, const std::string& name) {
+        const std::map<std::string, std::string> parts = ReadParts(bytes);
+        pugi::xml_document document;
+        auto it = parts.find(name);
+        EXPECT_NE(it, parts.end()) << name;
+        if (it != parts.end()) {
+            EXPECT_TRUE(document.load_string(it->second.c_str())) << name;
+        }
+        return document;
+    }
+
+    daderud_test::TempDir m_dir;
+};
+
+TEST_F(VsdxFileTest, LoadGivesBackTheDrawingSaved) {
+    const Drawing drawing = SampleDrawing();
+    const fs::path file = m_dir / "Process_7_Block_Diagram.vsd";
+    const FileResult saved = SaveVsdx(drawing, file.string());
+    ASSERT_TRUE(saved.ok()) << saved.message;
+    Drawing loaded;
+    const FileResult r = LoadVsdx(file.string(), loaded);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(loaded, drawing);
+    // Field by field as well, so that a difference shows where it is.
+    ASSERT_EQ(loaded.pages.size(), 2u);
+    EXPECT_EQ(loaded.title, "Sample plant");
+    EXPECT_EQ(loaded.pages[0].name, "Equipment");
+    EXPECT_EQ(loaded.pages[0].cells, drawing.pages[0].cells);
+    ASSERT_EQ(loaded.pages[0].shapes.size(), 6u);
+    for (size_t i = 0; i < drawing.pages[0].shapes.size(); ++i) {
+        const DrawingShape& want = drawing.pages[0].shapes[i];
+        const DrawingShape& got = loaded.pages[0].shapes[i];
+        SCOPED_TRACE(want.id);
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.cells, want.cells);
+        EXPECT_EQ(got.beginConnectedTo, want.beginConnectedTo);
+        EXPECT_EQ(got.endConnectedTo, want.endConnectedTo);
+    }
+}
+
+// Texts that XML treats specially come back exactly: markup characters, white space alone,
+// line breaks of every kind, characters beyond the first plane.
+TEST_F(VsdxFileTest, TextsAndFormulasComeBackExactly) {
+    const char* texts[] = {
+        "<b>&amp;</b> \"quoted\" 'single'",
+        "   ",
+        " leading and trailing ",
+        "one\r\ntwo\rthree\nfour",
+        "tab\there",
+        "\xF0\x9F\x94\xA7 wrench",
+        "]]> end of a section",
+    };
+    Drawing drawing;
+    DrawingPage page = MakePage("<Page & \"1\">", 11, 8.5);
+    int id = 1;
+    for (const char* text : texts) {
+        DrawingShape shape = MakeRectangle(id, id, 1, id + 0.5, 2);
+        shape.text = text;
+        shape.name = text;
+        shape.cells[kFillForegnd] = text;  // a formula is a text like any other
+        page.shapes.push_back(shape);
+        ++id;
+    }
+    drawing.pages.push_back(page);
+    Drawing loaded;
+    const FileResult r = ReadVsdx(Save(drawing), loaded);
+    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_EQ(loaded.pages.size(), 1u);
+    EXPECT_EQ(loaded.pages[0].name, page.name);
+    ASSERT_EQ(loaded.pages[0].shapes.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(loaded.pages[0].shapes[i].text, texts[i]);
+        EXPECT_EQ(loaded.pages[0].shapes[i].name, texts[i]);
+        EXPECT_EQ(*loaded.pages[0].shapes[i].Formula(kFillForegnd), texts[i]);
+    }
+}
+
+TEST_F(VsdxFileTest, AnEmptyDrawingAndAnEmptyPageComeBack) {
+    for (const Drawing& drawing : {Drawing{}, Drawing{"", {DrawingPage{}}}}) {
+        Drawing loaded = SampleDrawing();
+        const FileResult r = ReadVsdx(Save(drawing), loaded);
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(loaded, drawing);
+    }
+}
+
+// Other programs read values, not formulas: each cell's value is beside its formula, lengths
+// in inches, colours as "#RRGGBB" or an index into the colour table, and a line's glue is in
+// the page's connections.
+TEST_F(VsdxFileTest, CellsCarryValuesThatOtherProgramsRead) {
+    const std::string bytes = Save(SampleDrawing());
+    const pugi::xml_document page = ParsedPart(bytes, "visio/pages/page1.xml");
+    const pugi::xml_node shapes = page.child("PageContents").child("Shapes");
+    const pugi::xml_node pump = shapes.find_child_by_attribute("Shape", "ID", "1");
+    const pugi::xml_node tank = shapes.find_child_by_attribute("Shape", "ID", "2");
+    const pugi::xml_node feed = shapes.find_child_by_attribute("Shape", "ID", "4");
+    ASSERT_TRUE(pump && tank && feed);
+    EXPECT_STREQ(pump.attribute("NameU").value(), "P-101");
+    EXPECT_STREQ(CellNamed(pump, "PinX").attribute("V").value(), "2");
+    EXPECT_STREQ(CellNamed(pump, "LocPinX").attribute("F").value(), "Width*0.5");
+    EXPECT_STREQ(CellNamed(pump, "LocPinX").attribute("V").value(), "1");
+    EXPECT_STREQ(CellNamed(pump, "LineColor").attribute("F").value(), "2");
+    EXPECT_STREQ(CellNamed(pump, "LineColor").attribute("V").value(), "2");  // an index
+    EXPECT_STREQ(CellNamed(pump, "FillForegnd").attribute("V").value(), "#FFC800");
+    // The text block the shape inherits is there, marked as inherited.
+    EXPECT_STREQ(CellNamed(pump, "TxtWidth").attribute("F").value(), "Inh");
+    EXPECT_STREQ(CellNamed(pump, "TxtWidth").attribute("V").value(), "2");
+    EXPECT_NEAR(CellNamed(tank, "LineWeight").attribute("V").as_double(), 1.5 / 72, 1e-12);
+    const pugi::xml_node character =
+        tank.find_child_by_attribute("Section", "N", "Character").child("Row");
+    EXPECT_STREQ(CellNamed(character, "Color").attribute("V").value(), "4");
+    EXPECT_STREQ(CellNamed(tank, "FillForegnd").attribute("V").value(), "#00FFFF");
+    // A formula without a value here has the value it would inherit.
+    const pugi::xml_node exchanger = shapes.find_child_by_attribute("Shape", "ID", "3");
+    EXPECT_STREQ(CellNamed(exchanger, "TxtPinY").attribute("F").value(), "");
+    EXPECT_STREQ(CellNamed(exchanger, "TxtPinY").attribute("V").value(), "0.75");
+    // A line: end points as given, its transform derived from them.
+    EXPECT_STREQ(CellNamed(feed, "BeginX").attribute("V").value(), "3");
+    EXPECT_STREQ(CellNamed(feed, "PinX").attribute("V").value(), "4.5");
+    EXPECT_NEAR(CellNamed(feed, "Width").attribute("V").as_double(), std::hypot(3.0, 4.25), 1e-12);
+    EXPECT_NEAR(CellNamed(feed, "Angle").attribute("V").as_double(), std::atan2(4.25, 3.0), 1e-12);
+    // Geometry: a rectangle's outline closes, a line is one segment.
+    const pugi::xml_node box = pump.find_child_by_attribute("Section", "N", "Geometry");
+    EXPECT_EQ(std::distance(box.children("Row").begin(), box.children("Row").end()), 5);
+    EXPECT_STREQ(box.find_child_by_attribute("Row", "IX", "3")
+                     .find_child_by_attribute("Cell", "N", "Y")
+                     .attribute("V")
+                     .value(),
+                 "1");
+    const pugi::xml_node segment = feed.find_child_by_attribute("Section", "N", "Geometry");
+    EXPECT_EQ(std::distance(segment.children("Row").begin(), segment.children("Row").end()), 2);
+    EXPECT_STREQ(CellNamed(segment, "NoFill").attribute("V").value(), "1");
+    // The unnamed cell is kept in the User section under its address.
+    const pugi::xml_node user = pump.find_child_by_attribute("Section", "N", "User");
+    EXPECT_STREQ(CellNamed(user.find_child_by_attribute("Row", "N", "SRC_1_17_3"), "Value")
+                     .attribute("F")
+                     .value(),
+                 "7");
+    // Glue.
+    int connects = 0;
+    for (pugi::xml_node c : page.child("PageContents").child("Connects").children("Connect")) {
+        ++connects;
+        if (std::string_view(c.attribute("FromSheet").value()) == "4") {
+            const bool begin = std::string_view(c.attribute("FromCell").value()) == "BeginX";
+            EXPECT_EQ(c.attribute("ToSheet").as_int(), begin ? 1 : 2);
+            EXPECT_EQ(c.attribute("FromPart").as_int(), begin ? 9 : 12);
+        }
+    }
+    EXPECT_EQ(connects, 4);
+    // The page sheet.
+    const pugi::xml_document pages = ParsedPart(bytes, "visio/pages/pages.xml");
+    const pugi::xml_node sheet = pages.child("Pages").child("Page").child("PageSheet");
+    EXPECT_STREQ(CellNamed(sheet, "PageWidth").attribute("F").value(), "11 in");
+    EXPECT_STREQ(CellNamed(sheet, "PageWidth").attribute("V").value(), "11");
+    EXPECT_STREQ(CellNamed(sheet, "DrawingScale").attribute("V").value(), "1");
+}
+
+TEST_F(VsdxFileTest, PackageHoldsThePartsOfAVisioDrawing) {
+    const std::map<std::string, std::string> parts = ReadParts(Save(SampleDrawing()));
+    for (const char* name :
+         {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
+          "visio/document.xml", "visio/_rels/document.xml.rels", "visio/pages/pages.xml",
+          "visio/pages/_rels/pages.xml.rels", "visio/pages/page1.xml", "visio/pages/page2.xml"}) {
+        EXPECT_EQ(parts.count(name), 1u) << name;
+    }
+    EXPECT_EQ(parts.size(), 10u);
+    pugi::xml_document types;
+    ASSERT_TRUE(types.load_string(parts.at("[Content_Types].xml").c_str()));
+    EXPECT_STREQ(types.child("Types")
+                     .find_child_by_attribute("Override", "PartName", "/visio/pages/page2.xml")
+                     .attribute("ContentType")
+                     .value(),
+                 "application/vnd.ms-visio.page+xml");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(parts.at("visio/document.xml").c_str()));
+    const pugi::xml_node colours = document.child("VisioDocument").child("Colors");
+    EXPECT_EQ(std::distance(colours.children().begin(), colours.children().end()), 24);
+    EXPECT_TRUE(document.child("VisioDocument")
+                    .child("StyleSheets")
+                    .find_child_by_attribute("StyleSheet", "ID", "0"));
+}
+
+TEST_F(VsdxFileTest, TheSameDrawingGivesTheSameBytes) {
+    EXPECT_EQ(Save(SampleDrawing()), Save(SampleDrawing()));
+}
+
+TEST_F(VsdxFileTest, SavingReplacesTheFileAndLeavesNothingBeside) {
+    const fs::path file = m_dir / "drawing.vsd";
+    daderud_test::WriteFileBytes(file, "an older file");
+    Drawing drawing = SampleDrawing();
+    ASSERT_TRUE(SaveVsdx(drawing, file.string()).ok());
+    drawing.pages[0].shapes[0].text = "changed";
+    ASSERT_TRUE(SaveVsdx(drawing, file.string()).ok());
+    Drawing loaded;
+    ASSERT_TRUE(LoadVsdx(file.string(), loaded).ok());
+    EXPECT_EQ(loaded.pages[0].shapes[0].text, "changed");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(VsdxFileTest, AFailedSaveLeavesTheOldFile) {
+    const fs::path folder = m_dir / "locked";
+    fs::create_directory(folder);
+    const fs::path file = folder / "drawing.vsd";
+    daderud_test::WriteFileBytes(file, "the old drawing");
+    struct Case {
+        const char* what;
+        fs::path path;
+        FileError error;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", m_dir / "missing" / "drawing.vsd", FileError::WriteFailed},
+        {"a folder in the way", folder, FileError::WriteFailed},
+        {"no file name", m_dir.path() / "", FileError::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileResult r = SaveVsdx(SampleDrawing(), c.path.string());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_NE(r.message.find(c.path.string()), std::string::npos) << r.message;
+    }
+    // A drawing the file cannot hold is refused before the file is touched.
+    Drawing bad = SampleDrawing();
+    bad.pages[0].shapes[1].id = 1;
+    EXPECT_EQ(SaveVsdx(bad, file.string()).error, FileError::InvalidDrawing);
+    EXPECT_EQ(daderud_test::ReadFileBytes(file), "the old drawing");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    if (::geteuid() != 0) {  // root writes into read-only folders
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(SaveVsdx(SampleDrawing(), file.string()).error, FileError::WriteFailed);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(daderud_test::ReadFileBytes(file), "the old drawing");
+    }
+}
+
+TEST_F(VsdxFileTest, DrawingsTheFileCannotHoldAreRefused) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Drawing&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"two shapes with one id", [](Drawing& d) { d.pages[0].shapes[1].id = 1; },
+         "Two shapes on page 1 have the id 1"},
+        {"an id of 0", [](Drawing& d) { d.pages[1].shapes[0].id = 0; }, "ids start at 1"},
+        {"glue to a missing shape", [](Drawing& d) { d.pages[0].shapes[3].endConnectedTo = 42; },
+         "glued to shape 42"},
+        {"glue to itself", [](Drawing& d) { d.pages[0].shapes[3].endConnectedTo = 4; },
+         "glued to shape 4"},
+        {"glue from a box", [](Drawing& d) { d.pages[0].shapes[0].beginConnectedTo = 2; },
+         "not a line"},
+        {"a control character in a text",
+         [](Drawing& d) { d.pages[0].shapes[0].text = std::string("a\x01z"); }, "text of shape 1"},
+        {"broken UTF-8 in a name", [](Drawing& d) { d.pages[0].shapes[2].name = "\xC3"; },
+         "shape 3 on page 1"},
+        {"a surrogate in a formula",
+         [](Drawing& d) { d.pages[1].shapes[1].cells[kPinX] = "\xED\xA0\x80"; },
+         "formula of shape 2 on page 2"},
+        {"a negative cell address",
+         [](Drawing& d) {
+             d.pages[0].cells[{1, -1, 0}] = "1";
+         },
+         "negative address"},
+        {"a control character in the title", [](Drawing& d) { d.title = "\x1B"; }, "title"},
+        {"a control character in a page name", [](Drawing& d) { d.pages[1].name = "\x7F\x02"; },
+         "name of page 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawing drawing = SampleDrawing();
+        c.spoil(drawing);
+        std::string bytes = "untouched";
+        const FileResult r = WriteVsdx(drawing, bytes);
+        EXPECT_EQ(r.error, FileError::InvalidDrawing);
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+        EXPECT_EQ(bytes, "untouched");
+    }
+}
+
+}  // namespace
