@@ -26,6 +26,12 @@ LONG WaitCursorWatch::Update(RegHive hive, RegWriteKind kind, const RegUpdateFn&
     return m_innerRegistry.Update(hive, kind, change);
 }
 
+LONG WaitCursorWatch::UpdateHives(std::span<const RegHive> hives, RegWriteKind kind,
+                                  const RegHivesUpdateFn& change) {
+    m_registry.push_back(CWaitCursor::GetActiveCount());
+    return m_innerRegistry.UpdateHives(hives, kind, change);
+}
+
 int WaitCursorWatch::MessageBox(const CString& text, const CString& caption, UINT type) {
     m_boxes.push_back(CWaitCursor::GetActiveCount());
     return m_innerUi.MessageBox(text, caption, type);

@@ -23,6 +23,8 @@ public:
 
     LONG Read(RegHive hive, const RegReadFn& read) override;
     LONG Update(RegHive hive, RegWriteKind kind, const RegUpdateFn& change) override;
+    LONG UpdateHives(std::span<const RegHive> hives, RegWriteKind kind,
+                     const RegHivesUpdateFn& change) override;
 
     int MessageBox(const CString& text, const CString& caption, UINT type) override;
     int RunModal(ModalRequest& request) override;
