@@ -1,6 +1,7 @@
 // Reading and writing the formulas of 1,000 cells of a running Visio stand-in: one bulk call
-// (Page.GetFormulas / SetFormulas) against 1,000 single-cell calls (Shape.CellsSRC and
-// Cell.Formula, as a caller without the bulk calls makes them). The stand-in runs as its own
+// (Page.GetFormulas / SetFormulas) against single-cell calls, both as a caller without the bulk
+// calls makes them (Shape.CellsSRC, then Cell.Formula, for each cell) and as 1,000 formula reads
+// of cells fetched beforehand. The stand-in runs as its own
 // process on a private bus started for the run, and is told to quit at the end.
 
 #include <benchmark/benchmark.h>
@@ -159,6 +160,29 @@ void BM_SingleCellGetFormulas(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCells);
 }
 BENCHMARK(BM_SingleCellGetFormulas)->Unit(benchmark::kMillisecond);
+
+// Exactly one call per cell: the cells are fetched once, before the timing, and only their
+// formulas are read.
+void BM_SingleCellFormulaReadsOnly(benchmark::State& state) {
+    Drawing& d = TheDrawing();
+    std::vector<CVisioCell> cells(d.cells.size());
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const VisioShapeCellAddress& a = d.cells[i];
+        d.shapes[static_cast<std::size_t>(a.shapeId - 1)].CellsSRC(a.section, a.row, a.column,
+                                                                   cells[i]);
+    }
+    for (auto _ : state) {
+        for (const CVisioCell& cell : cells) {
+            CComBSTR formula;
+            if (FAILED(cell.getFormula(formula))) {
+                state.SkipWithError("a formula read failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCells);
+}
+BENCHMARK(BM_SingleCellFormulaReadsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BulkSetFormulas(benchmark::State& state) {
     Drawing& d = TheDrawing();

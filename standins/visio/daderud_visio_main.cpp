@@ -104,7 +104,9 @@ int Serve(const CallLog& log) {
         const HRESULT waited = CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, &fd, &index);
         return waited == S_OK ? S_OK : E_FAIL;
     };
-    server->addonArguments = VisioReachArguments();
+    // An add-on reaches this Visio with GetActiveObject on the bus it inherits; the process
+    // number lets it check that it found this one (Application.ProcessID).
+    server->addonArguments = {"/visio=" + std::to_string(getpid())};
     log.Write("registered");
 
     const int code = CoServeCalls();

@@ -2,15 +2,33 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/win/path_map.h"
-#include "standins/visio/drawing_file.h"
+#include "standins/visio/drawing/vsdx.h"
 #include "standins/visio/served_pages.h"
 
 namespace visio_standin {
 
 namespace {
 
-std::u16string Utf16(const std::string& text) {
-    return CString::FromUtf8(text).str();
+HRESULT FromWin32(unsigned error) {
+    return static_cast<HRESULT>(0x80070000u | error);
+}
+
+// The code of a drawing file's failure.
+HRESULT CodeOf(const drawing::FileResult& result) {
+    switch (result.error) {
+        case drawing::FileError::None:
+            return S_OK;
+        case drawing::FileError::NotFound:
+            return FromWin32(2);  // ERROR_FILE_NOT_FOUND
+        case drawing::FileError::ReadFailed:
+            return FromWin32(30);  // ERROR_READ_FAULT
+        case drawing::FileError::WriteFailed:
+            return FromWin32(29);  // ERROR_WRITE_FAULT
+        case drawing::FileError::InvalidDrawing:
+            return E_INVALIDARG;
+        default:
+            return E_FAIL;
+    }
 }
 
 }  // namespace
@@ -56,11 +74,11 @@ CServedDocuments::CServedDocuments(std::shared_ptr<VisioServer> server)
         if (this->server().faults().failOpen) {
             return FailCall(error, u"Opening drawings fails (DADERUD_VISIO_FAIL_OPEN)");
         }
-        auto drawing = std::make_shared<DrawingData>();
-        std::string why;
-        const HRESULT hr = LoadDrawing(MapWindowsPath(CString(path)), *drawing, why);
-        if (FAILED(hr)) {
-            return FailCall(error, Utf16(why), hr);
+        auto drawing = std::make_shared<DocumentData>();
+        const drawing::FileResult read =
+            drawing::LoadVsdx(MapWindowsPath(CString(path)).string(), drawing->drawing);
+        if (!read) {
+            return FailCall(error, Utf16(read.message), CodeOf(read));
         }
         drawing->fullName = path;
         drawing->name = FileNameOf(path);
@@ -71,7 +89,7 @@ CServedDocuments::CServedDocuments(std::shared_ptr<VisioServer> server)
 }
 
 CServedDocument::CServedDocument(std::shared_ptr<VisioServer> server,
-                                 std::shared_ptr<DrawingData> drawing)
+                                 std::shared_ptr<DocumentData> drawing)
     : CServedObject(std::move(server), "Document"), m_drawing(std::move(drawing)) {
     auto open = [this](EXCEPINFO* error) {
         return m_drawing->closed ? FailCall(error, u"The drawing has been closed") : S_OK;
@@ -105,10 +123,10 @@ CServedDocument::CServedDocument(std::shared_ptr<VisioServer> server,
         if (FAILED(open(error))) {
             return DISP_E_EXCEPTION;
         }
-        std::string why;
-        const HRESULT hr = SaveDrawing(*m_drawing, MapWindowsPath(CString(path)), why);
-        if (FAILED(hr)) {
-            return FailCall(error, Utf16(why), hr);
+        const drawing::FileResult written =
+            drawing::SaveVsdx(m_drawing->drawing, MapWindowsPath(CString(path)).string());
+        if (!written) {
+            return FailCall(error, Utf16(written.message), CodeOf(written));
         }
         m_drawing->fullName = path;
         m_drawing->name = FileNameOf(path);

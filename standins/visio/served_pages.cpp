@@ -1,19 +1,14 @@
 #include "standins/visio/served_pages.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
-#include "src/visio/visio_constants.h"
 #include "standins/visio/served_shape.h"
 
 namespace visio_standin {
 
 CServedPages::CServedPages(std::shared_ptr<VisioServer> server,
-                           std::shared_ptr<DrawingData> drawing)
-    : CServedObject(std::move(server), "Pages"), m_drawing(std::move(drawing)) {
+                           std::shared_ptr<DocumentData> document)
+    : CServedObject(std::move(server), "Pages"), m_document(std::move(document)) {
     AddProperty(u"Count", [this](VARIANT* result) {
-        PutShort(result, static_cast<std::int16_t>(m_drawing->pages.size()));
+        PutShort(result, static_cast<std::int16_t>(m_document->drawing.pages.size()));
         return S_OK;
     });
     AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
@@ -21,47 +16,48 @@ CServedPages::CServedPages(std::shared_ptr<VisioServer> server,
             return DISP_E_BADPARAMCOUNT;
         }
         std::vector<std::u16string> names;
-        for (const auto& p : m_drawing->pages) {
-            names.push_back(p->name);
+        for (const auto& p : m_document->drawing.pages) {
+            names.push_back(Utf16(p.name));
         }
         const long at = FindItem(args[0], names);
         if (at < 0) {
             return FailCall(error, u"The drawing has no such page", DISP_E_BADINDEX);
         }
-        PutNew<CServedPage>(result, serverPtr(), m_drawing->pages[static_cast<std::size_t>(at)]);
+        PutNew<CServedPage>(result, serverPtr(), m_document, static_cast<std::size_t>(at));
         return S_OK;
     });
     AddMethod(u"Add", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
         if (!args.empty()) {
             return DISP_E_BADPARAMCOUNT;
         }
-        PutNew<CServedPage>(result, serverPtr(), m_drawing->AddPage());
+        PutNew<CServedPage>(result, serverPtr(), m_document, m_document->AddPage());
         return S_OK;
     });
 }
 
-CServedPage::CServedPage(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page)
-    : CServedObject(std::move(server), "Page"), m_page(std::move(page)) {
+CServedPage::CServedPage(std::shared_ptr<VisioServer> server,
+                         std::shared_ptr<DocumentData> document, std::size_t page)
+    : CServedObject(std::move(server), "Page"), m_document(std::move(document)), m_page(page) {
     AddProperty(
         u"Name",
         [this](VARIANT* result) {
-            PutText(result, m_page->name);
+            PutText(result, Utf16(this->page().name));
             return S_OK;
         },
         [this](const VARIANT& value) {
             std::u16string name;
             const HRESULT hr = ArgText(value, name);
             if (SUCCEEDED(hr)) {
-                m_page->name = std::move(name);
+                this->page().name = Utf8(name);
             }
             return hr;
         });
     AddProperty(u"Shapes", [this](VARIANT* result) {
-        PutNew<CServedShapes>(result, serverPtr(), m_page);
+        PutNew<CServedShapes>(result, serverPtr(), m_document, m_page);
         return S_OK;
     });
     AddProperty(u"PageSheet", [this](VARIANT* result) {
-        PutNew<CServedShape>(result, serverPtr(), m_page->sheet());
+        PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, 0));
         return S_OK;
     });
     AddMethod(u"DrawRectangle", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
@@ -70,9 +66,12 @@ CServedPage::CServedPage(std::shared_ptr<VisioServer> server, std::shared_ptr<Pa
     AddMethod(u"DrawLine", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
         return Draw(args, result, true);
     });
-    const ResolveCell onPage = [this](const short* address, CellKey& key) {
-        key = CellKey{address[1], address[2], address[3]};
-        return m_page->ShapeById(address[0]);
+    const ResolveCell onPage = [this](const short* address, CellAddress& key) {
+        key = CellAddress{address[1], address[2], address[3]};
+        if (address[0] != 0 && this->page().FindShape(address[0]) == nullptr) {
+            return std::optional<SheetRef>();
+        }
+        return std::optional<SheetRef>(SheetRef(m_document, m_page, address[0]));
     };
     AddMethod(u"GetFormulas", [onPage](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         return GetFormulasCall(args, result, error, 4, onPage);
@@ -92,36 +91,24 @@ HRESULT CServedPage::Draw(DispatchArgs args, VARIANT* result, bool line) {
             return DISP_E_TYPEMISMATCH;
         }
     }
-    auto shape = m_page->AddShape();
-    const CellKey pinX{visSectionObject, visRowXFormOut, visXFormPinX};
-    const CellKey pinY{visSectionObject, visRowXFormOut, visXFormPinY};
-    const CellKey width{visSectionObject, visRowXFormOut, visXFormWidth};
-    const CellKey height{visSectionObject, visRowXFormOut, visXFormHeight};
-    shape->SetFormula(pinX, InchesFormula((x[0] + x[2]) / 2));
-    shape->SetFormula(pinY, InchesFormula((x[1] + x[3]) / 2));
-    if (line) {
-        // A line lies along its width, turned by its angle.
-        shape->geometry = ShapeGeometry::Line;
-        shape->SetFormula(width, InchesFormula(std::hypot(x[2] - x[0], x[3] - x[1])));
-        shape->SetFormula(height, InchesFormula(0));
-        char angle[64];
-        std::snprintf(angle, sizeof angle, "%.10g deg",
-                      std::atan2(x[3] - x[1], x[2] - x[0]) * 180 / 3.14159265358979323846);
-        shape->SetFormula(CellKey{visSectionObject, visRowXFormOut, visXFormAngle},
-                          std::u16string(angle, angle + std::strlen(angle)));
-    } else {
-        shape->geometry = ShapeGeometry::Rectangle;
-        shape->SetFormula(width, InchesFormula(std::fabs(x[2] - x[0])));
-        shape->SetFormula(height, InchesFormula(std::fabs(x[3] - x[1])));
+    drawing::DrawingPage& p = page();
+    const int id = p.NextShapeId();
+    if (id > 32767) {
+        return E_OUTOFMEMORY;
     }
-    PutNew<CServedShape>(result, serverPtr(), shape);
+    drawing::DrawingShape shape = line ? drawing::MakeLine(id, x[0], x[1], x[2], x[3])
+                                       : drawing::MakeRectangle(id, x[0], x[1], x[2], x[3]);
+    shape.name = "Sheet." + std::to_string(id);
+    p.shapes.push_back(std::move(shape));
+    PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, id));
     return S_OK;
 }
 
-CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page)
-    : CServedObject(std::move(server), "Shapes"), m_page(std::move(page)) {
+CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server,
+                             std::shared_ptr<DocumentData> document, std::size_t page)
+    : CServedObject(std::move(server), "Shapes"), m_document(std::move(document)), m_page(page) {
     AddProperty(u"Count", [this](VARIANT* result) {
-        PutShort(result, static_cast<std::int16_t>(m_page->shapes().size()));
+        PutShort(result, static_cast<std::int16_t>(this->page().shapes.size()));
         return S_OK;
     });
     AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
@@ -129,14 +116,15 @@ CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server, std::shared_pt
             return DISP_E_BADPARAMCOUNT;
         }
         std::vector<std::u16string> names;
-        for (const auto& s : m_page->shapes()) {
-            names.push_back(s->name);
+        for (const auto& s : this->page().shapes) {
+            names.push_back(Utf16(s.name));
         }
         const long at = FindItem(args[0], names);
         if (at < 0) {
             return FailCall(error, u"The page has no such shape", DISP_E_BADINDEX);
         }
-        PutNew<CServedShape>(result, serverPtr(), m_page->shapes()[static_cast<std::size_t>(at)]);
+        const int id = this->page().shapes[static_cast<std::size_t>(at)].id;
+        PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, id));
         return S_OK;
     });
     AddMethod(u"ItemFromID", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
@@ -144,11 +132,10 @@ CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server, std::shared_pt
         if (args.size() != 1 || FAILED(ArgLong(args[0], id))) {
             return DISP_E_BADPARAMCOUNT;
         }
-        auto shape = id > 0 && id <= 32767 ? m_page->ShapeById(static_cast<short>(id)) : nullptr;
-        if (shape == nullptr) {
+        if (id <= 0 || this->page().FindShape(id) == nullptr) {
             return FailCall(error, u"The page has no shape of that number", DISP_E_BADINDEX);
         }
-        PutNew<CServedShape>(result, serverPtr(), shape);
+        PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, id));
         return S_OK;
     });
 }

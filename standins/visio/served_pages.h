@@ -6,35 +6,42 @@
 
 #include <memory>
 
-#include "standins/visio/drawing.h"
+#include "standins/visio/document.h"
 #include "standins/visio/served_object.h"
 
 namespace visio_standin {
 
 class CServedPages : public CServedObject {
 public:
-    CServedPages(std::shared_ptr<VisioServer> server, std::shared_ptr<DrawingData> drawing);
+    CServedPages(std::shared_ptr<VisioServer> server, std::shared_ptr<DocumentData> document);
 
 private:
-    std::shared_ptr<DrawingData> m_drawing;
+    std::shared_ptr<DocumentData> m_document;
 };
 
 class CServedPage : public CServedObject {
 public:
-    CServedPage(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page);
+    CServedPage(std::shared_ptr<VisioServer> server, std::shared_ptr<DocumentData> document,
+                std::size_t page);
 
 private:
     HRESULT Draw(DispatchArgs args, VARIANT* result, bool line);
+    drawing::DrawingPage& page() const { return m_document->drawing.pages.at(m_page); }
 
-    std::shared_ptr<PageData> m_page;
+    std::shared_ptr<DocumentData> m_document;
+    std::size_t m_page;
 };
 
 class CServedShapes : public CServedObject {
 public:
-    CServedShapes(std::shared_ptr<VisioServer> server, std::shared_ptr<PageData> page);
+    CServedShapes(std::shared_ptr<VisioServer> server, std::shared_ptr<DocumentData> document,
+                  std::size_t page);
 
 private:
-    std::shared_ptr<PageData> m_page;
+    drawing::DrawingPage& page() const { return m_document->drawing.pages.at(m_page); }
+
+    std::shared_ptr<DocumentData> m_document;
+    std::size_t m_page;
 };
 
 }  // namespace visio_standin

@@ -8,7 +8,7 @@ namespace visio_standin {
 
 namespace {
 
-std::u16string NoCell(CellKey key) {
+std::u16string NoCell(CellAddress key) {
     CString text;
     text.Format(u"The shape has no cell at section %d, row %d, column %d", key.section, key.row,
                 key.column);
@@ -74,23 +74,23 @@ HRESULT TextsOf(const VARIANT& arg, std::vector<std::u16string>& texts) {
 }
 
 struct Target {
-    std::shared_ptr<ShapeData> shape;
-    CellKey key;
+    SheetRef sheet;
+    CellAddress key;
 };
 
 HRESULT Resolve(const std::vector<short>& stream, std::size_t width, const ResolveCell& resolve,
                 std::vector<Target>& targets, EXCEPINFO* error) {
     targets.clear();
     for (std::size_t i = 0; i < stream.size(); i += width) {
-        Target t;
-        t.shape = resolve(stream.data() + i, t.key);
-        if (t.shape == nullptr) {
+        CellAddress key;
+        std::optional<SheetRef> sheet = resolve(stream.data() + i, key);
+        if (!sheet) {
             return FailCall(error, u"No shape has the number given", E_INVALIDARG);
         }
-        if (!t.shape->HasCell(t.key)) {
-            return FailCall(error, NoCell(t.key), E_INVALIDARG);
+        if (!sheet->HasCell(key)) {
+            return FailCall(error, NoCell(key), E_INVALIDARG);
         }
-        targets.push_back(std::move(t));
+        targets.push_back(Target{std::move(*sheet), key});
     }
     return S_OK;
 }
@@ -118,7 +118,7 @@ HRESULT GetFormulasCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, st
     }
     auto* items = static_cast<VARIANT*>(array->pvData);
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        PutText(&items[i], targets[i].shape->Formula(targets[i].key));
+        PutText(&items[i], Utf16(targets[i].sheet.Formula(targets[i].key)));
     }
     if (result != nullptr) {
         VariantClear(result);
@@ -157,65 +157,71 @@ HRESULT SetFormulasCall(DispatchArgs args, EXCEPINFO* error, std::size_t width,
         return hr;
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        targets[i].shape->SetFormula(targets[i].key, std::move(texts[i]));
+        targets[i].sheet.SetFormula(targets[i].key, Utf8(texts[i]));
     }
     return S_OK;
 }
 
-CServedCell::CServedCell(std::shared_ptr<VisioServer> server, std::shared_ptr<ShapeData> shape,
-                         CellKey key)
-    : CServedObject(std::move(server), "Cell"), m_shape(std::move(shape)), m_key(key) {
+CServedCell::CServedCell(std::shared_ptr<VisioServer> server, SheetRef sheet, CellAddress address)
+    : CServedObject(std::move(server), "Cell"), m_sheet(std::move(sheet)), m_address(address) {
     AddProperty(
         u"Formula",
         [this](VARIANT* result) {
-            PutText(result, m_shape->Formula(m_key));
+            PutText(result, Utf16(m_sheet.Formula(m_address)));
             return S_OK;
         },
         [this](const VARIANT& value) {
             std::u16string formula;
             const HRESULT hr = ArgText(value, formula);
             if (SUCCEEDED(hr)) {
-                m_shape->SetFormula(m_key, std::move(formula));
+                m_sheet.SetFormula(m_address, Utf8(formula));
             }
             return hr;
         });
     AddProperty(u"Section", [this](VARIANT* result) {
-        PutShort(result, m_key.section);
+        PutShort(result, m_address.section);
         return S_OK;
     });
     AddProperty(u"Row", [this](VARIANT* result) {
-        PutShort(result, m_key.row);
+        PutShort(result, m_address.row);
         return S_OK;
     });
     AddProperty(u"Column", [this](VARIANT* result) {
-        PutShort(result, m_key.column);
+        PutShort(result, m_address.column);
         return S_OK;
     });
 }
 
-CServedShape::CServedShape(std::shared_ptr<VisioServer> server, std::shared_ptr<ShapeData> shape)
-    : CServedObject(std::move(server), "Shape"), m_shape(std::move(shape)) {
+CServedShape::CServedShape(std::shared_ptr<VisioServer> server, SheetRef sheet)
+    : CServedObject(std::move(server), "Shape"), m_sheet(std::move(sheet)) {
     AddProperty(u"ID", [this](VARIANT* result) {
-        PutShort(result, m_shape->id());
+        PutShort(result, static_cast<std::int16_t>(m_sheet.id()));
         return S_OK;
     });
-    auto textProperty = [this](std::u16string ShapeData::*field) {
-        return std::make_pair(Getter([this, field](VARIANT* result) {
-                                  PutText(result, (*m_shape).*field);
-                                  return S_OK;
-                              }),
-                              Setter([this, field](const VARIANT& value) {
-                                  std::u16string text;
-                                  const HRESULT hr = ArgText(value, text);
-                                  if (SUCCEEDED(hr)) {
-                                      (*m_shape).*field = std::move(text);
-                                  }
-                                  return hr;
-                              }));
+    // The name and the text of a shape; the page's sheet is "ThePage" and has no text.
+    auto textProperty = [this](std::string drawing::DrawingShape::*field, const char16_t* sheet) {
+        return std::make_pair(
+            Getter([this, field, sheet](VARIANT* result) {
+                const drawing::DrawingShape* shape = m_sheet.shape();
+                PutText(result, shape == nullptr ? std::u16string(sheet) : Utf16(shape->*field));
+                return S_OK;
+            }),
+            Setter([this, field](const VARIANT& value) {
+                std::u16string text;
+                HRESULT hr = ArgText(value, text);
+                drawing::DrawingShape* shape = m_sheet.shape();
+                if (SUCCEEDED(hr) && shape == nullptr) {
+                    hr = E_ACCESSDENIED;
+                }
+                if (SUCCEEDED(hr)) {
+                    shape->*field = Utf8(text);
+                }
+                return hr;
+            }));
     };
-    auto [getName, putName] = textProperty(&ShapeData::name);
+    auto [getName, putName] = textProperty(&drawing::DrawingShape::name, u"ThePage");
     AddProperty(u"Name", getName, putName);
-    auto [getText, putText] = textProperty(&ShapeData::text);
+    auto [getText, putText] = textProperty(&drawing::DrawingShape::text, u"");
     AddProperty(u"Text", getText, putText);
     AddMethod(u"CellsSRC", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 3) {
@@ -227,25 +233,22 @@ CServedShape::CServedShape(std::shared_ptr<VisioServer> server, std::shared_ptr<
                 return DISP_E_TYPEMISMATCH;
             }
         }
-        const CellKey key{static_cast<short>(at[0]), static_cast<short>(at[1]),
-                          static_cast<short>(at[2])};
-        if (!m_shape->HasCell(key)) {
+        const CellAddress key{static_cast<short>(at[0]), static_cast<short>(at[1]),
+                              static_cast<short>(at[2])};
+        if (!m_sheet.HasCell(key)) {
             return FailCall(error, NoCell(key), E_INVALIDARG);
         }
-        CComPtr<IDispatch> cell;
-        cell.Attach(new CServedCell(serverPtr(), m_shape, key));
-        PutObject(result, cell.get());
+        PutNew<CServedCell>(result, serverPtr(), m_sheet, key);
         return S_OK;
     });
-    const ResolveCell own = [this](const short* address, CellKey& key) {
-        key = CellKey{address[0], address[1], address[2]};
-        return m_shape;
+    const ResolveCell own = [this](const short* address, CellAddress& key) {
+        key = CellAddress{address[0], address[1], address[2]};
+        return std::optional<SheetRef>(m_sheet);
     };
     AddMethod(u"GetFormulas", [own](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         return GetFormulasCall(args, result, error, 3, own);
     });
-    AddMethod(u"SetFormulas", [own](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
-        (void)result;
+    AddMethod(u"SetFormulas", [own](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
         return SetFormulasCall(args, error, 3, own);
     });
 }

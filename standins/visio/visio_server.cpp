@@ -83,23 +83,23 @@ AddonRun VisioServer::RunAddon(const AddonEntry& addon, std::u16string_view argu
     return run;
 }
 
-std::shared_ptr<DrawingData> VisioServer::ActiveDocument() const {
+std::shared_ptr<DocumentData> VisioServer::ActiveDocument() const {
     return m_documents.empty() ? nullptr : m_documents.back();
 }
 
-std::shared_ptr<DrawingData> VisioServer::AddDocument() {
-    auto drawing = NewDrawing(u"Drawing" + CString::FromUtf8(std::to_string(++m_untitled)).str());
+std::shared_ptr<DocumentData> VisioServer::AddDocument() {
+    auto drawing = NewDocument(u"Drawing" + CString::FromUtf8(std::to_string(++m_untitled)).str());
     m_documents.push_back(drawing);
     TitleChanged();
     return drawing;
 }
 
-void VisioServer::AddOpenedDocument(std::shared_ptr<DrawingData> drawing) {
+void VisioServer::AddOpenedDocument(std::shared_ptr<DocumentData> drawing) {
     m_documents.push_back(std::move(drawing));
     TitleChanged();
 }
 
-void VisioServer::CloseDocument(const std::shared_ptr<DrawingData>& drawing) {
+void VisioServer::CloseDocument(const std::shared_ptr<DocumentData>& drawing) {
     drawing->closed = true;
     std::erase(m_documents, drawing);
     TitleChanged();

@@ -13,7 +13,7 @@
 #include "standins/visio/addon_finder.h"
 #include "standins/visio/addon_runner.h"
 #include "standins/visio/call_log.h"
-#include "standins/visio/drawing.h"
+#include "standins/visio/document.h"
 #include "standins/visio/visio_faults.h"
 
 namespace visio_standin {
@@ -44,13 +44,13 @@ public:
     AddonRun RunAddon(const AddonEntry& addon, std::u16string_view argument);
 
     // Open drawings, in the order they were opened; the active one is the last.
-    const std::vector<std::shared_ptr<DrawingData>>& documents() const { return m_documents; }
-    std::shared_ptr<DrawingData> ActiveDocument() const;
+    const std::vector<std::shared_ptr<DocumentData>>& documents() const { return m_documents; }
+    std::shared_ptr<DocumentData> ActiveDocument() const;
     // A new blank drawing ("Drawing1", "Drawing2", ...), now the active one.
-    std::shared_ptr<DrawingData> AddDocument();
+    std::shared_ptr<DocumentData> AddDocument();
     // A drawing read from a file or given whole, now the active one.
-    void AddOpenedDocument(std::shared_ptr<DrawingData> drawing);
-    void CloseDocument(const std::shared_ptr<DrawingData>& drawing);
+    void AddOpenedDocument(std::shared_ptr<DocumentData> drawing);
+    void CloseDocument(const std::shared_ptr<DocumentData>& drawing);
     // The active drawing was renamed (saved under another name).
     void DocumentRenamed();
 
@@ -79,7 +79,7 @@ private:
     CallLog m_log;
     std::u16string m_addonPaths;
     std::vector<AddonEntry> m_addons;
-    std::vector<std::shared_ptr<DrawingData>> m_documents;
+    std::vector<std::shared_ptr<DocumentData>> m_documents;
     int m_untitled = 0;
     long m_calls = 0;
     bool m_quitting = false;

@@ -1,7 +1,5 @@
 #include "standins/visio/visio_window.h"
 
-#include <unistd.h>
-
 #include "platform/win/window.h"
 
 namespace visio_standin {
@@ -25,10 +23,6 @@ void VisioWindow::SetTitle(const std::u16string& title) {
 void VisioWindow::Close() {
     delete static_cast<TopLevelWindow*>(m_window);
     m_window = nullptr;
-}
-
-std::vector<std::string> VisioReachArguments() {
-    return {"/visio=" + std::to_string(getpid())};
 }
 
 }  // namespace visio_standin

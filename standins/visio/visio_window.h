@@ -1,10 +1,8 @@
 #pragma once
 // The stand-in's one top-level window, of class "VISIOA", whose title names the active drawing,
-// published so that other processes find it (FindWindowW); and the arguments by which an add-on
-// it runs reaches it again.
+// published so that other processes find it (FindWindowW).
 
 #include <string>
-#include <vector>
 
 namespace visio_standin {
 
@@ -25,8 +23,5 @@ public:
 private:
     void* m_window = nullptr;  // the TopLevelWindow, while there is one
 };
-
-// The arguments given to every add-on after its argument text.
-std::vector<std::string> VisioReachArguments();
 
 }  // namespace visio_standin

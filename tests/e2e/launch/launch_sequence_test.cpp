@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/afx/module_state.h"
+#include "platform/dao/dao.h"
 #include "src/ui/dialog_launch.h"
 #include "tests/e2e/launch/launch_fixture.h"
 
@@ -31,9 +33,10 @@ struct LaunchCase {
     const char* what;
     std::optional<CString> addonsPath = u"C:\\Prog\\bin;";  // nothing: never set
     Rows options = {};                                      // VisOptions of the project file
-    std::vector<Dialog> dialogs = {};                       // launch dialogs, in order
-    Settings settings = {};         // stand-in failure modes, the add-on's exit status
-    Settings atFirstQuestion = {};  // settings changed when the first question shows
+    bool noOptionsTable = false;       // the project file has no VisOptions table
+    std::vector<Dialog> dialogs = {};  // launch dialogs, in order
+    Settings settings = {};            // stand-in failure modes, the add-on's exit status
+    Settings atFirstQuestion = {};     // settings changed when the first question shows
     bool openDrawing = false;
     const char16_t* drawing = u"C:\\P\\Process_12_Block_Diagram.vsd";
     std::vector<Box> boxes = {};  // every message box, in order, with its answer
@@ -115,6 +118,24 @@ const LaunchCase kCases[] = {
      .quits = 1,
      .lookups = 2,
      .runs = 2},
+    {.what = "add-on exits 3, restart, Visio does not start again",
+     .settings = {{"DADERUD_TEST_ADDON_EXIT", "3"}},
+     .atFirstQuestion = {{"DADERUD_VISIO_FAIL_START", "1"}},
+     .boxes = {{kExcelQuestion, IDYES}, {kNoVisio, IDOK}},
+     .result = false,
+     .starts = 5,
+     .quits = 1,
+     .running = 0},
+    {.what = "Visio dies while running the add-on: the Excel question, then a new Visio",
+     .settings = {{"DADERUD_VISIO_CRASH_IN", "Addon.Run"}},
+     .atFirstQuestion = {{"DADERUD_VISIO_CRASH_IN", "none"}},
+     .boxes = {{kExcelQuestion, IDYES}},
+     .starts = 2,
+     .quits = 0,
+     .lookups = 2,
+     .runs = 2},
+    {.what = "project file without a VisOptions table: no dialog, the launch goes on",
+     .noOptionsTable = true},
     // After the reset the restarted Visio starts with the emptied path: the product entry is
     // appended without a second question, and the add-on is looked for in vain.
     {.what = "reset: emptied, restart, appended without asking",
@@ -215,6 +236,10 @@ TEST(LaunchSequence, EachPathThroughTheLaunch) {
             daderud_test::DeleteKeyTree(HKEY_CURRENT_USER, kAddonsKey);
         }
         m.SetOptions(c.options);
+        if (c.noOptionsTable) {
+            daderud_test::RunScript(m.m_dir / "plant.dpr", u"DROP TABLE [VisOptions];");
+        }
+        AfxGetModuleState()->m_dwVersion = 0;
         m.WriteDrawing(m.Native("c", "P/Process_12_Block_Diagram.vsd"));
         for (const auto& [name, value] : c.settings) {
             m.Set(name, value);
@@ -261,6 +286,8 @@ TEST(LaunchSequence, EachPathThroughTheLaunch) {
                                        "Diagram.vsd\" -> 0x00000000"));
             EXPECT_EQ(0, m.m_log.Count("call Application.Addons"));
         }
+        // DAO 3.6 was chosen before the project file was opened.
+        EXPECT_EQ(0x0601u, DaoLastOpenEngineVersion());
         // The busy dialogs come back on only when the launch succeeded.
         const COleMessageFilter* filter = AfxOleGetMessageFilter();
         ASSERT_NE(nullptr, filter);

@@ -47,7 +47,10 @@ TEST_F(ComponentLibrary, ExportsVisInstanceWhole) {
         "_ZN11VisInstance15GetLayoutDBNameERK7CStringS2_",  // private static GetLayoutDBName
         "_ZN11VisInstance17createRegistryKeyERK7CStringS2_",
         "_ZN11VisInstance17createRegistryKeyERK7CStringl",
-        "_ZTV11VisInstance",  // its virtual table
+        "_ZN11VisInstance20InitEquipmentDiagramERK7CStringS2_S2_S2_",
+        "_ZN11VisInstance16InitBlockDiagramE7CStringS0_S0_lS0_liiS0_S0_",
+        "_ZN11VisInstance11launchVisioE7CStringS0_S0_b",  // private
+        "_ZTV11VisInstance",                              // its virtual table
     };
     for (const char* symbol : exported) {
         EXPECT_NE(nullptr, dlsym(handle_, symbol)) << symbol;

@@ -254,13 +254,19 @@ TEST_F(VisioWrappersTest, DrawingsPagesShapesAndCells) {
     CVisioCell cell;
     ASSERT_EQ(S_OK, box.CellsSRC(visSectionObject, visRowXFormOut, visXFormPinX, cell));
     EXPECT_EQ(S_OK, cell.getFormula(name));
-    EXPECT_EQ(u"2.5 in", Text(name));
+    EXPECT_EQ(u"2.5", Text(name));
     ASSERT_EQ(S_OK, box.CellsSRC(visSectionObject, visRowXFormOut, visXFormHeight, cell));
     EXPECT_EQ(S_OK, cell.getFormula(name));
-    EXPECT_EQ(u"6 in", Text(name));
-    ASSERT_EQ(S_OK, line.CellsSRC(visSectionObject, visRowXFormOut, visXFormWidth, cell));
+    EXPECT_EQ(u"6", Text(name));
+    // A line has its end points (row 4), which a rectangle lacks.
+    ASSERT_EQ(S_OK, line.CellsSRC(visSectionObject, 4, 2, cell));
     EXPECT_EQ(S_OK, cell.getFormula(name));
-    EXPECT_EQ(u"5 in", Text(name));
+    EXPECT_EQ(u"3", Text(name));
+    EXPECT_EQ(E_INVALIDARG, box.CellsSRC(visSectionObject, 4, 2, cell));
+    // A cell the shape has but holds no formula reads as its default.
+    ASSERT_EQ(S_OK, box.CellsSRC(visSectionObject, visRowFill, visFillPattern, cell));
+    EXPECT_EQ(S_OK, cell.getFormula(name));
+    EXPECT_EQ(u"1", Text(name));
     for (const char16_t* formula : {u"Sheet.1!Width*2 + 0.5 in", u"", u"=\"quoted\";\n"}) {
         ASSERT_EQ(S_OK, box.CellsSRC(visSectionObject, visRowLine, visLineColor, cell));
         EXPECT_EQ(S_OK, cell.putFormula(CComBSTR(formula)));
@@ -375,10 +381,11 @@ TEST_F(VisioWrappersTest, BulkFormulasRoundTripOnAShapeAndAcrossAPage) {
     ASSERT_EQ(2u, formulas->cElements);
     // b's pin: x written through the page above, y as drawn.
     EXPECT_EQ(u"7 in", std::u16string(static_cast<VARIANT*>(formulas->pvData)[0].bstrVal));
+    EXPECT_EQ(u"2.5", std::u16string(static_cast<VARIANT*>(formulas->pvData)[1].bstrVal));
     ASSERT_EQ(S_OK, a.SetFormulas(stream, formulas, visSetBlastGuards));
     ASSERT_EQ(S_OK, a.GetFormulas(cells, read));
     EXPECT_EQ(u"7 in", Text(read[0]));
-    EXPECT_EQ(u"2.5 in", Text(read[1]));
+    EXPECT_EQ(u"2.5", Text(read[1]));
     SafeArrayDestroy(formulas);
     SafeArrayDestroy(stream);
 }
@@ -395,7 +402,7 @@ TEST_F(VisioWrappersTest, ABulkWriteWithOneBadAddressWritesNothing) {
     EXPECT_TRUE(read.empty());
     const VisioCellAddress good[] = {{1, 1, 0}};
     ASSERT_EQ(S_OK, a.GetFormulas(good, read));
-    EXPECT_EQ(u"0.5 in", Text(read[0]));
+    EXPECT_EQ(u"0.5", Text(read[0]));
 
     // Streams that are not whole addresses, and formulas that do not match them.
     const VisioShapeCellAddress noShape[] = {{9, 1, 1, 0}};

@@ -1,0 +1,136 @@
+#include "standins/visio/document.h"
+
+#include <vector>
+
+#include "platform/afx/cstring.h"
+#include "standins/visio/drawing/cells.h"
+
+namespace visio_standin {
+
+namespace {
+
+// The rows a sheet of a kind has, with the default formulas of their cells.
+struct RowDefaults {
+    short row;
+    std::vector<const char*> formulas;
+};
+
+const std::vector<RowDefaults>& ShapeRows() {
+    static const std::vector<RowDefaults> rows = {
+        {drawing::kRowXFormOut,
+         {"0 in", "0 in", "1 in", "1 in", "Width*0.5", "Height*0.5", "0 deg"}},
+        {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2"}},
+        {drawing::kRowFill, {"1", "0", "1", "0", "1", "0"}},
+        {drawing::kRowTextXForm,
+         {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5"}},
+    };
+    return rows;
+}
+
+const std::vector<RowDefaults>& LineRows() {
+    static const std::vector<RowDefaults> rows = {
+        {drawing::kRowXForm1D, {"0 in", "0 in", "1 in", "0 in"}},
+    };
+    return rows;
+}
+
+const std::vector<RowDefaults>& SheetRows() {
+    static const std::vector<RowDefaults> rows = {
+        {drawing::kRowPage, {"8.5 in", "11 in", "0.125 in", "-0.125 in", "1 in", "1 in", "0", "0"}},
+    };
+    return rows;
+}
+
+const char* DefaultIn(const std::vector<RowDefaults>& rows, CellAddress address) {
+    for (const RowDefaults& r : rows) {
+        if (r.row == address.row) {
+            return address.column >= 0 &&
+                           static_cast<std::size_t>(address.column) < r.formulas.size()
+                       ? r.formulas[static_cast<std::size_t>(address.column)]
+                       : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::size_t DocumentData::AddPage() {
+    drawing.pages.push_back(
+        drawing::MakePage("Page-" + std::to_string(drawing.pages.size() + 1), 8.5, 11));
+    return drawing.pages.size() - 1;
+}
+
+std::shared_ptr<DocumentData> NewDocument(std::u16string name) {
+    auto document = std::make_shared<DocumentData>();
+    document->name = std::move(name);
+    document->AddPage();
+    return document;
+}
+
+SheetRef::SheetRef(std::shared_ptr<DocumentData> document, std::size_t page, int id)
+    : m_document(std::move(document)), m_page(page), m_id(id) {}
+
+drawing::DrawingPage& SheetRef::page() const {
+    return m_document->drawing.pages.at(m_page);
+}
+
+drawing::DrawingShape* SheetRef::shape() const {
+    return m_id == 0 ? nullptr : page().FindShape(m_id);
+}
+
+drawing::CellMap& SheetRef::cells() const {
+    drawing::DrawingShape* s = shape();
+    return s == nullptr ? page().cells : s->cells;
+}
+
+bool SheetRef::HasCell(CellAddress address) const {
+    if (cells().count(address) != 0) {
+        return true;
+    }
+    if (address.section != drawing::kSectionObject) {
+        return false;
+    }
+    if (isPageSheet()) {
+        return DefaultIn(SheetRows(), address) != nullptr;
+    }
+    const drawing::DrawingShape* s = shape();
+    return DefaultIn(ShapeRows(), address) != nullptr ||
+           (s != nullptr && s->kind == drawing::ShapeKind::Line &&
+            DefaultIn(LineRows(), address) != nullptr);
+}
+
+std::string SheetRef::Formula(CellAddress address) const {
+    const drawing::CellMap& map = cells();
+    if (auto it = map.find(address); it != map.end()) {
+        return it->second;
+    }
+    if (!HasCell(address)) {
+        return {};
+    }
+    const char* fallback =
+        isPageSheet() ? DefaultIn(SheetRows(), address) : DefaultIn(ShapeRows(), address);
+    if (fallback == nullptr) {
+        fallback = DefaultIn(LineRows(), address);
+    }
+    return fallback == nullptr ? std::string() : std::string(fallback);
+}
+
+void SheetRef::SetFormula(CellAddress address, std::string formula) const {
+    cells()[address] = std::move(formula);
+}
+
+std::u16string Utf16(const std::string& text) {
+    return CString::FromUtf8(text).str();
+}
+
+std::string Utf8(std::u16string_view text) {
+    return CString(text).ToUtf8();
+}
+
+std::u16string FileNameOf(std::u16string_view path) {
+    const auto slash = path.find_last_of(u"\\/");
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace visio_standin

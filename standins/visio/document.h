@@ -1,0 +1,72 @@
+#pragma once
+// The drawings the stand-in has open: each a drawing of the file layer (drawing/drawing.h) with
+// its name, its file path and whether it has been closed; and SheetRef, one sheet of one of
+// them (a shape of a page, or the page's own sheet as shape 0) as the automation objects
+// address it, by page position and shape number, so that it stays valid as pages and shapes
+// are added.
+//
+// Which cells a sheet has: the cells it holds, and the rows Visio gives every sheet of its kind
+// in the object section (section 1): a shape has the transform (row 1, columns 0-6), line
+// (row 2, 0-4), fill (row 3, 0-5) and text transform (row 12, 0-5) rows, a line also its end
+// points (row 4, 0-3), and a page's sheet the page properties (row 10, 0-7). A cell of those
+// rows that holds no formula reads as the formula Visio gives it by default.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "standins/visio/drawing/drawing.h"
+
+namespace visio_standin {
+
+using drawing::CellAddress;
+
+struct DocumentData {
+    std::u16string name;      // "Drawing1", or the file name once saved or opened
+    std::u16string fullName;  // the file path as given, empty until saved or opened
+    drawing::Drawing drawing;
+    bool closed = false;
+
+    // A new page at the end, "Page-<n>", of Letter size; answers its position.
+    std::size_t AddPage();
+};
+
+// A blank drawing of one page.
+std::shared_ptr<DocumentData> NewDocument(std::u16string name);
+
+class SheetRef {
+public:
+    SheetRef(std::shared_ptr<DocumentData> document, std::size_t page, int id);
+
+    const std::shared_ptr<DocumentData>& document() const { return m_document; }
+    std::size_t pageIndex() const { return m_page; }
+    int id() const { return m_id; }
+    bool isPageSheet() const { return m_id == 0; }
+
+    drawing::DrawingPage& page() const;
+    // The shape (null for the page's sheet).
+    drawing::DrawingShape* shape() const;
+
+    bool HasCell(CellAddress address) const;
+    // The cell's formula (UTF-8): the one it holds, else its default; empty for a cell the
+    // sheet does not have.
+    std::string Formula(CellAddress address) const;
+    void SetFormula(CellAddress address, std::string formula) const;
+
+private:
+    drawing::CellMap& cells() const;
+
+    std::shared_ptr<DocumentData> m_document;
+    std::size_t m_page;
+    int m_id;
+};
+
+// Texts between the automation objects (UTF-16) and the drawing (UTF-8).
+std::u16string Utf16(const std::string& text);
+std::string Utf8(std::u16string_view text);
+
+// The last name of a Windows or native path.
+std::u16string FileNameOf(std::u16string_view path);
+
+}  // namespace visio_standin
