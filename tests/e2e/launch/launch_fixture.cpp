@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "src/ui/dialog_launch.h"
-#include "standins/visio/drawing.h"
-#include "standins/visio/drawing_file.h"
+#include "standins/visio/drawing/drawing.h"
+#include "standins/visio/drawing/vsdx.h"
 
 namespace launch_test {
 
@@ -121,9 +121,10 @@ std::vector<std::string> LaunchMachine::AddonArguments() const {
 
 void LaunchMachine::WriteDrawing(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    std::string error;
-    const auto drawing = visio_standin::NewDrawing(u"Saved");
-    EXPECT_EQ(S_OK, visio_standin::SaveDrawing(*drawing, file, error)) << error;
+    drawing::Drawing saved;
+    saved.pages.push_back(drawing::MakePage("Page-1", 8.5, 11));
+    const drawing::FileResult result = drawing::SaveVsdx(saved, file.string());
+    EXPECT_TRUE(result.ok()) << result.message;
 }
 
 std::vector<pid_t> LaunchMachine::RunningVisios() const {
