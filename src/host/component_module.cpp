@@ -65,11 +65,14 @@ void ComponentModule::Load() {
         return;
     }
     t.helpFileName = kUserManualHelpFile;
+    t.projectsPassword = ReadProjectsDatabasePassword();
+}
+
+CString ReadProjectsDatabasePassword() {
     if (auto setting = GetSetting("DADERUD_PROJECTS_DB_PASSWORD")) {
-        t.projectsPassword = CString::FromUtf8(*setting);
-    } else {
-        t.projectsPassword = ReadMachineSetting(u"ProjectsDatabasePassword");
+        return CString::FromUtf8(*setting);
     }
+    return ReadMachineSetting(kProjectsPasswordValueName);
 }
 
 void ComponentModule::Unload() {
