@@ -65,14 +65,11 @@ void ComponentModule::Load() {
         return;
     }
     t.helpFileName = kUserManualHelpFile;
-    t.projectsPassword = ReadProjectsDatabasePassword();
-}
-
-CString ReadProjectsDatabasePassword() {
     if (auto setting = GetSetting("DADERUD_PROJECTS_DB_PASSWORD")) {
-        return CString::FromUtf8(*setting);
+        t.projectsPassword = CString::FromUtf8(*setting);
+    } else {
+        t.projectsPassword = ReadMachineSetting(u"ProjectsDatabasePassword");
     }
-    return ReadMachineSetting(kProjectsPasswordValueName);
 }
 
 void ComponentModule::Unload() {

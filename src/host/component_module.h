@@ -28,11 +28,3 @@ public:
 
 // The product's key under HKEY_LOCAL_MACHINE: "Software\Verovevu\Daderud\38.0\DADERUD".
 CString ProductMachineKeyPath();
-
-// The name of the machine value that holds the projects database password.
-inline constexpr const char16_t* kProjectsPasswordValueName = u"ProjectsDatabasePassword";
-
-// The projects database password as configured now (the setting, else the machine value, else
-// empty), read afresh: what the module keeps at load, for the product's other programs that open
-// the projects database too.
-CString ReadProjectsDatabasePassword();

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "src/host/component_module.h"
+#include "standins/support/projects_password.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/block_drawing.h"
 #include "standins/addons/block_model.h"
@@ -62,7 +62,7 @@ void DrawBlockDiagram(const AddonStart& start) {
     ProcessBlocks process;
     StepBlocks step;
     if (subject.process) {
-        process = ReadProcessBlocks(NativePath(database), ReadProjectsDatabasePassword(),
+        process = ReadProcessBlocks(NativePath(database), ConfiguredProjectsPassword(),
                                     subject.id);
     } else {
         step = ReadStepBlocks(NativePath(database), subject.id);

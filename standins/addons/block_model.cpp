@@ -2,7 +2,7 @@
 
 #include "platform/dao/dao.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/model_set.h"
+#include "standins/support/model_set.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "standins/addons/model_set.h"
+#include "standins/support/model_set.h"
 
 CModelSet::CModelSet(CDaoDatabase* database, CString table)
     : CDaoRecordset(database), m_table(std::move(table)) {
