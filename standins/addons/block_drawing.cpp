@@ -176,7 +176,7 @@ BlockDrawingCount DrawStepBlocks(const CVisioDocument& document, const StepBlock
     cells.Set(0, visSectionObject, visRowPage, visPageHeight, Number(height));
     Caption(page, cells, width / 2, height - kMargin - 0.1, width - 2 * kMargin, "Caption",
             "Step " + std::to_string(step.id) + ": " + title, 16);
-    if (!caption.empty()) {
+    if (!caption.empty() && caption != title) {
         Caption(page, cells, width / 2, height - kMargin - 0.65, width - 2 * kMargin, "Page caption",
                 caption, 11);
     }
