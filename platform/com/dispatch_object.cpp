@@ -110,13 +110,7 @@ void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
 }
 
 HRESULT CDispatchObject::Fail(EXCEPINFO* error, std::u16string_view description, SCODE code) {
-    if (error != nullptr) {
-        ClearExcepInfo(*error);
-        error->bstrDescription =
-            SysAllocStringLen(description.data(), static_cast<UINT>(description.size()));
-        error->scode = code;
-    }
-    return DISP_E_EXCEPTION;
+    return FailCall(error, description, code);
 }
 
 HRESULT ArgText(const VARIANT& arg, std::u16string& text) {
@@ -144,6 +138,32 @@ HRESULT ArgLong(const VARIANT& arg, LONG& value) {
         default:
             return DISP_E_TYPEMISMATCH;
     }
+}
+
+HRESULT ArgDouble(const VARIANT& arg, double& value) {
+    switch (arg.vt) {
+        case VT_I2:
+            value = arg.iVal;
+            return S_OK;
+        case VT_I4:
+            value = arg.lVal;
+            return S_OK;
+        case VT_R8:
+            value = arg.dblVal;
+            return S_OK;
+        default:
+            return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT FailCall(EXCEPINFO* error, std::u16string_view description, SCODE code) {
+    if (error != nullptr) {
+        ClearExcepInfo(*error);
+        error->bstrDescription =
+            SysAllocStringLen(description.data(), static_cast<UINT>(description.size()));
+        error->scode = code;
+    }
+    return DISP_E_EXCEPTION;
 }
 
 void PutText(VARIANT* result, std::u16string_view text) {

@@ -79,6 +79,10 @@ private:
 // VT_I4 or VT_R8. Each answers DISP_E_TYPEMISMATCH for another kind.
 HRESULT ArgText(const VARIANT& arg, std::u16string& text);
 HRESULT ArgLong(const VARIANT& arg, LONG& value);
+HRESULT ArgDouble(const VARIANT& arg, double& value);
+// Fills error (when not null) with a description and a failure code and answers
+// DISP_E_EXCEPTION, for members that fail with something to say.
+HRESULT FailCall(EXCEPINFO* error, std::u16string_view description, SCODE code = E_FAIL);
 // Puts a text, a number or an object into a result (null result: nothing).
 void PutText(VARIANT* result, std::u16string_view text);
 void PutLong(VARIANT* result, LONG value);

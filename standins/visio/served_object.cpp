@@ -130,30 +130,4 @@ long FindItem(const VARIANT& index, const std::vector<std::u16string>& names) {
     return number - 1;
 }
 
-HRESULT ArgDouble(const VARIANT& arg, double& value) {
-    switch (arg.vt) {
-        case VT_I2:
-            value = arg.iVal;
-            return S_OK;
-        case VT_I4:
-            value = arg.lVal;
-            return S_OK;
-        case VT_R8:
-            value = arg.dblVal;
-            return S_OK;
-        default:
-            return DISP_E_TYPEMISMATCH;
-    }
-}
-
-HRESULT FailCall(EXCEPINFO* error, std::u16string_view description, SCODE code) {
-    if (error != nullptr) {
-        ClearExcepInfo(*error);
-        error->bstrDescription =
-            SysAllocStringLen(description.data(), static_cast<UINT>(description.size()));
-        error->scode = code;
-    }
-    return DISP_E_EXCEPTION;
-}
-
 }  // namespace visio_standin

@@ -42,9 +42,6 @@ std::string DescribeForLog(const VARIANT& value);
 // case. Answers the position (from 0) in names, or -1.
 long FindItem(const VARIANT& index, const std::vector<std::u16string>& names);
 
-// Reads a number argument as a double (VT_I2, VT_I4, VT_R8).
-HRESULT ArgDouble(const VARIANT& arg, double& value);
-
 // Puts a new served object into a result; the result holds its only reference.
 template <class T, class... Args>
 void PutNew(VARIANT* result, Args&&... args) {
@@ -52,8 +49,5 @@ void PutNew(VARIANT* result, Args&&... args) {
     object.Attach(new T(std::forward<Args>(args)...));
     PutObject(result, object.get());
 }
-
-// Fails a call with a description and a code, from any member.
-HRESULT FailCall(EXCEPINFO* error, std::u16string_view description, SCODE code = E_FAIL);
 
 }  // namespace visio_standin

@@ -5,29 +5,25 @@
 
 #include <functional>
 
-#include "platform/ui/ui_backend.h"
+#include "tests/support/forwarding_ui.h"
 
 namespace daderud_test {
 
-class MessageHook : public UiBackend {
+class MessageHook : public ForwardingUi {
 public:
     using Action = std::function<void(const CString& text)>;
-
-    MessageHook();
-    ~MessageHook() override;
 
     // Called with the text of every box, before the box is answered.
     void OnMessage(Action action) { m_action = std::move(action); }
 
-    int MessageBox(const CString& text, const CString& caption, UINT type) override;
-    int RunModal(ModalRequest& request) override;
-    bool ChooseColor(ColorRequest& request) override;
-    void DisplayHelp(const CString& helpFile, long contextId) override;
-    void OnUiEvent(const UiEvent& event) override;
+    int MessageBox(const CString& text, const CString& caption, UINT type) override {
+        if (m_action) {
+            m_action(text);
+        }
+        return ForwardingUi::MessageBox(text, caption, type);
+    }
 
 private:
-    UiBackend& m_inner;
-    ScopedUiOverride m_override;
     Action m_action;
 };
 

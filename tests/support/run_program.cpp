@@ -113,6 +113,9 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
         if (!run.timedOut && WIFEXITED(status)) {
             run.status = WEXITSTATUS(status);
         }
+        if (options.endGroupOnExit) {
+            ::kill(-pid, SIGKILL);
+        }
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);

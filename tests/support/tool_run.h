@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 namespace daderud_test {
 
-struct ToolRun {
-    int status = -1;  // the exit status; -1 when the program could not run or was killed
-    std::string out;
-    std::string err;
-};
+using ToolRun = ProgramRun;
 
 // Runs program (a path) with args; its output goes through files in scratch.
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,

@@ -5,10 +5,7 @@
 namespace daderud_test {
 
 WaitCursorWatch::WaitCursorWatch()
-    : m_innerRegistry(GetRegistryBackend()),
-      m_innerUi(GetUiBackend()),
-      m_registryOverride(*this),
-      m_uiOverride(*this) {}
+    : m_innerRegistry(GetRegistryBackend()), m_registryOverride(*this) {}
 
 WaitCursorWatch::~WaitCursorWatch() = default;
 
@@ -34,23 +31,7 @@ LONG WaitCursorWatch::UpdateHives(std::span<const RegHive> hives, RegWriteKind k
 
 int WaitCursorWatch::MessageBox(const CString& text, const CString& caption, UINT type) {
     m_boxes.push_back(CWaitCursor::GetActiveCount());
-    return m_innerUi.MessageBox(text, caption, type);
-}
-
-int WaitCursorWatch::RunModal(ModalRequest& request) {
-    return m_innerUi.RunModal(request);
-}
-
-bool WaitCursorWatch::ChooseColor(ColorRequest& request) {
-    return m_innerUi.ChooseColor(request);
-}
-
-void WaitCursorWatch::DisplayHelp(const CString& helpFile, long contextId) {
-    m_innerUi.DisplayHelp(helpFile, contextId);
-}
-
-void WaitCursorWatch::OnUiEvent(const UiEvent& event) {
-    m_innerUi.OnUiEvent(event);
+    return ForwardingUi::MessageBox(text, caption, type);
 }
 
 }  // namespace daderud_test

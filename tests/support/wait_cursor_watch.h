@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/registry/registry_backend.h"
-#include "platform/ui/ui_backend.h"
+#include "tests/support/forwarding_ui.h"
 
 namespace daderud_test {
 
-class WaitCursorWatch : public RegistryBackend, public UiBackend {
+class WaitCursorWatch : public RegistryBackend, public ForwardingUi {
 public:
     WaitCursorWatch();
     ~WaitCursorWatch() override;
@@ -27,16 +27,10 @@ public:
                      const RegHivesUpdateFn& change) override;
 
     int MessageBox(const CString& text, const CString& caption, UINT type) override;
-    int RunModal(ModalRequest& request) override;
-    bool ChooseColor(ColorRequest& request) override;
-    void DisplayHelp(const CString& helpFile, long contextId) override;
-    void OnUiEvent(const UiEvent& event) override;
 
 private:
     RegistryBackend& m_innerRegistry;
-    UiBackend& m_innerUi;
     ScopedRegistryOverride m_registryOverride;
-    ScopedUiOverride m_uiOverride;
     std::vector<int> m_registry;
     std::vector<int> m_boxes;
 };

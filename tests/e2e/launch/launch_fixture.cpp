@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "src/ui/dialog_launch.h"
-#include "standins/visio/drawing/drawing.h"
+#include "standins/visio/document.h"
 #include "standins/visio/drawing/vsdx.h"
 
 namespace launch_test {
@@ -121,10 +121,9 @@ std::vector<std::string> LaunchMachine::AddonArguments() const {
 
 void LaunchMachine::WriteDrawing(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    drawing::Drawing saved;
-    saved.pages.push_back(drawing::MakePage("Page-1", 8.5, 11));
-    const drawing::FileResult result = drawing::SaveVsdx(saved, file.string());
-    EXPECT_TRUE(result.ok()) << result.message;
+    const auto document = visio_standin::NewDocument(u"Saved");
+    const drawing::FileResult saved = drawing::SaveVsdx(document->drawing, file.string());
+    EXPECT_TRUE(saved.ok()) << saved.message;
 }
 
 std::vector<pid_t> LaunchMachine::RunningVisios() const {

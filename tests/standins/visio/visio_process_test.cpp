@@ -1,6 +1,8 @@
 // The stand-in as a real program: activation and Quit, the add-ons path across restarts, add-on
 // runs with callbacks, formulas across the bus, every failure setting, and attachVisio.
 
+#include "platform/registry/registry.h"
+#include "src/host/vis_instance.h"
 #include "src/host/visio_attach.h"
 #include "tests/standins/visio/visio_process_fixture.h"
 #include "tests/support/test_ui.h"
@@ -40,6 +42,34 @@ TEST_F(VisioProcessTest, ActivationStartsTheRegisteredProgramAndQuitTakesItOffTh
     EXPECT_TRUE(WaitGone(pid)) << "the program goes on running after Quit";
     CComBSTR paths;
     EXPECT_EQ(RPC_E_DISCONNECTED, again.getAddonPaths(paths));
+}
+
+TEST_F(VisioProcessTest, RegisteredItNamesItselfAndIsNoWindowsProgram) {
+    Register();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExW(HKEY_CLASSES_ROOT,
+                            u"CLSID\\{00021A20-0000-0000-C000-000000000046}\\LocalServer32", 0,
+                            KEY_READ, &key));
+    char16_t text[2048] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, nullptr, nullptr, nullptr,
+                                              reinterpret_cast<BYTE*>(text), &size));
+    RegCloseKey(key);
+    const CString server(text);
+    ASSERT_TRUE(server.GetLength() > 2 && server[0] == u'"') << server.ToUtf8();
+    const int close = server.Find(u'"', 1);
+    EXPECT_EQ(CString(u" /Automation"), server.Mid(close + 1));
+    EXPECT_EQ(std::filesystem::canonical(DADERUD_VISIO_PATH),
+              std::filesystem::canonical(MapWindowsPath(server.Mid(1, close - 1))));
+    // An ELF program: Visio's bitness is 0.
+    EXPECT_EQ(0, VisInstance().getVisiolBitness());
+
+    daderud_test::ChildProcess unreg =
+        m_bus.Start(DADERUD_VISIO_PATH, {"daderud-visio", "/UnregServer"});
+    ASSERT_EQ(0, m_bus.WaitExit(unreg));
+    CVisioApplication app;
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, GetVisioApplication(app));
 }
 
 TEST_F(VisioProcessTest, TheAddonsPathIsKeptAndTakesEffectWhenVisioStartsAgain) {
