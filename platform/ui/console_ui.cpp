@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/afx/settings.h"
 #include "platform/ui/color_dialog.h"
+#include "platform/ui/console_color.h"
+#include "platform/ui/console_dialog.h"
 #include "platform/ui/modal_request.h"
 
 namespace {
@@ -95,25 +100,30 @@ ConsoleUi& ConsoleUi::Instance() {
 }
 
 ConsoleUi::ConsoleUi(std::FILE* in, std::FILE* out, bool interactive)
-    : m_in(in), m_out(out), m_interactive(interactive) {}
+    : m_in(in), m_out(out), m_interactive(interactive), m_terminal(in, out) {}
 
 int ConsoleUi::MessageBox(const CString& text, const CString& caption, UINT type) {
     const UINT buttons = type & MB_TYPEMASK;
     std::fprintf(m_out, "\n--- %s ---\n%s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-    while (!m_queued.empty()) {
+    std::fflush(m_out);
+    if (buttons != MB_OK && !m_queued.empty()) {
         const int answer = m_queued.front();
         m_queued.pop_front();
         if (Allowed(buttons, answer)) {
             std::fprintf(m_out, "%s %s\n", Prompt(buttons), AnswerName(answer));
             return answer;
         }
-    }
-    if (buttons == MB_OK && !m_interactive) {
-        std::fprintf(m_out, "%s\n", Prompt(buttons));
-        return IDOK;
+        const int safe = SafeAnswer(buttons);
+        std::fprintf(m_out, "%s The answer given, %s, does not fit this question: %s.\n",
+                     Prompt(buttons), AnswerName(answer), AnswerName(safe));
+        return safe;
     }
     if (m_interactive) {
         return AskTerminal(buttons);
+    }
+    if (buttons == MB_OK) {
+        std::fprintf(m_out, "%s\n", Prompt(buttons));
+        return IDOK;
     }
     int answer = 0;
     if (auto setting = GetSetting("DADERUD_ANSWER")) {
@@ -126,20 +136,88 @@ int ConsoleUi::MessageBox(const CString& text, const CString& caption, UINT type
     return answer;
 }
 
-int ConsoleUi::RunModal(ModalRequest& request) {
-    std::fprintf(m_out, "\n--- %s ---\nThis dialog cannot be shown on the console. [Cancel]\n",
-                 request.Caption().ToUtf8().c_str());
-    return IDCANCEL;
+ConsoleCommandSource* ConsoleUi::Commands() {
+    if (m_script) {
+        return &*m_script;
+    }
+    return m_interactive ? &m_terminal : nullptr;
 }
 
-bool ConsoleUi::ChooseColor(ColorRequest&) {
-    std::fprintf(m_out,
-                 "\n--- Color ---\nThe colour dialog cannot be shown on the console. [Cancel]\n");
-    return false;
+int ConsoleUi::RunModal(ModalRequest& request) {
+    ConsoleCommandSource* commands = Commands();
+    if (commands == nullptr) {
+        std::fprintf(m_out,
+                     "\n--- %s ---\nThere is no terminal to show this dialog on and no dialog "
+                     "script to play it: it is cancelled.\n",
+                     request.Caption().ToUtf8().c_str());
+        return IDCANCEL;
+    }
+    ConsoleDialogSession session(request, *commands, m_out);
+    return session.Run();
+}
+
+bool ConsoleUi::ChooseColor(ColorRequest& request) {
+    ConsoleCommandSource* commands = Commands();
+    if (commands == nullptr) {
+        std::fprintf(m_out,
+                     "\n--- Color ---\nThere is no terminal to show the colour dialog on and no "
+                     "dialog script to play it: it is cancelled.\n");
+        return false;
+    }
+    ConsoleColorSession session(request, *commands, m_out);
+    return session.Run();
 }
 
 void ConsoleUi::DisplayHelp(const CString& helpFile, long contextId) {
     std::fprintf(m_out, "\nHelp: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
+}
+
+std::optional<std::string> ConsoleUi::QueueAnswers(const std::vector<std::string>& words) {
+    std::vector<int> answers;
+    for (const std::string& word : words) {
+        const int answer = ParseAnswerWord(word);
+        if (answer == 0) {
+            return "\"" + word + "\" is not an answer: yes, no, ok or cancel.";
+        }
+        answers.push_back(answer);
+    }
+    m_queued.insert(m_queued.end(), answers.begin(), answers.end());
+    return std::nullopt;
+}
+
+std::optional<std::string> ConsoleUi::SetDialogScript(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        return "The dialog script " + file.string() + " cannot be read: " + std::strerror(errno) +
+               ".";
+    }
+    return SetDialogScript(in, file.string());
+}
+
+std::optional<std::string> ConsoleUi::SetDialogScript(std::istream& script,
+                                                      const std::string& name) {
+    std::string error;
+    std::optional<ScriptCommands> loaded = ScriptCommands::Load(script, name, &error);
+    if (!loaded) {
+        return error;
+    }
+    m_script = std::move(loaded);
+    return std::nullopt;
+}
+
+std::optional<std::string> ConsoleUi::DialogScriptProblem() const {
+    if (!m_script) {
+        return std::nullopt;
+    }
+    if (!m_script->Problem().empty()) {
+        return m_script->Problem();
+    }
+    if (const std::size_t left = m_script->Remaining(); left > 0) {
+        return "The dialog script " + m_script->Name() + " has " + std::to_string(left) +
+               (left == 1 ? " command" : " commands") + " that no dialog took, from line " +
+               std::to_string(m_script->NextLine()) + " on.";
+    }
+    return std::nullopt;
 }
 
 int ConsoleUi::AskTerminal(UINT buttons) {
@@ -152,7 +230,9 @@ int ConsoleUi::AskTerminal(UINT buttons) {
             line += static_cast<char>(c);
         }
         if (c == EOF && line.empty()) {
-            return SafeAnswer(buttons);
+            const int safe = SafeAnswer(buttons);
+            std::fprintf(m_out, "\n%s (the terminal's input has closed)\n", AnswerName(safe));
+            return safe;
         }
         int answer = ParseAnswerWord(line);
         if (answer == 0 && buttons == MB_OK) {

@@ -1,10 +1,10 @@
 #pragma once
 // The choice of the process's user-interface backend, made once, on first use. The setting
-// DADERUD_UI forces one: "gui" (real windows), "console" (message boxes on the terminal,
-// dialogs declined) or "headless" (no user: every message box gets the answer that changes
-// nothing and every dialog is cancelled, each reported on standard error). Without it, real
-// windows are chosen when a display is present (DISPLAY or WAYLAND_DISPLAY) and the console
-// otherwise.
+// DADERUD_UI forces one: "gui" (real windows), "console" (message boxes and dialogs on the
+// terminal or from a dialog script, see console_ui.h) or "headless" (no user: every message box
+// gets the answer that changes nothing and every dialog is cancelled, each reported on standard
+// error). Without it, real windows are chosen when a display is present (DISPLAY or
+// WAYLAND_DISPLAY) and the console otherwise.
 //
 // Real windows come from the GUI library of the platform (libdaderud_platform_wx), which
 // registers its factory when it is loaded: a program may link it, and otherwise it is loaded

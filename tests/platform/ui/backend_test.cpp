@@ -1,5 +1,6 @@
-// The backends around the dialogs: help requests, the console's refusal of dialogs, and the
-// headless user's reports of unexpected, mismatched and unmet dialogs.
+// The backends around the dialogs: help requests, the console's refusal of dialogs without a
+// terminal or a script, and the headless user's reports of unexpected, mismatched and unmet
+// dialogs.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,9 +88,10 @@ TEST_F(BackendTest, ConsoleDeclinesDialogsWithoutCreatingThem) {
     EXPECT_EQ(AfxMessageBox(u"Still works"), IDOK);
 
     const std::string text = ReadAll(out);
-    EXPECT_THAT(text, HasSubstr("--- Test Dialog ---\nThis dialog cannot be shown on the console"));
+    EXPECT_THAT(text, HasSubstr("--- Test Dialog ---\nThere is no terminal to show this dialog on "
+                                "and no dialog script to play it: it is cancelled."));
     EXPECT_THAT(text, HasSubstr("--- A Sheet ---"));
-    EXPECT_THAT(text, HasSubstr("colour dialog cannot be shown"));
+    EXPECT_THAT(text, HasSubstr("no terminal to show the colour dialog on"));
     EXPECT_THAT(text, HasSubstr("Help: topic 483 in C:\\Help\\USERMANUAL.CHM"));
     EXPECT_THAT(text, HasSubstr("Still works"));
     std::fclose(in);
