@@ -1,6 +1,7 @@
 #include "standins/daderud/vis_command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <optional>
 
 #include "platform/ui/console_ui.h"
@@ -22,12 +23,15 @@ constexpr const char* kSettingsHelp =
     "  DADERUD_REGISTRY_DIR     folder of the registry files (default ~/.config/daderud/registry)\n"
     "  DADERUD_DRIVE_C ... _Z   native folder behind a Windows drive letter (Z: is /)\n"
     "  DADERUD_UI               gui, console or headless (default: gui with a display)\n"
-    "  DADERUD_ANSWER           the answer to questions without a terminal or --answer\n";
+    "  DADERUD_ANSWER           the answer to questions without a terminal or --answer\n"
+    "  DADERUD_PROJECTS_DB_PASSWORD  the projects database password (else the machine value)\n";
 
-// The options every action on a project takes, and the answers to its questions.
+// The options every action on a project takes, the answers to its questions and the script of
+// its dialogs.
 struct ActionOptions {
     ProjectOptions project;
     std::vector<std::string> answers;
+    std::filesystem::path dialogScript;
 };
 
 void AddProjectOptions(CLI::App* command, ActionOptions& options) {
@@ -41,34 +45,67 @@ void AddProjectOptions(CLI::App* command, ActionOptions& options) {
                         "Working project folder (default: work/ in the project folder)");
     command->add_option("--language-db", options.project.languageDatabase,
                         "Language database (default: language/English.mdb in the installation)");
-    command
-        ->add_option("--answer", options.answers,
-                     "Answer to the next question: yes, no, ok or cancel; repeat for each question "
-                     "in turn (then questions are asked on the console)")
-        ->check(CLI::IsMember({"yes", "no", "ok", "cancel", "y", "n"}, CLI::ignore_case));
+    command->add_option("--answer", options.answers,
+                        "Answer to the next question: yes, no, ok or cancel; repeat it for each "
+                        "question in turn");
+    command->add_option("--dialog-script", options.dialogScript,
+                        "Play the dialogs from this file of console commands (check, type, "
+                        "choose, tab, press, ...) instead of asking at the terminal");
 }
 
-// Where message boxes go for one action: answers given on the command line are taken in turn
-// by the console; with real windows, every message is printed as well.
+// Where message boxes and dialogs go for one action: answers and a dialog script given on the
+// command line are played by the console (used then even with a display); with real windows,
+// every message is printed as well.
 class ActionUi {
 public:
-    explicit ActionUi(const std::vector<std::string>& answers, std::ostream& out) {
-        if (!answers.empty()) {
-            for (const std::string& a : answers) {
-                ConsoleUi::Instance().QueueAnswer(ParseAnswerWord(a));
+    ActionUi(const ActionOptions& options, std::ostream& out, std::ostream& err) : m_err(err) {
+        ConsoleUi& console = ConsoleUi::Instance();
+        if (auto error = console.QueueAnswers(options.answers)) {
+            m_error = *error;
+            return;
+        }
+        if (!options.dialogScript.empty()) {
+            if (auto error = console.SetDialogScript(options.dialogScript)) {
+                m_error = *error;
+                return;
             }
-            m_console.emplace(ConsoleUi::Instance());
+            m_script = true;
+        }
+        if (!options.answers.empty() || m_script) {
+            m_console.emplace(console);
         } else if (ChosenUi() == UiChoice::Gui) {
             m_printing.emplace(ProcessUiBackend(), out);
             m_printed.emplace(*m_printing);
         }
     }
 
+    // A sentence when the answers or the script cannot be used; the action does not run then.
+    const std::optional<std::string>& Error() const { return m_error; }
+
+    // After the action: tells whether the dialog script played through; false when it did not.
+    bool ScriptPlayed() const {
+        if (!m_script) {
+            return true;
+        }
+        if (auto problem = ConsoleUi::Instance().DialogScriptProblem()) {
+            m_err << "daderud-vis: " << *problem << "\n";
+            return false;
+        }
+        return true;
+    }
+
 private:
+    std::ostream& m_err;
+    std::optional<std::string> m_error;
+    bool m_script = false;
     std::optional<ScopedUiOverride> m_console;
     std::optional<PrintingUi> m_printing;
     std::optional<ScopedUiOverride> m_printed;
 };
+
+// Runs an action with its user interface set up; answers its exit status.
+int RunAction(const ActionOptions& options, std::ostream& out, std::ostream& err,
+              const std::function<int(const ProjectPaths&)>& action);
 
 int WithProject(const ActionOptions& options, std::ostream& err,
                 const std::function<int(const ProjectPaths&)>& action) {
@@ -79,6 +116,17 @@ int WithProject(const ActionOptions& options, std::ostream& err,
         return kActionFailed;
     }
     return action(paths);
+}
+
+int RunAction(const ActionOptions& options, std::ostream& out, std::ostream& err,
+              const std::function<int(const ProjectPaths&)>& action) {
+    ActionUi ui(options, out, err);
+    if (ui.Error()) {
+        err << "daderud-vis: " << *ui.Error() << "\n";
+        return kUsageError;
+    }
+    const int status = WithProject(options, err, action);
+    return ui.ScriptPlayed() ? status : kActionFailed;
 }
 
 }  // namespace
@@ -136,8 +184,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "draws the diagram and saves it in the working folder as\n"
         "<project>_Equipment_Diagram.vsd. Prints where the drawing and its SVG previews are.");
     equipment->callback([&] {
-        ActionUi ui(equipmentOptions.answers, out);
-        status = WithProject(equipmentOptions, err, [&](const ProjectPaths& paths) {
+        status = RunAction(equipmentOptions, out, err, [&](const ProjectPaths& paths) {
             return RunEquipmentDiagram(host, paths, out, err);
         });
     });
@@ -176,8 +223,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         block.process = processId.has_value();
         block.id = block.process ? *processId : *stepId;
         block.diagramType = diagramType.value_or(block.process ? 2 : 3);
-        ActionUi ui(blockOptions.answers, out);
-        status = WithProject(blockOptions, err, [&](const ProjectPaths& paths) {
+        status = RunAction(blockOptions, out, err, [&](const ProjectPaths& paths) {
             return RunBlockDiagram(host, paths, block, out, err);
         });
     });
@@ -190,11 +236,11 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
     preferences->footer(
         "Shows the options sheet (Page Layout, Equipment, Streams) over the project's layout\n"
         "database <project>.VDB, made from the installation's template when missing; OK writes\n"
-        "the preferences back, Cancel writes nothing. Without a display the console declines\n"
-        "the sheet, which is answered Cancel.");
+        "the preferences back, Cancel writes nothing. Without a display the sheet is shown on\n"
+        "the terminal, or played from --dialog-script FILE (see the README of\n"
+        "standins/daderud for the commands).");
     preferences->callback([&] {
-        ActionUi ui(preferencesOptions.answers, out);
-        status = WithProject(preferencesOptions, err, [&](const ProjectPaths& paths) {
+        status = RunAction(preferencesOptions, out, err, [&](const ProjectPaths& paths) {
             return RunPreferences(host, paths, out, err);
         });
     });
