@@ -127,8 +127,7 @@ CString Points(double points) {
 
 CString ColorFormula(int colorRef) {
     CString text;
-    text.Format(u"RGB(%d,%d,%d)", colorRef & 0xFF, (colorRef >> 8) & 0xFF,
-                (colorRef >> 16) & 0xFF);
+    text.Format(u"RGB(%d,%d,%d)", colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
     return text;
 }
 

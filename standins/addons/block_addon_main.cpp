@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 
-#include "standins/support/projects_password.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/block_drawing.h"
 #include "standins/addons/block_model.h"
+#include "standins/support/projects_password.h"
 
 namespace {
 
@@ -55,15 +55,14 @@ void DrawBlockDiagram(const AddonStart& start) {
     const std::string caption = OptionalParameter(u"User.SelectedPage").value_or(u"").ToUtf8();
 
     CString drawingPath;
-    drawingPath.Format(subject.process ? u"%sProcess_%ld_Block_Diagram.vsd"
-                                       : u"%sStep_%ld_Block_Diagram.vsd",
-                       projectPath, subject.id);
+    drawingPath.Format(
+        subject.process ? u"%sProcess_%ld_Block_Diagram.vsd" : u"%sStep_%ld_Block_Diagram.vsd",
+        projectPath, subject.id);
     // Read the model first: a database that cannot be read fails before Visio is touched.
     ProcessBlocks process;
     StepBlocks step;
     if (subject.process) {
-        process = ReadProcessBlocks(NativePath(database), ConfiguredProjectsPassword(),
-                                    subject.id);
+        process = ReadProcessBlocks(NativePath(database), ConfiguredProjectsPassword(), subject.id);
     } else {
         step = ReadStepBlocks(NativePath(database), subject.id);
     }
@@ -81,8 +80,7 @@ void DrawBlockDiagram(const AddonStart& start) {
     for (short i = count; i >= 1; --i) {
         CVisioDocument open;
         CComBSTR name;
-        if (SUCCEEDED(documents.Item(CComVariant(i), open)) &&
-            SUCCEEDED(open.getFullName(name)) &&
+        if (SUCCEEDED(documents.Item(CComVariant(i), open)) && SUCCEEDED(open.getFullName(name)) &&
             CString(name.view()).CompareNoCase(drawingPath) == 0) {
             CheckVisio(open.Close(), "closing the earlier block diagram");
         }

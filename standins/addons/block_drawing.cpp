@@ -28,8 +28,8 @@ std::string Hours(double value, const char* unit) {
 
 // A box with its fill and text size.
 DrawnShape Block(const CVisioPage& page, PageCells& cells, double x, double y, double w, double h,
-                 const std::string& name, const std::string& text, const char* fill,
-                 double points, BlockDrawingCount& count) {
+                 const std::string& name, const std::string& text, const char* fill, double points,
+                 BlockDrawingCount& count) {
     DrawnShape drawn = DrawBox(page, x - w / 2, y - h / 2, x + w / 2, y + h / 2, name, text);
     cells.Set(drawn.id, visSectionObject, visRowFill, visFillForegnd, std::string(fill));
     cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(points));
@@ -134,10 +134,9 @@ BlockDrawingCount DrawProcessBlocks(const CVisioDocument& document, const Proces
                   "Feed." + std::to_string(s.stepId), "", "1", count);
         }
         if (reports.utilities > 0 && !s.utility.empty()) {
-            const DrawnShape utility =
-                Block(page, cells, x, y - kStepHeight / 2 - 0.75, 1.6, 0.4,
-                      "Utility." + std::to_string(s.stepId), s.utility, "RGB(255,245,235)", 8,
-                      count);
+            const DrawnShape utility = Block(page, cells, x, y - kStepHeight / 2 - 0.75, 1.6, 0.4,
+                                             "Utility." + std::to_string(s.stepId), s.utility,
+                                             "RGB(255,245,235)", 8, count);
             Arrow(page, cells, utility.id, Side::Top, blocks.back().id, Side::Bottom,
                   "Supply." + std::to_string(s.stepId), "", "3", count);
         }
@@ -165,20 +164,20 @@ BlockDrawingCount DrawStepBlocks(const CVisioDocument& document, const StepBlock
     for (const UnitProcedureBlock& up : step.procedures) {
         most = std::max(most, up.operations.size());
     }
-    const double laneWidth = kLaneLabel + static_cast<double>(most) *
-                                              (kOperationWidth + kOperationGap);
+    const double laneWidth =
+        kLaneLabel + static_cast<double>(most) * (kOperationWidth + kOperationGap);
     const double width = 2 * kMargin + laneWidth;
     const double height =
-        2 * kMargin + 1.6 + static_cast<double>(std::max<std::size_t>(1, step.procedures.size())) *
-                                (kLaneHeight + 0.3);
+        2 * kMargin + 1.6 +
+        static_cast<double>(std::max<std::size_t>(1, step.procedures.size())) * (kLaneHeight + 0.3);
     PageCells cells;
     cells.Set(0, visSectionObject, visRowPage, visPageWidth, Number(width));
     cells.Set(0, visSectionObject, visRowPage, visPageHeight, Number(height));
     Caption(page, cells, width / 2, height - kMargin - 0.1, width - 2 * kMargin, "Caption",
             "Step " + std::to_string(step.id) + ": " + title, 16);
     if (!caption.empty() && caption != title) {
-        Caption(page, cells, width / 2, height - kMargin - 0.65, width - 2 * kMargin, "Page caption",
-                caption, 11);
+        Caption(page, cells, width / 2, height - kMargin - 0.65, width - 2 * kMargin,
+                "Page caption", caption, 11);
     }
     short previous = 0;
     for (std::size_t u = 0; u < step.procedures.size(); ++u) {
@@ -209,8 +208,8 @@ BlockDrawingCount DrawStepBlocks(const CVisioDocument& document, const StepBlock
             if (previous != 0) {
                 const bool sameLane = k != 0;
                 Arrow(page, cells, previous, sameLane ? Side::Right : Side::Bottom, block.id,
-                      sameLane ? Side::Left : Side::Top,
-                      "Sequence." + std::to_string(op.id), "", "1", count);
+                      sameLane ? Side::Left : Side::Top, "Sequence." + std::to_string(op.id), "",
+                      "1", count);
             }
             previous = block.id;
         }

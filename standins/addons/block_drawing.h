@@ -12,7 +12,7 @@
 #include "standins/addons/block_model.h"
 
 struct BlockReports {
-    long streams = 0;    // the ReportOptions versions the host handed over; 0: off
+    long streams = 0;  // the ReportOptions versions the host handed over; 0: off
     long utilities = 0;
     long vaporEmissions = 0;
 };

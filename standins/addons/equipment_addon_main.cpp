@@ -89,8 +89,7 @@ void RunEquipmentAddon(const AddonStart& start) {
     CVisioDocument document;
     CheckVisio(documents.Add(CComBSTR(u""), document), "making a new drawing");
     EquipmentPlan plan = PlanEquipmentDiagram(model, options);
-    std::vector<LayoutShape> shapes =
-        DrawEquipmentDiagram(document, plan, model, options, &layout);
+    std::vector<LayoutShape> shapes = DrawEquipmentDiagram(document, plan, model, options, &layout);
     CheckVisio(document.SaveAs(CComBSTR(drawingPath.str())),
                "saving the diagram as " + drawingPath.ToUtf8());
     layout.Store(shapes);

@@ -83,8 +83,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineWeight,
                       Points(box.kind == BoxKind::Equipment ? 1.5 : 0.75));
             if (box.kind != BoxKind::Equipment) {
-                cells.Set(drawn.id, visSectionObject, visRowLine, visLinePattern,
-                          std::string("2"));
+                cells.Set(drawn.id, visSectionObject, visRowLine, visLinePattern, std::string("2"));
             }
             LabelCells(cells, drawn.id, box);
             boxes.push_back(std::move(drawn));

@@ -30,7 +30,7 @@ std::string NumberText(double value) {
 
 bool HasArea(const std::string& cls) {
     static const std::set<std::string> classes = {"Condenser", "Heat exchanger", "Reboiler",
-                                                  "Filter", "Nutsche filter", "Filter press"};
+                                                  "Filter",    "Nutsche filter", "Filter press"};
     return classes.count(cls) != 0;
 }
 
@@ -429,10 +429,9 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
     }
     page.titleBox = PlanText{};
     if (o.m_show_title_box) {
-        page.titleBox.text = "Project: " + model.projectName + "\nSite: " + model.site +
-                             "\nPage " + std::to_string(pageNumber) + " of " +
-                             std::to_string(pageCount) + ": " + page.name +
-                             "\nEquipment diagram, Daderud 38.0";
+        page.titleBox.text = "Project: " + model.projectName + "\nSite: " + model.site + "\nPage " +
+                             std::to_string(pageNumber) + " of " + std::to_string(pageCount) +
+                             ": " + page.name + "\nEquipment diagram, Daderud 38.0";
         page.titleBox.framed = true;
         page.titleBox.width = titleWidth;
         page.titleBox.height = titleHeight;
@@ -500,7 +499,8 @@ std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
     };
     for (const auto& [where, list] : bySide) {
         const PlanBox& box = page.boxes[static_cast<std::size_t>(where.first)];
-        const std::string sheet = "Sheet." + std::to_string(shapeIds[static_cast<std::size_t>(where.first)]) + "!";
+        const std::string sheet =
+            "Sheet." + std::to_string(shapeIds[static_cast<std::size_t>(where.first)]) + "!";
         const bool vertical = where.second == Left || where.second == Right;
         const double room = (vertical ? box.height : box.width) * 0.8;
         const double step =

@@ -29,7 +29,7 @@ enum class BoxKind { Equipment, InputInventory, OutputInventory };
 
 struct PlanBox {
     BoxKind kind = BoxKind::Equipment;
-    long id = 0;  // the equipment item's id, or the stream's for an inventory
+    long id = 0;   // the equipment item's id, or the stream's for an inventory
     double x = 0;  // centre
     double y = 0;
     double width = 0;
@@ -60,7 +60,7 @@ struct PlanConnector {
 struct PlanText {
     std::string text;
     double x = 0, y = 0, width = 0, height = 0;  // centre and size
-    bool framed = false;                          // drawn with an outline (the title box)
+    bool framed = false;                         // drawn with an outline (the title box)
 };
 
 struct PlanPage {

@@ -25,12 +25,11 @@ namespace {
 
 // The eleven text columns of a record, in one order.
 CString* Texts(CDaoVisEquipment& r, int i) {
-    CString* columns[11] = {&r.m_Fill_visFillBkgnd,     &r.m_Fill_visFillForegnd,
-                            &r.m_Fill_visFillPattern,   &r.m_Line_visLineColor,
-                            &r.m_Line_visLineWeight,    &r.m_Shape_visXFormHeight,
-                            &r.m_Shape_visXFormPinX,    &r.m_Shape_visXFormPinY,
-                            &r.m_Shape_visXFormWidth,   &r.m_Text_visXFormPinX,
-                            &r.m_Text_visXFormPinY};
+    CString* columns[11] = {
+        &r.m_Fill_visFillBkgnd,  &r.m_Fill_visFillForegnd, &r.m_Fill_visFillPattern,
+        &r.m_Line_visLineColor,  &r.m_Line_visLineWeight,  &r.m_Shape_visXFormHeight,
+        &r.m_Shape_visXFormPinX, &r.m_Shape_visXFormPinY,  &r.m_Shape_visXFormWidth,
+        &r.m_Text_visXFormPinX,  &r.m_Text_visXFormPinY};
     return columns[i];
 }
 

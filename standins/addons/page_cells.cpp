@@ -7,8 +7,7 @@ void PageCells::Set(short shapeId, short section, short row, short column,
     Set(shapeId, section, row, column, CString::FromUtf8(formula));
 }
 
-void PageCells::Set(short shapeId, short section, short row, short column,
-                    const CString& formula) {
+void PageCells::Set(short shapeId, short section, short row, short column, const CString& formula) {
     m_cells.push_back(VisioShapeCellAddress{shapeId, section, row, column});
     m_formulas.emplace_back(formula.str());
 }

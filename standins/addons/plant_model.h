@@ -28,7 +28,7 @@ struct PlantStep {
 struct PlantStream {
     long id = 0;
     std::string name;
-    int kind = 0;  // StreamKind: 0 input, 1 output, 2 intermediate, 3 utility
+    int kind = 0;     // StreamKind: 0 input, 1 output, 2 intermediate, 3 utility
     long source = 0;  // equipment id; 0 for inventory or the utility supply
     long destination = 0;
     long step = 0;

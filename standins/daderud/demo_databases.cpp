@@ -84,8 +84,8 @@ void MakeDatabase(const std::filesystem::path& file, const char* schemaText,
         locale += u";pwd=" + password;
     }
     db.Create(CString::FromUtf8(file.string()), locale);
-    db.ExecuteScript(CString::FromUtf8(std::string("BEGIN;\n") + schemaText + "\n" + rows +
-                                       "COMMIT;\n"));
+    db.ExecuteScript(
+        CString::FromUtf8(std::string("BEGIN;\n") + schemaText + "\n" + rows + "COMMIT;\n"));
     db.Close();
 }
 
@@ -124,9 +124,9 @@ void WriteLayoutDatabase(const std::filesystem::path& file,
                          const std::filesystem::path& templateFile) {
     Remove(file);
     std::filesystem::copy_file(templateFile, file);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::add);
     std::string rows = "BEGIN;\nDELETE FROM [VisOptions];\n";
     for (const auto& [key, value] : DemoOptionRows()) {
         rows += Row("VisOptions", key, value);
@@ -146,8 +146,8 @@ void WriteProjectsDatabase(const std::filesystem::path& file, const CString& pas
     for (const Process& p : plant.processes) {
         rows += Row("Process", p.id, p.name, plant.projectName, p.description);
         for (const Step& s : p.steps) {
-            rows += Row("ProcessStep", p.id, s.id, s.order, s.name, s.version, s.equipment,
-                        s.hours, s.input, s.output, s.utility);
+            rows += Row("ProcessStep", p.id, s.id, s.order, s.name, s.version, s.equipment, s.hours,
+                        s.input, s.output, s.utility);
         }
     }
     MakeDatabase(file, schema::Projects(), rows, password);
@@ -156,12 +156,12 @@ void WriteProjectsDatabase(const std::filesystem::path& file, const CString& pas
 void WriteStepDatabase(const std::filesystem::path& file, const Step& step) {
     // The step record: its name, version and description, the other columns as a fresh step
     // has them.
-    std::string rows = "INSERT INTO [Step] ([StepID], [StepName], [StepVersionName], "
-                       "[Description], [ProductFactor], [BatchSize], [CleaningFlag], "
-                       "[ScaleFactor], [AverageBatchTime]) VALUES (" +
-                       Sql(step.id) + ", " + Sql(step.name) + ", " + Sql(step.version) + ", " +
-                       Sql(step.name + " on " + step.equipment) + ", 1, 1000, 0, 1, " +
-                       Sql(step.hours) + ");\n";
+    std::string rows =
+        "INSERT INTO [Step] ([StepID], [StepName], [StepVersionName], "
+        "[Description], [ProductFactor], [BatchSize], [CleaningFlag], "
+        "[ScaleFactor], [AverageBatchTime]) VALUES (" +
+        Sql(step.id) + ", " + Sql(step.name) + ", " + Sql(step.version) + ", " +
+        Sql(step.name + " on " + step.equipment) + ", 1, 1000, 0, 1, " + Sql(step.hours) + ");\n";
     for (const UnitProcedure& up : step.procedures) {
         rows += Row("TextRecipe", std::string("Unit Procedure"), up.id, up.label, up.name);
         for (const Operation& op : up.operations) {
@@ -175,7 +175,7 @@ void WriteStepDatabase(const std::filesystem::path& file, const Step& step) {
 void WriteLanguageDatabase(const std::filesystem::path& file) {
     std::string rows;
     const char* texts[] = {"Equipment diagram", "Block diagram", "Process", "Step",
-                           "Unit procedure", "Operation"};
+                           "Unit procedure",    "Operation"};
     long id = 0;
     for (const char* t : texts) {
         rows += Row("Caption", ++id, std::string("English"), std::string(t));

@@ -10,10 +10,10 @@
 #include "platform/dao/dao.h"
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
-#include "standins/support/projects_password.h"
 #include "standins/daderud/demo_databases.h"
 #include "standins/daderud/demo_model.h"
 #include "standins/daderud/vis_programs.h"
+#include "standins/support/projects_password.h"
 #include "standins/support/registry_text.h"
 
 extern char** environ;
@@ -60,8 +60,7 @@ int RunAndWait(const fs::path& program, const std::vector<std::string>& args) {
 
 // A password of 24 letters and digits from the system's random source.
 CString RandomPassword() {
-    static const char alphabet[] =
-        "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     std::string password;
     for (int i = 0; i < 24; ++i) {
         password += alphabet[randombytes_uniform(sizeof alphabet - 1)];
@@ -112,8 +111,8 @@ void Make(const fs::path& root, DemoResult& result) {
     const fs::path install = root / "install";
     const fs::path project = root / "project";
     const fs::path visio = root / "visio";
-    for (const fs::path& dir : {install / "bin", install / "help", install / "language",
-                                project / "work", visio}) {
+    for (const fs::path& dir :
+         {install / "bin", install / "help", install / "language", project / "work", visio}) {
         fs::create_directories(dir);
     }
     CopyProgram(BuiltEquipmentAddon(), install / "bin" / "Daderud 38.0 EquipmentDiagrams");
@@ -121,8 +120,8 @@ void Make(const fs::path& root, DemoResult& result) {
     CopyProgram(BuiltVisioProgram(), visio / "daderud-visio");
     fs::remove(install / "LayoutTemplate.VDB");
     fs::copy_file(BuiltLayoutTemplate(), install / "LayoutTemplate.VDB");
-    fs::permissions(install / "LayoutTemplate.VDB",
-                    fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(install / "LayoutTemplate.VDB", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
     WriteText(install / "help" / "USERMANUAL.CHM",
               "<html><head><title>Daderud 38.0 user manual</title></head><body>\n"
               "<h1>Daderud 38.0</h1><p>Topics 483, 489 and 493: the equipment diagram "

@@ -178,8 +178,8 @@ std::vector<std::pair<std::string, std::string>> MainOperations(const std::strin
 }
 
 Step MakeStep(const StepRow& r, long order) {
-    Step step{r.id, order, r.name, r.version, r.equipment, r.hours, r.input, r.output,
-              r.utility, {}};
+    Step step{r.id,    order,   r.name,   r.version, r.equipment,
+              r.hours, r.input, r.output, r.utility, {}};
     long operationId = r.id * 100;
     auto procedure = [&](const std::string& name,
                          const std::vector<std::pair<std::string, std::string>>& ops) {
@@ -201,8 +201,8 @@ Step MakeStep(const StepRow& r, long order) {
                               {"Adjust temperature", "Heat"}});
     procedure(r.name, MainOperations(r.name));
     if (r.id % 2 == 1) {
-        procedure("Transfer out", {{std::string("Transfer ") + r.output, "Transfer"},
-                                   {"Rinse line", "Wash"}});
+        procedure("Transfer out",
+                  {{std::string("Transfer ") + r.output, "Transfer"}, {"Rinse line", "Wash"}});
     }
     return step;
 }
@@ -217,8 +217,8 @@ Plant MakePlant() {
     plant.equipment = EquipmentList();
     long id = 0;
     for (const StreamRow& s : kStreams) {
-        plant.streams.push_back(Stream{++id, s.name, s.kind, Tag(s.from), Tag(s.to), s.step,
-                                       s.material, s.flow});
+        plant.streams.push_back(
+            Stream{++id, s.name, s.kind, Tag(s.from), Tag(s.to), s.step, s.material, s.flow});
     }
     const std::vector<std::pair<Process, std::vector<StepRow>>> processes = {
         {{1, "Active ingredient A", "Condensation, crystallisation and drying of product A.", {}},
@@ -235,8 +235,7 @@ Plant MakePlant() {
         {{2, "Intermediate B", "Hydrolysis and neutralisation of RM-2.", {}},
          {{201, "Charge", "v1", "R-201", 1, "RM-2", "Charged reactor", "Nitrogen"},
           {202, "Hydrolysis", "v2", "R-201", 5, "", "Hydrolysed mass", "Steam 4 bar"},
-          {203, "Neutralisation", "v1", "M-201", 2, "Sodium hydroxide 30%", "Neutralised mass",
-           ""},
+          {203, "Neutralisation", "v1", "M-201", 2, "Sodium hydroxide 30%", "Neutralised mass", ""},
           {204, "Crystallisation and centrifugation", "v1", "X-201", 7, "", "Wet cake",
            "Chilled water 5 \u00b0C"},
           {205, "Drying", "v2", "D-201", 10, "", "Intermediate B", "Steam 4 bar"}}},

@@ -23,7 +23,7 @@ struct Equipment {
 struct Stream {
     long id;
     std::string name;
-    int kind;  // 0 input, 1 output, 2 intermediate, 3 utility
+    int kind;     // 0 input, 1 output, 2 intermediate, 3 utility
     long source;  // equipment id, 0 for inventory or supply
     long destination;
     long step;

@@ -3,11 +3,11 @@
 #include "platform/afx/exceptions.h"
 #include "platform/dao/dao.h"
 #include "platform/win/path_map.h"
-#include "standins/support/projects_password.h"
-#include "standins/support/model_set.h"
 #include "standins/daderud/daderud_host.h"
 #include "standins/daderud/drawing_report.h"
 #include "standins/daderud/vis_settings.h"
+#include "standins/support/model_set.h"
+#include "standins/support/projects_password.h"
 
 namespace {
 
@@ -142,10 +142,9 @@ int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostre
     PrepareHost(host, paths);
     const auto start = fs::file_time_type::clock::now();
     const int status = Guarded(err, [&] {
-        host.Vis().InitEquipmentDiagram(WindowsFolder(paths.projectFolder),
-                                        WindowsFolder(paths.workingFolder),
-                                        CString::FromUtf8(paths.projectFile.filename().string()),
-                                        WindowsFolder(paths.home));
+        host.Vis().InitEquipmentDiagram(
+            WindowsFolder(paths.projectFolder), WindowsFolder(paths.workingFolder),
+            CString::FromUtf8(paths.projectFile.filename().string()), WindowsFolder(paths.home));
     });
     ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), start, out);
     return status;
@@ -158,12 +157,11 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
     const fs::path stepDatabase =
         paths.projectFolder / ("ZEDIZU_" + std::to_string(request.id) + ".mdb");
     const int status = Guarded(err, [&] {
-        host.Vis().InitBlockDiagram(Windows(paths.projectsDatabase),
-                                    WindowsFolder(paths.projectFolder), WindowsFolder(paths.home),
-                                    request.id, ProcessNameOf(paths, request),
-                                    request.unitProcedure, request.diagramType,
-                                    request.open ? 0 : 1, Windows(paths.languageDatabase),
-                                    Windows(stepDatabase));
+        host.Vis().InitBlockDiagram(
+            Windows(paths.projectsDatabase), WindowsFolder(paths.projectFolder),
+            WindowsFolder(paths.home), request.id, ProcessNameOf(paths, request),
+            request.unitProcedure, request.diagramType, request.open ? 0 : 1,
+            Windows(paths.languageDatabase), Windows(stepDatabase));
     });
     const fs::path drawing = BlockDiagramFile(paths, request);
     if (request.open) {
@@ -182,8 +180,7 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
     return status;
 }
 
-int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&,
-                   std::ostream& err) {
+int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&, std::ostream& err) {
     PrepareHost(host, paths);
     return Guarded(err, [&] {
         host.Vis().InitEquipmentPreferences(

@@ -15,7 +15,7 @@ struct ProjectOptions {
     std::filesystem::path home;
     std::filesystem::path projectFile;
     std::filesystem::path projectsDatabase;
-    std::filesystem::path workingFolder;  // default: the project folder's work/
+    std::filesystem::path workingFolder;     // default: the project folder's work/
     std::filesystem::path languageDatabase;  // default: the installation's language/English.mdb
 };
 

@@ -194,8 +194,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
     BlockRequest block;
     std::optional<long> processId, stepId;
     std::optional<int> diagramType;
-    CLI::App* blockCommand =
-        app.add_subcommand("block", "Generate, or open again, the block diagram of a process or a step");
+    CLI::App* blockCommand = app.add_subcommand(
+        "block", "Generate, or open again, the block diagram of a process or a step");
     AddProjectOptions(blockCommand, blockOptions);
     CLI::Option* processOption =
         blockCommand->add_option("--process", processId, "The process's identifier");
@@ -257,6 +257,17 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "visio.exe, value Path). Exits 0 whatever the answer.");
     bitness->callback([&] { out << host.Vis().getVisiolBitness() << '\n'; });
 
+    // A first word that names no command is told as such (CLI11 would only ask for one).
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            err << "daderud-vis: there is no command '" << argv[1]
+                << "'; the commands are demo, equipment, block, preferences and bitness (see "
+                   "daderud-vis --help)\n";
+            return kUsageError;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -27,7 +27,8 @@ const std::vector<RowDefaults>& ShapeRows() {
         {drawing::kRowTextXForm,
          {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5"}},
         // The first row of the character section: the text's colour and size.
-        {0, {nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
+        {0,
+         {nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
          drawing::kSectionCharacter},
     };
     return rows;
@@ -135,9 +136,9 @@ void SheetRef::SetFormula(CellAddress address, std::string formula) const {
 int GluedShapeOf(std::string_view formula) {
     constexpr std::string_view kSheet = "Sheet.";
     const std::size_t at = formula.find(kSheet);
-    if (at == std::string_view::npos || (at > 0 && (std::isalnum(static_cast<unsigned char>(
-                                                        formula[at - 1])) != 0 ||
-                                                    formula[at - 1] == '_'))) {
+    if (at == std::string_view::npos ||
+        (at > 0 && (std::isalnum(static_cast<unsigned char>(formula[at - 1])) != 0 ||
+                    formula[at - 1] == '_'))) {
         return 0;
     }
     int id = 0;

@@ -73,8 +73,7 @@ long DemoMachine::Count(const std::filesystem::path& database, const std::string
     return rows.empty() || rows[0].empty() ? -1 : std::stol(rows[0][0]);
 }
 
-const drawing::DrawingShape* ShapeNamed(const drawing::DrawingPage& page,
-                                        const std::string& name) {
+const drawing::DrawingShape* ShapeNamed(const drawing::DrawingPage& page, const std::string& name) {
     for (const drawing::DrawingShape& s : page.shapes) {
         if (s.name == name) {
             return &s;

@@ -32,15 +32,16 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
     const auto processes =
         m.Query(file, "SELECT DISTINCT ProcessID, ProcessName FROM ProjectStep ORDER BY ProcessID");
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        const std::string streams = "FROM Stream WHERE StepID IN (SELECT StepID FROM ProjectStep "
-                                    "WHERE ProcessID = " +
-                                    processes[i][0] + ")";
+        const std::string streams =
+            "FROM Stream WHERE StepID IN (SELECT StepID FROM ProjectStep "
+            "WHERE ProcessID = " +
+            processes[i][0] + ")";
         ExpectedPage page;
         page.name = processes[i][1];
-        const long items = m.Count(
-            file, "SELECT COUNT(*) FROM (SELECT SourceEquipmentID " + streams +
-                      " AND SourceEquipmentID <> 0 UNION SELECT DestinationEquipmentID " +
-                      streams + " AND DestinationEquipmentID <> 0)");
+        const long items =
+            m.Count(file, "SELECT COUNT(*) FROM (SELECT SourceEquipmentID " + streams +
+                              " AND SourceEquipmentID <> 0 UNION SELECT DestinationEquipmentID " +
+                              streams + " AND DestinationEquipmentID <> 0)");
         const long inventories =
             m.Count(file, "SELECT COUNT(*) " + streams +
                               " AND ((StreamKind = 0 AND SourceEquipmentID = 0) OR "
@@ -53,15 +54,15 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
                           "(SELECT SourceEquipmentID FROM Stream UNION "
                           "SELECT DestinationEquipmentID FROM Stream)");
         page.connectors =
-            m.Count(file, "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
-                          "DestinationEquipmentID " +
-                              streams +
-                              " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
+            m.Count(file,
+                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
+                    "DestinationEquipmentID " +
+                        streams + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
             m.Count(file, "SELECT COUNT(*) " + streams +
                               " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
-        page.freeBegins =
-            m.Count(file, "SELECT COUNT(*) " + streams + " AND SourceEquipmentID = 0 AND "
-                                                         "StreamKind = 3");
+        page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
+                                            " AND SourceEquipmentID = 0 AND "
+                                            "StreamKind = 3");
         page.boxes = items + inventories + orphans + 1;
         page.texts = page.boxes + page.connectors + 1;
         pages.push_back(page);
@@ -77,7 +78,8 @@ Places ItemPlaces(const drawing::Drawing& d) {
     for (const drawing::DrawingPage& page : d.pages) {
         for (const drawing::DrawingShape& s : page.shapes) {
             if (s.name.rfind("Equipment.", 0) == 0 || s.name.rfind("Inventory.", 0) == 0) {
-                places[{page.name, s.name}] = {*s.Formula(drawing::kPinX), *s.Formula(drawing::kPinY)};
+                places[{page.name, s.name}] = {*s.Formula(drawing::kPinX),
+                                               *s.Formula(drawing::kPinY)};
             }
         }
     }
@@ -104,9 +106,9 @@ void MoveInVisio(const std::string& shapeName, const std::u16string& pinX,
     CoUninitialize();
 }
 
-class EquipmentDiagramTest : public DemoMachine, public testing::Test {};
+class DemoEquipmentDiagramTest : public DemoMachine, public testing::Test {};
 
-TEST_F(EquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayout) {
+TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayout) {
     MakeDemo();
     // First run: the development folder leaves the add-ons path, the product's bin folder
     // comes in, and Visio restarts on Yes.
@@ -118,8 +120,7 @@ TEST_F(EquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayout) {
     EXPECT_EQ(2, Log().Starts());
     EXPECT_EQ(1, AddonRuns("Daderud 38.0 EquipmentDiagrams", "-> exit 0"));
     const std::optional<CString> path = daderud_test::ReadTextValue(
-        HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\16.0\\Visio\\Application",
-        u"AddonsPath");
+        HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\16.0\\Visio\\Application", u"AddonsPath");
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(WindowsPathOf(Demo() / "install").MakeLower() + u"\\bin;", *path);
 
@@ -148,7 +149,8 @@ TEST_F(EquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayout) {
         EXPECT_EQ(expected[p].connectors, gluedEnds);
         EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, gluedBegins);
         EXPECT_TRUE(std::filesystem::is_regular_file(
-            Project() / "work" / ("Riverside_Equipment_Diagram-" + std::to_string(p + 1) + ".svg")));
+            Project() / "work" /
+            ("Riverside_Equipment_Diagram-" + std::to_string(p + 1) + ".svg")));
     }
     // R-101 is labelled with its tag and capacity, as the demo's preferences ask.
     const drawing::DrawingShape* reactor = ShapeNamed(first.pages[0], "Equipment.1");

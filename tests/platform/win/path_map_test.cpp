@@ -95,7 +95,8 @@ TEST(FindPathIgnoringCase, FindsEachNameWhateverItsCase) {
         std::filesystem::path found;
     } cases[] = {
         {base / "demo" / "install" / "bin", base / "Demo" / "Install" / "bin"},
-        {base / "DEMO" / "INSTALL" / "BIN" / "add-on", base / "Demo" / "Install" / "bin" / "Add-On"},
+        {base / "DEMO" / "INSTALL" / "BIN" / "add-on",
+         base / "Demo" / "Install" / "bin" / "Add-On"},
         {base / "Demo" / "Install", base / "Demo" / "Install"},
         {base / "demo" / "missing" / "bin", base / "demo" / "missing" / "bin"},
         {std::filesystem::path(), std::filesystem::path()},

@@ -126,14 +126,18 @@ TEST_F(VisioDrawingsTest, LinesAreGluedByTheShapesTheirEndFormulasName) {
     ASSERT_EQ(S_OK, page.DrawRectangle(4, 1, 5, 2, b));
     ASSERT_EQ(S_OK, page.DrawLine(2, 1.5, 4, 1.5, line));
     ASSERT_EQ(S_OK, page.DrawLine(0, 0, 1, 1, loose));
-    const VisioShapeCellAddress cells[] = {
-        {3, 1, 4, 0}, {3, 1, 4, 1}, {3, 1, 4, 2}, {3, 1, 4, 3}, {3, 1, 2, 6},
-        {4, 1, 4, 0}, {4, 1, 4, 2}, {1, 3, 0, 7}, {1, 3, 0, 1}};
-    const std::vector<CComBSTR> formulas = {
-        CComBSTR(u"Sheet.1!PinX+Sheet.1!Width*0.5"), CComBSTR(u"Sheet.1!PinY"),
-        CComBSTR(u"Sheet.2!PinX-Sheet.2!Width*0.5"), CComBSTR(u"Sheet.2!PinY"),
-        CComBSTR(u"13"), CComBSTR(u"Sheet.9!PinX"), CComBSTR(u"MySheet.1!PinX"),
-        CComBSTR(u"9 pt"), CComBSTR(u"RGB(0,0,255)")};
+    const VisioShapeCellAddress cells[] = {{3, 1, 4, 0}, {3, 1, 4, 1}, {3, 1, 4, 2},
+                                           {3, 1, 4, 3}, {3, 1, 2, 6}, {4, 1, 4, 0},
+                                           {4, 1, 4, 2}, {1, 3, 0, 7}, {1, 3, 0, 1}};
+    const std::vector<CComBSTR> formulas = {CComBSTR(u"Sheet.1!PinX+Sheet.1!Width*0.5"),
+                                            CComBSTR(u"Sheet.1!PinY"),
+                                            CComBSTR(u"Sheet.2!PinX-Sheet.2!Width*0.5"),
+                                            CComBSTR(u"Sheet.2!PinY"),
+                                            CComBSTR(u"13"),
+                                            CComBSTR(u"Sheet.9!PinX"),
+                                            CComBSTR(u"MySheet.1!PinX"),
+                                            CComBSTR(u"9 pt"),
+                                            CComBSTR(u"RGB(0,0,255)")};
     ASSERT_EQ(S_OK, page.SetFormulas(cells, formulas));
 
     const std::filesystem::path file = m_dir / "glued.vsdx";
