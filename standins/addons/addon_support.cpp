@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/afx/settings.h"
 #include "platform/com/com_runtime.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/win/path_map.h"
@@ -137,4 +138,27 @@ std::string Utf8(const CString& text) {
 
 CString Text(const std::string& utf8) {
     return CString::FromUtf8(utf8);
+}
+
+PhaseTimes::PhaseTimes() : m_start(std::chrono::steady_clock::now()), m_last(m_start) {}
+
+void PhaseTimes::Mark(const char* phase) {
+    const auto now = std::chrono::steady_clock::now();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s=%.3f ", phase,
+                  std::chrono::duration<double, std::milli>(now - m_last).count());
+    m_line += text;
+    m_last = now;
+}
+
+void PhaseTimes::Write() const {
+    const std::optional<std::string> file = GetSetting("DADERUD_ADDON_TIMES");
+    if (!file) {
+        return;
+    }
+    if (std::FILE* out = std::fopen(file->c_str(), "a")) {
+        std::fprintf(out, "%stotal=%.3f\n", m_line.c_str(),
+                     std::chrono::duration<double, std::milli>(m_last - m_start).count());
+        std::fclose(out);
+    }
 }

@@ -9,6 +9,7 @@
 // standard error, led by the add-on's name, and the program exits with status 1, which Visio
 // answers to the component as a failed run.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -68,6 +69,21 @@ CString Number(double value);
 // A length in points, and a colour reference (0x00BBGGRR) as Visio's RGB() formula.
 CString Points(double points);
 CString ColorFormula(int colorRef);
+
+// How long each phase of a run took, for the benchmarks: when the setting DADERUD_ADDON_TIMES
+// names a file, Write appends one line to it, "<phase>=<milliseconds> ..." for each phase marked
+// (the time since the previous mark, or since the object was made), then "total=<milliseconds>".
+class PhaseTimes {
+public:
+    PhaseTimes();
+    void Mark(const char* phase);
+    void Write() const;
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point m_last;
+    std::string m_line;
+};
 
 // Text from and for the model and the drawing.
 std::string Utf8(const CString& text);

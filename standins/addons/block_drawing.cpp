@@ -30,7 +30,7 @@ std::string Hours(double value, const char* unit) {
 DrawnShape Block(const CVisioPage& page, PageCells& cells, double x, double y, double w, double h,
                  const std::string& name, const std::string& text, const char* fill, double points,
                  BlockDrawingCount& count) {
-    DrawnShape drawn = DrawBox(page, x - w / 2, y - h / 2, x + w / 2, y + h / 2, name, text);
+    DrawnShape drawn = DrawBox(page, cells, x - w / 2, y - h / 2, x + w / 2, y + h / 2, name, text);
     cells.Set(drawn.id, visSectionObject, visRowFill, visFillForegnd, std::string(fill));
     cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(points));
     ++count.boxes;
@@ -40,7 +40,8 @@ DrawnShape Block(const CVisioPage& page, PageCells& cells, double x, double y, d
 // A text without outline or fill.
 void Caption(const CVisioPage& page, PageCells& cells, double x, double y, double w,
              const std::string& name, const std::string& text, double points) {
-    const DrawnShape drawn = DrawBox(page, x - w / 2, y - 0.25, x + w / 2, y + 0.25, name, text);
+    const DrawnShape drawn =
+        DrawBox(page, cells, x - w / 2, y - 0.25, x + w / 2, y + 0.25, name, text);
     cells.Set(drawn.id, visSectionObject, visRowLine, visLinePattern, std::string("0"));
     cells.Set(drawn.id, visSectionObject, visRowFill, visFillPattern, std::string("0"));
     cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(points));
@@ -76,7 +77,7 @@ std::string SideY(short id, Side side) {
 void Arrow(const CVisioPage& page, PageCells& cells, short from, Side fromSide, short to,
            Side toSide, const std::string& name, const std::string& label, const char* pattern,
            BlockDrawingCount& count) {
-    const DrawnShape line = DrawConnector(page, 0, 0, 1, 0, name, label);
+    const DrawnShape line = DrawConnector(page, cells, 0, 0, 1, 0, name, label);
     cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DBeginX, SideX(from, fromSide));
     cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DBeginY, SideY(from, fromSide));
     cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DEndX, SideX(to, toSide));
@@ -186,7 +187,7 @@ BlockDrawingCount DrawStepBlocks(const CVisioDocument& document, const StepBlock
         const double y = top - kLaneHeight / 2;
         // The lane: a frame with the unit procedure's label at its left.
         const DrawnShape lane =
-            DrawBox(page, kMargin, top - kLaneHeight, kMargin + laneWidth, top,
+            DrawBox(page, cells, kMargin, top - kLaneHeight, kMargin + laneWidth, top,
                     "UnitProcedure." + std::to_string(up.id), up.label + "\n" + up.name);
         cells.Set(lane.id, visSectionObject, visRowFill, visFillForegnd,
                   std::string("RGB(247,247,247)"));

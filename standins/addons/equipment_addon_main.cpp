@@ -57,6 +57,7 @@ CVisioDocument LastDiagram(const CVisioApplication& app, const CString& path, bo
 }
 
 void RunEquipmentAddon(const AddonStart& start) {
+    PhaseTimes times;
     const CString home = RequireParameter(u"mwhome");
     const CString projectFolder = RequireParameter(u"projpath");
     const CString workingFolder = RequireParameter(u"workingprojpath");
@@ -73,8 +74,10 @@ void RunEquipmentAddon(const AddonStart& start) {
     LayoutStore layout(NativePath(projectFolder + stem + u".VDB"),
                        NativePath(home + u"LayoutTemplate.VDB"));
     const COptions options = layout.ReadOptions();
+    times.Mark("read");
 
     VisioConnection visio(start.visioProcess);
+    times.Mark("connect");
     const CString drawingPath = workingFolder + stem + u"_Equipment_Diagram.vsd";
     bool opened = false;
     CVisioDocument last = LastDiagram(visio.App(), drawingPath, opened);
@@ -82,6 +85,7 @@ void RunEquipmentAddon(const AddonStart& start) {
         layout.Capture(last);
         CheckVisio(last.Close(), "closing the last diagram");
     }
+    times.Mark("capture");
 
     std::filesystem::create_directories(NativePath(workingFolder));
     CVisioDocuments documents;
@@ -90,9 +94,13 @@ void RunEquipmentAddon(const AddonStart& start) {
     CheckVisio(documents.Add(CComBSTR(u""), document), "making a new drawing");
     EquipmentPlan plan = PlanEquipmentDiagram(model, options);
     std::vector<LayoutShape> shapes = DrawEquipmentDiagram(document, plan, model, options, &layout);
+    times.Mark("draw");
     CheckVisio(document.SaveAs(CComBSTR(drawingPath.str())),
                "saving the diagram as " + drawingPath.ToUtf8());
+    times.Mark("save");
     layout.Store(shapes);
+    times.Mark("store");
+    times.Write();
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ void DrawText(const CVisioPage& page, PageCells& cells, const PlanText& text,
         return;
     }
     const DrawnShape drawn =
-        DrawBox(page, text.x - text.width / 2, text.y - text.height / 2, text.x + text.width / 2,
-                text.y + text.height / 2, name, text.text);
+        DrawBox(page, cells, text.x - text.width / 2, text.y - text.height / 2,
+                text.x + text.width / 2, text.y + text.height / 2, name, text.text);
     if (!text.framed) {
         cells.Set(drawn.id, visSectionObject, visRowLine, visLinePattern, std::string("0"));
         cells.Set(drawn.id, visSectionObject, visRowFill, visFillPattern, std::string("0"));
@@ -77,8 +77,8 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         PageCells cells;
         std::vector<DrawnShape> boxes;
         for (const PlanBox& box : planPage.boxes) {
-            DrawnShape drawn = DrawBox(page, box.Left(), box.Bottom(), box.Right(), box.Top(),
-                                       box.Name(), box.text);
+            DrawnShape drawn = DrawBox(page, cells, box.Left(), box.Bottom(), box.Right(),
+                                       box.Top(), box.Name(), box.text);
             cells.Set(drawn.id, visSectionObject, visRowFill, visFillForegnd, box.fill);
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineWeight,
                       Points(box.kind == BoxKind::Equipment ? 1.5 : 0.75));
@@ -121,7 +121,8 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         for (std::size_t i = 0; i < planPage.connectors.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
             const CStreamOptions& so = options.m_streams[c.kind];
-            DrawnShape drawn = DrawConnector(page, 0, 0, 1, 0, c.Name(), c.label);
+            // Lines keep the names Visio gives them: the layout finds them by their number.
+            DrawnShape drawn = DrawConnector(page, cells, 0, 0, 1, 0, "", c.label);
             cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginX, ends[i].beginX);
             cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginY, ends[i].beginY);
             cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndX, ends[i].endX);
@@ -149,13 +150,30 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         layout.push_back(std::move(sheet));
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             const PlanBox& box = planPage.boxes[i];
-            layout.push_back(LayoutShape{boxes[i].shape, box.id, pageNumber, box.ShapeType(),
-                                         boxes[i].id, box.Name()});
+            layout.push_back(LayoutShape{
+                boxes[i].shape, box.id, pageNumber, box.ShapeType(), boxes[i].id, box.Name(), {}});
+        }
+        // The lines' layout cells in one call: lines are never placed from the layout, so
+        // their rows only tell which stream kinds the diagram shows.
+        std::vector<VisioShapeCellAddress> lineCells;
+        for (const DrawnShape& line : lines) {
+            for (const VisioCellAddress& a : LayoutCells()) {
+                lineCells.push_back(VisioShapeCellAddress{line.id, a.section, a.row, a.column});
+            }
+        }
+        std::vector<CComBSTR> formulas;
+        if (!lineCells.empty()) {
+            CheckVisio(page.GetFormulas(lineCells, formulas), "reading the lines' cells");
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
-            layout.push_back(LayoutShape{lines[i].shape, c.streams.front(), pageNumber,
-                                         StreamShapeType(c.kind), lines[i].id, c.Name()});
+            LayoutShape shape{
+                lines[i].shape, c.streams.front(), pageNumber, StreamShapeType(c.kind),
+                lines[i].id,    std::string(),     {}};
+            for (std::size_t k = 0; k < 11 && i * 11 + k < formulas.size(); ++k) {
+                shape.cells.emplace_back(formulas[i * 11 + k].view());
+            }
+            layout.push_back(std::move(shape));
         }
     }
     return layout;

@@ -168,13 +168,16 @@ std::string PageName(const std::vector<const PlantStep*>& steps, const PlantMode
 // Places a box beside an item in a lane (the inventories left or right of a column), below the
 // boxes already in that lane where it would overlap them.
 double FreeSlot(std::vector<double>& lane, double wanted) {
+    constexpr double kPitch = kInventoryHeight + 0.15;
     double y = wanted;
+    // Each move goes a whole pitch below a box in the way, so y only falls and the loop ends
+    // below the lowest box at the latest.
     bool moved = true;
     while (moved) {
         moved = false;
         for (double taken : lane) {
-            if (std::fabs(taken - y) < kInventoryHeight + 0.15) {
-                y = taken - (kInventoryHeight + 0.15);
+            if (std::fabs(taken - y) < kPitch - 1e-6) {
+                y = taken - kPitch;
                 moved = true;
             }
         }

@@ -53,6 +53,13 @@ std::optional<double> Inches(const CString& formula) {
 
 }  // namespace
 
+const std::vector<VisioCellAddress>& LayoutCells() {
+    static const std::vector<VisioCellAddress> cells = {{1, 3, 1}, {1, 3, 0},  {1, 3, 2}, {1, 2, 1},
+                                                        {1, 2, 0}, {1, 1, 3},  {1, 1, 0}, {1, 1, 1},
+                                                        {1, 1, 2}, {1, 12, 0}, {1, 12, 1}};
+    return cells;
+}
+
 std::string LayoutShapeName(short shapeType, long equipmentId) {
     const std::string id = std::to_string(equipmentId);
     if (shapeType == kShapeTypeEquipment) {
@@ -206,7 +213,11 @@ void LayoutStore::Store(std::vector<LayoutShape>& shapes) {
             set.m_VisPageNumber = s.page;
             set.m_ShapeType = s.shapeType;
             set.m_ShapeIndex = s.shapeIndex;
-            if (s.shapeType == 0) {
+            if (s.cells.size() == 11) {
+                for (int i = 0; i < 11; ++i) {
+                    *Texts(set, i) = s.cells[static_cast<std::size_t>(i)];
+                }
+            } else if (s.shapeType == 0) {
                 SerializePage(s.shape, set, save);
             } else {
                 SerializeShape(s.shape, set, save);

@@ -30,8 +30,15 @@ struct LayoutShape {
     long page = 0;         // from 1
     short shapeType = 0;   // VisEquipment's codes; 0 for a page's own sheet
     long shapeIndex = 0;   // the shape's number on its page
-    std::string name;      // the name it was drawn with
+    std::string name;      // the name it was drawn with; lines keep Visio's
+    // The shape's eleven layout cells read already (in the order of LayoutCells), for shapes
+    // whose cells were read in bulk; empty: the store reads them with SerializeShape.
+    std::vector<CString> cells;
 };
+
+// The eleven cells a VisEquipment row keeps of a shape, in the order of its text columns
+// (Fill_visFillBkgnd to Text_visXFormPinY), as SerializeShape addresses them.
+const std::vector<VisioCellAddress>& LayoutCells();
 
 // A shape's place as its saved row gives it, in inches, where the row's formulas are numbers.
 struct SavedPlace {
@@ -56,7 +63,8 @@ public:
     // Step 2: answers the place the row gave, or nothing when the shape has no saved row.
     std::optional<SavedPlace> Restore(CVisioShape& shape, long page, short shapeType,
                                       long equipmentId);
-    // Step 3.
+    // Step 3: items and inventories through SerializeShape, page sheets through
+    // SerializePage, shapes whose cells were read already from those cells.
     void Store(std::vector<LayoutShape>& shapes);
 
     std::size_t SavedRows() const;
