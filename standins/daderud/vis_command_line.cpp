@@ -35,22 +35,37 @@ struct ActionOptions {
 };
 
 void AddProjectOptions(CLI::App* command, ActionOptions& options) {
-    command->add_option("--home", options.project.home,
-                        "Installation folder (default: the current project's)");
-    command->add_option("--project", options.project.projectFile,
-                        "Project file (default: the current project's)");
-    command->add_option("--projects-db", options.project.projectsDatabase,
-                        "Projects database (default: the current project's)");
-    command->add_option("--working", options.project.workingFolder,
-                        "Working project folder (default: work/ in the project folder)");
-    command->add_option("--language-db", options.project.languageDatabase,
-                        "Language database (default: language/English.mdb in the installation)");
-    command->add_option("--answer", options.answers,
-                        "Answer to the next question: yes, no, ok or cancel; repeat it for each "
-                        "question in turn");
-    command->add_option("--dialog-script", options.dialogScript,
-                        "Play the dialogs from this file of console commands (check, type, "
-                        "choose, tab, press, ...) instead of asking at the terminal");
+    command
+        ->add_option("--home", options.project.home,
+                     "Installation folder (default: the current project's)")
+        ->type_name("DIR");
+    command
+        ->add_option("--project", options.project.projectFile,
+                     "Project file (default: the current project's)")
+        ->type_name("FILE");
+    command
+        ->add_option("--projects-db", options.project.projectsDatabase,
+                     "Projects database (default: the current project's)")
+        ->type_name("FILE");
+    command
+        ->add_option("--working", options.project.workingFolder,
+                     "Working project folder (default: work/ in the project folder)")
+        ->type_name("DIR");
+    command
+        ->add_option("--language-db", options.project.languageDatabase,
+                     "Language database (default: language/English.mdb in the installation)")
+        ->type_name("FILE");
+    command
+        ->add_option("--answer", options.answers,
+                     "Answer to the next question: yes, no, ok or cancel; repeat it for each "
+                     "question in turn")
+        ->type_name("WORD")
+        ->allow_extra_args(false);
+    command
+        ->add_option("--dialog-script", options.dialogScript,
+                     "Play the dialogs from this file of console commands (check, type, "
+                     "choose, tab, press, ...) instead of asking at the terminal")
+        ->type_name("FILE");
 }
 
 // Where message boxes and dialogs go for one action: answers and a dialog script given on the
@@ -147,7 +162,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
     std::string demoFolder = "daderud-demo";
     CLI::App* demo = app.add_subcommand(
         "demo", "Make a demo installation and project in DIR and make it the current project");
-    demo->add_option("DIR", demoFolder, "Folder of the demo (default: ./daderud-demo)");
+    demo->add_option("DIR", demoFolder, "Folder of the demo (default: ./daderud-demo)")
+        ->type_name("DIR");
     demo->footer(
         "Makes DIR/install (the add-ons, the layout database template, help, a language\n"
         "database), DIR/project (the project file Riverside.prj with about thirty equipment\n"
@@ -198,15 +214,21 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "block", "Generate, or open again, the block diagram of a process or a step");
     AddProjectOptions(blockCommand, blockOptions);
     CLI::Option* processOption =
-        blockCommand->add_option("--process", processId, "The process's identifier");
-    CLI::Option* stepOption = blockCommand->add_option("--step", stepId, "The step's identifier");
+        blockCommand->add_option("--process", processId, "The process's identifier")
+            ->type_name("ID");
+    CLI::Option* stepOption =
+        blockCommand->add_option("--step", stepId, "The step's identifier")->type_name("ID");
     processOption->excludes(stepOption);
-    blockCommand->add_option("--type", diagramType,
-                             "Diagram type: 2 or 6 a process, any other a step (default: 2 for a "
-                             "process, 3 for a step)");
-    blockCommand->add_option("--unit-procedure", block.unitProcedure,
-                             "Unit procedure whose label captions a step of a type other than "
-                             "2, 3, 6 and 7");
+    blockCommand
+        ->add_option("--type", diagramType,
+                     "Diagram type: 2 or 6 a process, any other a step (default: 2 for a "
+                     "process, 3 for a step)")
+        ->type_name("N");
+    blockCommand
+        ->add_option("--unit-procedure", block.unitProcedure,
+                     "Unit procedure whose label captions a step of a type other than "
+                     "2, 3, 6 and 7")
+        ->type_name("ID");
     blockCommand->add_flag("--open", block.open,
                            "Open the drawing saved by an earlier run instead of generating it");
     blockCommand->footer(
