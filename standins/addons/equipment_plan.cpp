@@ -14,9 +14,9 @@ constexpr double kColumnPitch = 3.6;  // plus the block-to-block spacing
 constexpr double kRowPitch = 2.1;     // plus the block-to-block spacing
 constexpr double kBoxWidth = 1.2;
 constexpr double kBoxHeight = 0.9;
-constexpr double kInventoryWidth = 1.0;
+constexpr double kInventoryWidth = 1.3;
 constexpr double kInventoryHeight = 0.45;
-constexpr double kInventoryOffset = 1.55;  // from the item's centre to the inventory's
+constexpr double kInventoryOffset = 1.7;  // from the item's centre to the inventory's
 
 std::string NumberText(double value) {
     char text[32];
@@ -326,7 +326,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                 box.text = s->material.empty() ? s->name : s->material;
                 box.fill = "RGB(255,255,255)";
                 box.labelPos = 4;
-                box.fontSize = std::min(o.m_font_size, 9.0);
+                box.fontSize = std::min(o.m_font_size, 8.0);
                 c.from = static_cast<int>(page.boxes.size());
                 page.boxes.push_back(std::move(box));
             } else if (inventory && c.to < 0 && c.from >= 0) {
@@ -342,7 +342,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                 box.text = s->material.empty() ? s->name : s->material;
                 box.fill = "RGB(255,255,255)";
                 box.labelPos = 4;
-                box.fontSize = std::min(o.m_font_size, 9.0);
+                box.fontSize = std::min(o.m_font_size, 8.0);
                 c.to = static_cast<int>(page.boxes.size());
                 page.boxes.push_back(std::move(box));
             }
@@ -490,6 +490,7 @@ std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
         }
     }
     std::vector<ConnectorEnds> result(page.connectors.size());
+    std::vector<double> endOffset(page.connectors.size(), 0.0);
     // Spread the ends that meet one side of one box.
     std::map<std::pair<int, int>, std::vector<std::size_t>> bySide;
     for (std::size_t e = 0; e < ends.size(); ++e) {
@@ -533,9 +534,12 @@ std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
             ConnectorEnds& r = result[end.connector];
             (end.begin ? r.beginX : r.endX) = x;
             (end.begin ? r.beginY : r.endY) = y;
+            if (!end.begin) {
+                endOffset[end.connector] = offset;
+            }
         }
     }
-    // Free ends: a utility comes from above left of its item, an input without its inventory
+    // Free ends: a utility comes from above its item, an input without its inventory
     // from the left, an output without its inventory leaves upwards (or downwards).
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         const PlanConnector& c = page.connectors[i];
@@ -543,8 +547,9 @@ std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
         if (c.from < 0 && c.to >= 0) {
             const PlanBox& b = page.boxes[static_cast<std::size_t>(c.to)];
             if (c.kind == 3) {
-                r.beginX = num(b.x - b.width / 2 - 0.7);
-                r.beginY = num(b.Top() + 0.6);
+                // Straight down onto the top of the item, where its end stands.
+                r.beginX = num(b.x + endOffset[i]);
+                r.beginY = num(b.Top() + 0.9);
             } else {
                 r.beginX = num(b.Left() - 1.1);
                 r.beginY = num(b.y);
