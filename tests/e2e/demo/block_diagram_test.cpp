@@ -67,7 +67,10 @@ TEST_F(DemoBlockDiagramTest, AProcessDiagramIsGeneratedThenOpenedAgain) {
     ASSERT_EQ(0, run.status) << run.out << run.err;
     EXPECT_NE(std::string::npos, run.out.find("Block diagram opened: " + file.string()));
     EXPECT_EQ(1, AddonRuns("Daderud 38.0 BlockDiagrams", "-> exit 0"));
-    EXPECT_EQ(1, Log().Count("call Documents.Open call"));
+    const std::vector<std::string> opens = Log().Texts("call Documents.Open call");
+    ASSERT_EQ(1u, opens.size());
+    EXPECT_NE(std::string::npos, opens[0].find("Process_1_Block_Diagram.vsd")) << opens[0];
+    EXPECT_EQ("-> 0x00000000", opens[0].substr(opens[0].size() - 13)) << opens[0];
     EXPECT_EQ(std::string::npos, run.err.find("---")) << "no message expected: " << run.err;
 }
 
