@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/settings.h"
-#include "platform/com/com_bus.h"
+#include "bench/visio_bench_environment.h"
 #include "platform/com/com_runtime.h"
 #include "src/visio/visio_wrappers.h"
 
@@ -28,62 +27,6 @@ extern char** environ;
 namespace {
 
 constexpr int kCells = 1000;
-
-// A private dbus-daemon for the run, and a registry folder of its own.
-class BenchEnvironment {
-public:
-    BenchEnvironment() {
-        char pattern[] = "/tmp/daderud-visio-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        m_registry =
-            std::make_unique<ScopedSetting>("DADERUD_REGISTRY_DIR", (m_dir / "registry").string());
-        const std::filesystem::path config = m_dir / "bus.conf";
-        std::ofstream(config) << com_internal::BusConfiguration(m_dir / "bus.socket");
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            std::abort();
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        const std::string configArg = "--config-file=" + config.string();
-        const char* argv[] = {
-            "/usr/bin/dbus-daemon", configArg.c_str(),   "--nofork", "--nopidfile",
-            "--nosyslog",           "--print-address=1", nullptr};
-        posix_spawn(&m_bus, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string address;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') {
-            address += c;
-        }
-        close(out[0]);
-        m_address = std::make_unique<ScopedSetting>("DADERUD_BUS_ADDRESS", address);
-        const char* reg[] = {DADERUD_VISIO_PATH, "/RegServer", nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        posix_spawn(&pid, DADERUD_VISIO_PATH, nullptr, nullptr, const_cast<char**>(reg), environ);
-        waitpid(pid, &status, 0);
-        CoInitialize(nullptr);
-    }
-
-    ~BenchEnvironment() {
-        CoUninitialize();
-        if (m_bus > 0) {
-            kill(m_bus, SIGTERM);
-            waitpid(m_bus, nullptr, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-
-private:
-    std::filesystem::path m_dir;
-    std::unique_ptr<ScopedSetting> m_registry;
-    std::unique_ptr<ScopedSetting> m_address;
-    pid_t m_bus = 0;
-};
 
 // The stand-in with one page of drawn shapes and the addresses of 1,000 of their cells.
 struct Drawing {
@@ -125,7 +68,7 @@ struct Drawing {
 };
 
 Drawing& TheDrawing() {
-    static BenchEnvironment environment;
+    static VisioBenchEnvironment environment(DADERUD_VISIO_PATH);
     static Drawing drawing;
     return drawing;
 }

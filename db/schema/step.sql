@@ -31,10 +31,23 @@ CREATE TABLE [Step] (
     [ProductYield]            REAL
 );
 
--- Type and ID select the rows; the component reads Label and UnitProcedureName.
+-- Type and ID select the rows; the component reads Label and UnitProcedureName. A step's unit
+-- procedures are the rows of Type 'Unit Procedure', ID being the unit procedure's identifier.
 CREATE TABLE [TextRecipe] (
     [Type]              TEXT,
     [ID]                INTEGER,  -- Long Integer
     [Label]             TEXT,
     [UnitProcedureName] TEXT
+);
+
+-- The operations of the step's unit procedures, in the order they run. The block diagram of a
+-- step shows these.
+CREATE TABLE [Operation] (
+    [OperationID]     INTEGER,  -- Long Integer
+    [UnitProcedureID] INTEGER,  -- Long Integer: the ID of the unit procedure's TextRecipe row
+    [OperationOrder]  INTEGER,  -- Integer, from 1 within the unit procedure
+    [OperationName]   TEXT,
+    [OperationType]   TEXT,     -- "Charge", "Heat", "React", "Transfer", ...
+    [EquipmentName]   TEXT,
+    [DurationMinutes] REAL
 );

@@ -99,3 +99,50 @@ CString WindowsPathOf(const std::filesystem::path& nativePath) {
     }
     return result;
 }
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path FindPathIgnoringCase(const std::filesystem::path& nativePath) {
+    std::error_code ec;
+    if (nativePath.empty() || std::filesystem::exists(nativePath, ec)) {
+        return nativePath;
+    }
+    std::filesystem::path found = nativePath.root_path();
+    for (const std::filesystem::path& part : nativePath.relative_path()) {
+        const std::filesystem::path exact = found / part;
+        if (part == "." || part == ".." || std::filesystem::exists(exact, ec)) {
+            found = exact;
+            continue;
+        }
+        std::vector<std::filesystem::path> matches;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 found.empty() ? std::filesystem::path(".") : found, ec)) {
+            if (SameIgnoringCase(entry.path().filename().string(), part.string())) {
+                matches.push_back(entry.path().filename());
+            }
+        }
+        if (matches.empty()) {
+            return nativePath;
+        }
+        std::sort(matches.begin(), matches.end());
+        found /= matches.front();
+    }
+    return found;
+}

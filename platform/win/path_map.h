@@ -22,3 +22,10 @@ std::filesystem::path DriveRoot(char16_t letter);
 // with "\" separators; with the drive table's defaults every absolute path is on "Z:". A path
 // that no drive holds keeps its names, "\"-separated, without a drive.
 CString WindowsPathOf(const std::filesystem::path& nativePath);
+
+// The file or folder a native path names as Windows' file system finds it, where letter case
+// does not matter: each name of the path that does not exist as written is matched, among the
+// entries of its folder, without regard to the case of ASCII letters (the first match in the
+// folder's sorted order). Answers the path as written when it exists, or when a name has no
+// match.
+std::filesystem::path FindPathIgnoringCase(const std::filesystem::path& nativePath);

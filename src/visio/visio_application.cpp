@@ -27,3 +27,20 @@ HRESULT CVisioApplication::ActiveDocument(CVisioDocument& document) const {
 HRESULT CVisioApplication::ActivePage(CVisioPage& page) const {
     return GetObject(u"ActivePage", page);
 }
+
+HRESULT CVisioApplication::getProcessID(long& id) const {
+    id = 0;
+    CComVariant result;
+    HRESULT hr = Invoke(u"ProcessID", DISPATCH_PROPERTYGET, nullptr, 0, &result);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (result.vt == VT_I4) {
+        id = result.lVal;
+    } else if (result.vt == VT_I2) {
+        id = result.iVal;
+    } else {
+        return DISP_E_TYPEMISMATCH;
+    }
+    return S_OK;
+}

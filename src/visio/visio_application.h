@@ -12,6 +12,8 @@ public:
     HRESULT getAddonPaths(CComBSTR& paths) const;
     HRESULT putAddonPaths(const CComBSTR& paths) const;
     HRESULT Quit() const;
+    // The number of Visio's process.
+    HRESULT getProcessID(long& id) const;
     HRESULT Addons(CVisioAddons& addons) const;
     HRESULT Documents(CVisioDocuments& documents) const;
     // The drawing and the page shown in Visio's window.

@@ -4,11 +4,13 @@
 
 // Sections.
 inline constexpr short visSectionObject = 1;
+inline constexpr short visSectionCharacter = 3;
 
 // Rows of the object section.
 inline constexpr short visRowXFormOut = 1;
 inline constexpr short visRowLine = 2;
 inline constexpr short visRowFill = 3;
+inline constexpr short visRowXForm1D = 4;
 inline constexpr short visRowPage = 10;
 inline constexpr short visRowTextXForm = 12;
 
@@ -25,6 +27,19 @@ inline constexpr short visXFormAngle = 6;
 inline constexpr short visLineWeight = 0;
 inline constexpr short visLineColor = 1;
 inline constexpr short visLinePattern = 2;
+inline constexpr short visLineRounding = 3;
+inline constexpr short visLineBeginArrow = 5;
+inline constexpr short visLineEndArrow = 6;
+
+// Columns of the end points row of a one-dimensional shape.
+inline constexpr short vis1DBeginX = 0;
+inline constexpr short vis1DBeginY = 1;
+inline constexpr short vis1DEndX = 2;
+inline constexpr short vis1DEndY = 3;
+
+// Columns of the first row of the character section.
+inline constexpr short visCharacterColor = 1;
+inline constexpr short visCharacterSize = 7;
 
 // Columns of the fill format row.
 inline constexpr short visFillForegnd = 0;

@@ -10,9 +10,12 @@
 #include "platform/afx/app.h"
 #include "src/host/vis_instance.h"
 
+// The host initialises OLE on its thread for its whole run, as the host application does at
+// start, so that the component finds COM ready and a message filter in place.
 class DaderudHost {
 public:
     DaderudHost();
+    ~DaderudHost();
     DaderudHost(const DaderudHost&) = delete;
     DaderudHost& operator=(const DaderudHost&) = delete;
 

@@ -78,7 +78,7 @@ std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths) {
         if (entry.IsEmpty()) {
             continue;
         }
-        for (const auto& program : ProgramsUnder(MapWindowsPath(entry))) {
+        for (const auto& program : ProgramsUnder(FindPathIgnoringCase(MapWindowsPath(entry)))) {
             std::u16string name = AddonNameOf(program);
             const bool known = std::any_of(addons.begin(), addons.end(), [&](const AddonEntry& a) {
                 return SameAddonName(a.name, name);

@@ -16,9 +16,10 @@ struct AddonEntry {
 };
 
 // The path's entries are Windows paths separated by ";" (blank entries are skipped), mapped
-// through the drive table. The add-ons come in the order of the path's entries, each folder's
-// files in the order of their paths; a name found again later is left out. Folders that are
-// missing or cannot be read give nothing.
+// through the drive table and found as Windows finds them, whatever the letter case of their
+// names (the launch writes the path in lower case). The add-ons come in the order of the path's
+// entries, each folder's files in the order of their paths; a name found again later is left out.
+// Folders that are missing or cannot be read give nothing.
 std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths);
 
 // The add-on's name of a file name.

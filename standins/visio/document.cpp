@@ -1,5 +1,6 @@
 #include "standins/visio/document.h"
 
+#include <cctype>
 #include <vector>
 
 #include "platform/afx/cstring.h"
@@ -9,20 +10,26 @@ namespace visio_standin {
 
 namespace {
 
-// The rows a sheet of a kind has, with the default formulas of their cells.
+// The rows a sheet of a kind has, with the default formulas of their cells; a null formula
+// marks a column the row does not have.
 struct RowDefaults {
     short row;
     std::vector<const char*> formulas;
+    short section = drawing::kSectionObject;
 };
 
 const std::vector<RowDefaults>& ShapeRows() {
     static const std::vector<RowDefaults> rows = {
         {drawing::kRowXFormOut,
          {"0 in", "0 in", "1 in", "1 in", "Width*0.5", "Height*0.5", "0 deg"}},
-        {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2"}},
+        {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2", "0", "0"}},
         {drawing::kRowFill, {"1", "0", "1", "0", "1", "0"}},
         {drawing::kRowTextXForm,
          {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5"}},
+        // The first row of the character section: the text's colour and size.
+        {0,
+         {nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
+         drawing::kSectionCharacter},
     };
     return rows;
 }
@@ -43,7 +50,7 @@ const std::vector<RowDefaults>& SheetRows() {
 
 const char* DefaultIn(const std::vector<RowDefaults>& rows, CellAddress address) {
     for (const RowDefaults& r : rows) {
-        if (r.row == address.row) {
+        if (r.section == address.section && r.row == address.row) {
             return address.column >= 0 &&
                            static_cast<std::size_t>(address.column) < r.formulas.size()
                        ? r.formulas[static_cast<std::size_t>(address.column)]
@@ -88,9 +95,6 @@ bool SheetRef::HasCell(CellAddress address) const {
     if (cells().count(address) != 0) {
         return true;
     }
-    if (address.section != drawing::kSectionObject) {
-        return false;
-    }
     if (isPageSheet()) {
         return DefaultIn(SheetRows(), address) != nullptr;
     }
@@ -117,7 +121,35 @@ std::string SheetRef::Formula(CellAddress address) const {
 }
 
 void SheetRef::SetFormula(CellAddress address, std::string formula) const {
+    drawing::DrawingShape* line = shape();
+    if (line != nullptr && line->kind == drawing::ShapeKind::Line &&
+        address.section == drawing::kSectionObject && address.row == drawing::kRowXForm1D &&
+        (address.column == drawing::kBeginX.column || address.column == drawing::kEndX.column)) {
+        const int glued = GluedShapeOf(formula);
+        const int target = glued != line->id && page().FindShape(glued) != nullptr ? glued : 0;
+        (address.column == drawing::kBeginX.column ? line->beginConnectedTo
+                                                   : line->endConnectedTo) = target;
+    }
     cells()[address] = std::move(formula);
+}
+
+int GluedShapeOf(std::string_view formula) {
+    constexpr std::string_view kSheet = "Sheet.";
+    const std::size_t at = formula.find(kSheet);
+    if (at == std::string_view::npos ||
+        (at > 0 && (std::isalnum(static_cast<unsigned char>(formula[at - 1])) != 0 ||
+                    formula[at - 1] == '_'))) {
+        return 0;
+    }
+    int id = 0;
+    std::size_t i = at + kSheet.size();
+    const std::size_t digits = i;
+    while (i < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i])) != 0 &&
+           id < 100000) {
+        id = id * 10 + (formula[i] - '0');
+        ++i;
+    }
+    return i > digits && i < formula.size() && formula[i] == '!' ? id : 0;
 }
 
 std::u16string Utf16(const std::string& text) {

@@ -7,9 +7,15 @@
 //
 // Which cells a sheet has: the cells it holds, and the rows Visio gives every sheet of its kind
 // in the object section (section 1): a shape has the transform (row 1, columns 0-6), line
-// (row 2, 0-4), fill (row 3, 0-5) and text transform (row 12, 0-5) rows, a line also its end
+// (row 2, 0-6), fill (row 3, 0-5) and text transform (row 12, 0-5) rows, a line also its end
 // points (row 4, 0-3), and a page's sheet the page properties (row 10, 0-7). A cell of those
-// rows that holds no formula reads as the formula Visio gives it by default.
+// rows that holds no formula reads as the formula Visio gives it by default. A drawn shape also
+// has the text's colour and size in the first row of the character section (section 3, row 0,
+// columns 1 and 7).
+//
+// A line is glued to a shape as in Visio: by an end point whose formula refers to a cell of
+// that shape ("Sheet.4!PinX"). Writing the BeginX or EndX formula of a line glues that end to
+// the shape it names, or unglues it when it names none of the page's other shapes.
 
 #include <memory>
 #include <optional>
@@ -61,6 +67,10 @@ private:
     std::size_t m_page;
     int m_id;
 };
+
+// The number of the shape whose cell a formula names first ("Sheet.4!PinX" names 4); 0 when it
+// names none.
+int GluedShapeOf(std::string_view formula);
 
 // Texts between the automation objects (UTF-16) and the drawing (UTF-8).
 std::u16string Utf16(const std::string& text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -76,6 +77,33 @@ TEST(WindowsPathOf, APathOnNoDriveKeepsItsNames) {
     EXPECT_EQ(CString(u"\\opt\\x"), WindowsPathOf("/opt/x"));
     EXPECT_EQ(CString(u"Z:\\x"), WindowsPathOf("/jail/x"));
     EXPECT_EQ(std::filesystem::path("/opt/x"), MapWindowsPath(WindowsPathOf("/opt/x")));
+}
+
+}  // namespace
+
+namespace {
+
+// Names are found whatever their letter case, as on Windows: each missing name is matched in
+// its folder, and a path with a name that matches nothing comes back as written.
+TEST(FindPathIgnoringCase, FindsEachNameWhateverItsCase) {
+    daderud_test::TempDir dir;
+    std::filesystem::create_directories(dir / "Demo" / "Install" / "bin");
+    daderud_test::WriteFileBytes(dir / "Demo" / "Install" / "bin" / "Add-On", "x");
+    const std::filesystem::path base = dir.path();
+    const struct {
+        std::filesystem::path asked;
+        std::filesystem::path found;
+    } cases[] = {
+        {base / "demo" / "install" / "bin", base / "Demo" / "Install" / "bin"},
+        {base / "DEMO" / "INSTALL" / "BIN" / "add-on",
+         base / "Demo" / "Install" / "bin" / "Add-On"},
+        {base / "Demo" / "Install", base / "Demo" / "Install"},
+        {base / "demo" / "missing" / "bin", base / "demo" / "missing" / "bin"},
+        {std::filesystem::path(), std::filesystem::path()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.found, FindPathIgnoringCase(c.asked)) << c.asked;
+    }
 }
 
 }  // namespace

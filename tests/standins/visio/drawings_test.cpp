@@ -14,6 +14,8 @@
 #include "platform/com/guid.h"
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
+#include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/vsdx.h"
 #include "standins/visio/visio_registration.h"
 #include "tests/support/visio_model_fixture.h"
 
@@ -106,6 +108,59 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     short id = 0;
     EXPECT_EQ(S_OK, box.getID(id));
     EXPECT_EQ(2, id);
+}
+
+// A line is glued by its end points' formulas, as in Visio: the saved file connects it to the
+// shapes its BeginX and EndX name, and a formula naming no other shape unglues the end. The
+// text cells of a drawn shape (colour and size, in the character section) are kept too.
+TEST_F(VisioDrawingsTest, LinesAreGluedByTheShapesTheirEndFormulasName) {
+    Start();
+    CVisioDocument doc;
+    ASSERT_EQ(S_OK, Documents().Add(CComBSTR(u""), doc));
+    CVisioPages pages;
+    ASSERT_EQ(S_OK, doc.Pages(pages));
+    CVisioPage page;
+    ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
+    CVisioShape a, b, line, loose;
+    ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 2, 2, a));
+    ASSERT_EQ(S_OK, page.DrawRectangle(4, 1, 5, 2, b));
+    ASSERT_EQ(S_OK, page.DrawLine(2, 1.5, 4, 1.5, line));
+    ASSERT_EQ(S_OK, page.DrawLine(0, 0, 1, 1, loose));
+    const VisioShapeCellAddress cells[] = {{3, 1, 4, 0}, {3, 1, 4, 1}, {3, 1, 4, 2},
+                                           {3, 1, 4, 3}, {3, 1, 2, 6}, {4, 1, 4, 0},
+                                           {4, 1, 4, 2}, {1, 3, 0, 7}, {1, 3, 0, 1}};
+    const std::vector<CComBSTR> formulas = {CComBSTR(u"Sheet.1!PinX+Sheet.1!Width*0.5"),
+                                            CComBSTR(u"Sheet.1!PinY"),
+                                            CComBSTR(u"Sheet.2!PinX-Sheet.2!Width*0.5"),
+                                            CComBSTR(u"Sheet.2!PinY"),
+                                            CComBSTR(u"13"),
+                                            CComBSTR(u"Sheet.9!PinX"),
+                                            CComBSTR(u"MySheet.1!PinX"),
+                                            CComBSTR(u"9 pt"),
+                                            CComBSTR(u"RGB(0,0,255)")};
+    ASSERT_EQ(S_OK, page.SetFormulas(cells, formulas));
+
+    const std::filesystem::path file = m_dir / "glued.vsdx";
+    ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(file))));
+    drawing::Drawing saved;
+    const drawing::FileResult read = drawing::LoadVsdx(file.string(), saved);
+    ASSERT_TRUE(read.ok()) << read.message;
+    const drawing::DrawingPage& p = saved.pages.at(0);
+    EXPECT_EQ(1, p.FindShape(3)->beginConnectedTo);
+    EXPECT_EQ(2, p.FindShape(3)->endConnectedTo);
+    EXPECT_EQ(0, p.FindShape(4)->beginConnectedTo);
+    EXPECT_EQ(0, p.FindShape(4)->endConnectedTo);
+    EXPECT_EQ("13", *p.FindShape(3)->Formula(drawing::CellAddress{1, 2, 6}));
+    EXPECT_EQ("9 pt", *p.FindShape(1)->Formula(drawing::kCharSize));
+    EXPECT_EQ("RGB(0,0,255)", *p.FindShape(1)->Formula(drawing::kCharColor));
+
+    // Rewriting an end point with a plain number unglues it.
+    const VisioShapeCellAddress begin[] = {{3, 1, 4, 0}};
+    ASSERT_EQ(S_OK, page.SetFormulas(begin, std::vector<CComBSTR>{CComBSTR(u"2.5")}));
+    ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(file))));
+    ASSERT_TRUE(drawing::LoadVsdx(file.string(), saved).ok());
+    EXPECT_EQ(0, saved.pages.at(0).FindShape(3)->beginConnectedTo);
+    EXPECT_EQ(2, saved.pages.at(0).FindShape(3)->endConnectedTo);
 }
 
 TEST_F(VisioDrawingsTest, AFileItCannotReadFailsWithItsCodeAndOpensNothing) {

@@ -1,0 +1,50 @@
+-- A project file: the launch option of the equipment diagram and the plant model that the
+-- equipment-diagram add-on draws.
+
+-- One row per option, as in the layout database; the launch sequence reads "m_show_launch".
+CREATE TABLE [VisOptions] (
+    [Property] TEXT,
+    [Value]    TEXT
+);
+
+-- One row: the project's name and where the plant stands.
+CREATE TABLE [Project] (
+    [ProjectName] TEXT,
+    [Site]        TEXT,
+    [Description] TEXT  -- Memo
+);
+
+-- The plant's equipment items.
+CREATE TABLE [Equipment] (
+    [EquipmentID]      INTEGER,  -- Long Integer
+    [EquipmentName]    TEXT,     -- the tag, such as "R-101"
+    [EquipmentClass]   TEXT,     -- "Reactor", "Receiver", "Filter", ...
+    [Capacity]         REAL,
+    [CapacityUnit]     TEXT,     -- "L", "m2", "kg/h"
+    [HeatTransferArea] REAL,     -- square metres; 0 when the item has none
+    [Material]         TEXT,     -- material of construction
+    [LiningMaterial]   TEXT      -- empty when unlined
+);
+
+-- The steps of the project's processes, in the order the plant runs them.
+CREATE TABLE [ProjectStep] (
+    [StepID]      INTEGER,  -- Long Integer
+    [ProcessID]   INTEGER,  -- Long Integer
+    [ProcessName] TEXT,
+    [StepOrder]   INTEGER,  -- Integer, from 1 within the process
+    [StepName]    TEXT
+);
+
+-- The streams between equipment items, each of one kind: 0 input, 1 output, 2 intermediate,
+-- 3 utility. An input comes from inventory (source 0), an output goes to inventory
+-- (destination 0).
+CREATE TABLE [Stream] (
+    [StreamID]               INTEGER,  -- Long Integer
+    [StreamName]             TEXT,
+    [StreamKind]             INTEGER,  -- Integer
+    [SourceEquipmentID]      INTEGER,  -- Long Integer
+    [DestinationEquipmentID] INTEGER,  -- Long Integer
+    [StepID]                 INTEGER,  -- Long Integer
+    [PrimaryMaterial]        TEXT,
+    [FlowRate]               REAL      -- litres per hour
+);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# From a fresh clone to two diagrams: installs what the build needs, builds the default preset,
+# makes the demo installation and project (daderud-vis demo), then draws the equipment diagram
+# and the block diagrams of process 1 and of step 102 through the whole road the host takes:
+# the registry parameters, the launch sequence, Visio (the stand-in), the add-on, the drawing
+# saved in the project. Prints where the drawings and their SVG previews are.
+#
+#   scripts/demo.sh [DIR]     the demo goes to DIR (default: build/demo)
+#
+# Works without a display (message boxes are answered on the console) and without a session
+# bus (a private one is started), and may be run again: the demo is made anew each time. The
+# Visio stand-in keeps running afterwards, as Visio does, and the next action finds it again
+# (with its add-ons path right already, so no restart question comes then).
+# JOBS sets the build's parallelism (default: every processor).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/install-deps.sh
+
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+
+demo=${1:-$root/build/demo}
+vis=$root/build/default/standins/daderud/daderud-vis
+
+echo
+echo "=== daderud-vis demo $demo"
+"$vis" demo "$demo"
+echo
+echo "=== daderud-vis equipment --answer yes"
+# The demo leaves Visio's add-ons path holding the development folder: the first diagram puts it
+# right and asks to restart Visio, which --answer yes accepts.
+"$vis" equipment --answer yes
+echo
+echo "=== daderud-vis block --process 1"
+"$vis" block --process 1
+echo
+echo "=== daderud-vis block --step 102"
+"$vis" block --step 102
+echo
+echo "=== daderud-vis block --process 1 --open"
+"$vis" block --process 1 --open

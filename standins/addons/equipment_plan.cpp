@@ -1,0 +1,564 @@
+#include "standins/addons/equipment_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double kMargin = 0.75;
+constexpr double kHeaderRoom = 0.9;
+constexpr double kColumnPitch = 3.6;  // plus the block-to-block spacing
+constexpr double kRowPitch = 2.1;     // plus the block-to-block spacing
+constexpr double kBoxWidth = 1.2;
+constexpr double kBoxHeight = 0.9;
+constexpr double kInventoryWidth = 1.3;
+constexpr double kInventoryHeight = 0.45;
+constexpr double kInventoryOffset = 1.7;  // from the item's centre to the inventory's
+
+std::string NumberText(double value) {
+    char text[32];
+    if (value == std::floor(value) && std::fabs(value) < 1e9) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.4g", value);
+    }
+    return text;
+}
+
+bool HasArea(const std::string& cls) {
+    static const std::set<std::string> classes = {"Condenser", "Heat exchanger", "Reboiler",
+                                                  "Filter",    "Nutsche filter", "Filter press"};
+    return classes.count(cls) != 0;
+}
+
+std::string ClassFill(const std::string& cls) {
+    static const std::map<std::string, std::string> fills = {
+        {"Reactor", "RGB(198,219,239)"},        {"Receiver", "RGB(222,235,247)"},
+        {"Storage tank", "RGB(229,229,229)"},   {"Condenser", "RGB(253,208,162)"},
+        {"Heat exchanger", "RGB(253,208,162)"}, {"Reboiler", "RGB(253,174,107)"},
+        {"Nutsche filter", "RGB(199,233,192)"}, {"Filter press", "RGB(199,233,192)"},
+        {"Filter", "RGB(199,233,192)"},         {"Dryer", "RGB(254,230,206)"},
+        {"Centrifuge", "RGB(218,218,235)"},     {"Distillation column", "RGB(188,189,220)"},
+        {"Crystallizer", "RGB(158,202,225)"},   {"Scrubber", "RGB(217,217,217)"},
+        {"Mixer", "RGB(204,235,197)"},          {"Pump", "RGB(255,255,204)"},
+    };
+    auto it = fills.find(cls);
+    return it == fills.end() ? "RGB(240,240,240)" : it->second;
+}
+
+// How much larger than the usual item an item is drawn, from its capacity.
+double SizeFactor(const PlantEquipment& e, bool scale) {
+    if (!scale || e.capacity <= 0) {
+        return 1;
+    }
+    static const std::map<std::string, double> usual = {
+        {"L", 2500}, {"m2", 6}, {"kg/h", 500}, {"m3/h", 10}};
+    auto it = usual.find(e.capacityUnit);
+    if (it == usual.end()) {
+        return 1;
+    }
+    return std::clamp(std::pow(e.capacity / it->second, 0.25), 0.7, 1.45);
+}
+
+std::string EquipmentLabel(const PlantEquipment& e, const COptions& o) {
+    std::vector<std::string> lines;
+    if (o.m_show_name) {
+        lines.push_back(e.name);
+    }
+    if (o.m_show_class) {
+        lines.push_back(e.equipmentClass);
+    }
+    if (o.m_show_capacity && e.capacity > 0) {
+        lines.push_back(NumberText(e.capacity) + " " + e.capacityUnit);
+    }
+    if (o.m_show_area_he && HasArea(e.equipmentClass) && e.area > 0) {
+        lines.push_back(NumberText(e.area) + " m\u00b2");
+    }
+    if (o.m_show_material && !e.material.empty()) {
+        lines.push_back(e.material);
+    }
+    if (o.m_show_lining_material && !e.lining.empty()) {
+        lines.push_back(e.lining + " lining");
+    }
+    std::string text;
+    for (const std::string& l : lines) {
+        text += (text.empty() ? "" : "\n") + l;
+    }
+    return text;
+}
+
+std::string FlowText(double litresPerHour, int unit) {
+    if (unit == 2) {
+        return NumberText(litresPerHour / 1000) + " m\u00b3/h";
+    }
+    return NumberText(litresPerHour) + " L/h";
+}
+
+std::string StreamLabel(const PlantStream& s, const CStreamOptions& o) {
+    std::vector<std::string> parts;
+    if (o.m_label_opnum) {
+        parts.push_back("S" + std::to_string(s.id));
+    }
+    if (o.m_label_opname && !s.name.empty()) {
+        parts.push_back(s.name);
+    }
+    if (o.m_label_conts && !s.material.empty()) {
+        parts.push_back(s.material);
+    }
+    if (o.m_flow_rate && s.flowRate > 0) {
+        parts.push_back(FlowText(s.flowRate, o.m_flow_unit));
+    }
+    std::string text;
+    for (const std::string& p : parts) {
+        text += (text.empty() ? "" : " ") + p;
+    }
+    return text;
+}
+
+// The steps of each page, in plant order.
+std::vector<std::vector<const PlantStep*>> PageSteps(const PlantModel& model, const COptions& o) {
+    std::vector<std::vector<const PlantStep*>> pages;
+    if (!o.m_sep_bystep) {
+        pages.emplace_back();
+        for (const PlantStep& s : model.steps) {
+            pages.back().push_back(&s);
+        }
+        return pages;
+    }
+    const std::size_t perPage = static_cast<std::size_t>(std::max(1, o.m_max_steps));
+    for (const PlantStep& s : model.steps) {
+        if (pages.empty() || pages.back().size() >= perPage ||
+            pages.back().back()->process != s.process) {
+            pages.emplace_back();
+        }
+        pages.back().push_back(&s);
+    }
+    return pages;
+}
+
+std::string PageName(const std::vector<const PlantStep*>& steps, const PlantModel& model,
+                     const COptions& o, std::set<std::string>& used) {
+    std::string name;
+    if (!o.m_sep_bystep || steps.empty()) {
+        name = model.projectName.empty() ? "Plant" : model.projectName;
+    } else {
+        name = steps.front()->processName;
+        const long process = steps.front()->process;
+        const auto all = std::count_if(model.steps.begin(), model.steps.end(),
+                                       [&](const PlantStep& s) { return s.process == process; });
+        if (static_cast<std::size_t>(all) != steps.size()) {
+            name += " (" + steps.front()->name;
+            if (steps.size() > 1) {
+                name += " to " + steps.back()->name;
+            }
+            name += ")";
+        }
+    }
+    std::string unique = name;
+    for (int n = 2; used.count(unique) != 0; ++n) {
+        unique = name + " " + std::to_string(n);
+    }
+    used.insert(unique);
+    return unique;
+}
+
+// Places a box beside an item in a lane (the inventories left or right of a column), below the
+// boxes already in that lane where it would overlap them.
+double FreeSlot(std::vector<double>& lane, double wanted) {
+    constexpr double kPitch = kInventoryHeight + 0.15;
+    double y = wanted;
+    // Each move goes a whole pitch below a box in the way, so y only falls and the loop ends
+    // below the lowest box at the latest.
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (double taken : lane) {
+            if (std::fabs(taken - y) < kPitch - 1e-6) {
+                y = taken - kPitch;
+                moved = true;
+            }
+        }
+    }
+    lane.push_back(y);
+    return y;
+}
+
+}  // namespace
+
+short StreamShapeType(int kind) {
+    switch (kind) {
+        case 0:
+            return 2;
+        case 1:
+            return 3;
+        case 3:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+short PlanBox::ShapeType() const {
+    switch (kind) {
+        case BoxKind::InputInventory:
+            return kShapeTypeInputInventory;
+        case BoxKind::OutputInventory:
+            return kShapeTypeOutputInventory;
+        default:
+            return kShapeTypeEquipment;
+    }
+}
+
+std::string PlanBox::Name() const {
+    return (kind == BoxKind::Equipment ? "Equipment." : "Inventory.") + std::to_string(id);
+}
+
+std::string PlanConnector::Name() const {
+    return "Stream." + std::to_string(streams.empty() ? 0 : streams.front());
+}
+
+EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
+    EquipmentPlan plan;
+    const auto groups = PageSteps(model, o);
+    std::set<long> joined;  // equipment some stream joins
+    for (const PlantStream& s : model.streams) {
+        joined.insert(s.source);
+        joined.insert(s.destination);
+    }
+    std::set<std::string> names;
+    const double columnPitch = kColumnPitch + o.m_alg_as;
+    const double rowPitch = kRowPitch + o.m_alg_as;
+
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto& steps = groups[g];
+        PlanPage page;
+        page.name = PageName(steps, model, o, names);
+        std::map<long, int> column;  // step id -> column
+        for (const PlantStep* s : steps) {
+            column.emplace(s->id, static_cast<int>(column.size()));
+        }
+        // The page's streams: those of its steps (all of them on a single page), of kinds shown.
+        std::vector<const PlantStream*> streams;
+        for (const PlantStream& s : model.streams) {
+            const bool onPage = !o.m_sep_bystep || column.count(s.step) != 0;
+            if (onPage && o.m_show_streams[s.kind]) {
+                streams.push_back(&s);
+            }
+        }
+        // Equipment in the column of the first step that uses it, in the order streams name it.
+        std::map<long, int> boxOf;
+        std::vector<int> rowsInColumn(column.size() + 1, 0);
+        auto place = [&](long id, int col) {
+            if (id == 0 || boxOf.count(id) != 0) {
+                return;
+            }
+            const PlantEquipment* e = model.FindEquipment(id);
+            if (e == nullptr) {
+                return;
+            }
+            PlanBox box;
+            box.kind = BoxKind::Equipment;
+            box.id = id;
+            const double f = SizeFactor(*e, o.m_scale_size);
+            box.width = kBoxWidth * f;
+            box.height = kBoxHeight * f;
+            box.x = col * columnPitch;
+            box.y = -rowsInColumn[static_cast<std::size_t>(col)]++ * rowPitch;
+            box.text = EquipmentLabel(*e, o);
+            box.fill = ClassFill(e->equipmentClass);
+            box.labelPos = o.m_label_pos;
+            box.fontSize = o.m_font_size;
+            boxOf[id] = static_cast<int>(page.boxes.size());
+            page.boxes.push_back(std::move(box));
+        };
+        for (const PlantStream* s : streams) {
+            auto it = column.find(s->step);
+            const int col = it == column.end() ? static_cast<int>(column.size()) : it->second;
+            place(s->source, col);
+            place(s->destination, col);
+        }
+        if (o.m_show_orphans && g + 1 == groups.size()) {
+            const int col = static_cast<int>(column.size());
+            for (const PlantEquipment& e : model.equipment) {
+                if (joined.count(e.id) == 0) {
+                    place(e.id, col);
+                }
+            }
+        }
+        // Connectors, combined by kind and ends where the kind's options ask for it, with the
+        // inventories their free ends stand for.
+        std::map<std::tuple<int, long, long>, int> combined;
+        std::map<int, std::vector<double>> leftLanes, rightLanes;  // by column
+        for (const PlantStream* s : streams) {
+            const CStreamOptions& so = o.m_streams[s->kind];
+            const std::string label = StreamLabel(*s, so);
+            const auto key = std::make_tuple(s->kind, s->source, s->destination);
+            if (so.m_combine_streams && s->source != 0 && s->destination != 0) {
+                if (auto it = combined.find(key); it != combined.end()) {
+                    PlanConnector& c = page.connectors[static_cast<std::size_t>(it->second)];
+                    c.streams.push_back(s->id);
+                    if (!label.empty()) {
+                        c.label += (c.label.empty() ? "" : "\n") + label;
+                    }
+                    continue;
+                }
+            }
+            PlanConnector c;
+            c.kind = s->kind;
+            c.streams.push_back(s->id);
+            c.label = label;
+            c.from = s->source != 0 ? boxOf.at(s->source) : -1;
+            c.to = s->destination != 0 ? boxOf.at(s->destination) : -1;
+            const bool inventory = o.m_show_inventory && s->kind != 3;
+            if (inventory && c.from < 0 && c.to >= 0) {
+                const PlanBox& to = page.boxes[static_cast<std::size_t>(c.to)];
+                PlanBox box;
+                box.kind = BoxKind::InputInventory;
+                box.id = s->id;
+                box.width = kInventoryWidth;
+                box.height = kInventoryHeight;
+                box.x = to.x - kInventoryOffset - to.width / 2 + kBoxWidth / 2;
+                box.y = FreeSlot(leftLanes[static_cast<int>(std::lround(to.x / columnPitch))],
+                                 to.y + 0.3);
+                box.text = s->material.empty() ? s->name : s->material;
+                box.fill = "RGB(255,255,255)";
+                box.labelPos = 4;
+                box.fontSize = std::min(o.m_font_size, 8.0);
+                c.from = static_cast<int>(page.boxes.size());
+                page.boxes.push_back(std::move(box));
+            } else if (inventory && c.to < 0 && c.from >= 0) {
+                const PlanBox& from = page.boxes[static_cast<std::size_t>(c.from)];
+                PlanBox box;
+                box.kind = BoxKind::OutputInventory;
+                box.id = s->id;
+                box.width = kInventoryWidth;
+                box.height = kInventoryHeight;
+                box.x = from.x + kInventoryOffset + from.width / 2 - kBoxWidth / 2;
+                box.y = FreeSlot(rightLanes[static_cast<int>(std::lround(from.x / columnPitch))],
+                                 from.y + 0.3);
+                box.text = s->material.empty() ? s->name : s->material;
+                box.fill = "RGB(255,255,255)";
+                box.labelPos = 4;
+                box.fontSize = std::min(o.m_font_size, 8.0);
+                c.to = static_cast<int>(page.boxes.size());
+                page.boxes.push_back(std::move(box));
+            }
+            if (c.from < 0 && c.to < 0) {
+                continue;  // a stream between two inventories has nothing to show here
+            }
+            combined[key] = static_cast<int>(page.connectors.size());
+            page.connectors.push_back(std::move(c));
+        }
+        // Into page coordinates: the content's top left corner at the margins.
+        double minX = 0, maxY = 0;
+        for (const PlanBox& b : page.boxes) {
+            minX = std::min(minX, b.Left() - (b.labelPos == 2 ? b.width * 1.2 : 0));
+            maxY = std::max(maxY, b.Top() + (b.labelPos == 1 ? 0.6 : 0));
+        }
+        double contentBottom = 0;
+        for (const PlanBox& b : page.boxes) {
+            contentBottom = std::min(contentBottom, b.Bottom() - (b.labelPos == 0 ? 0.8 : 0));
+        }
+        const double bottomRoom = 1.6;  // the title box and the stream table stand below
+        const double dx = kMargin + 0.4 - minX;
+        const double dy = bottomRoom + kMargin - contentBottom;
+        for (PlanBox& b : page.boxes) {
+            b.x += dx;
+            b.y += dy;
+        }
+        (void)maxY;
+        plan.pages.push_back(std::move(page));
+    }
+    for (std::size_t i = 0; i < plan.pages.size(); ++i) {
+        FitPage(plan.pages[i], model, static_cast<int>(i + 1), static_cast<int>(plan.pages.size()),
+                o);
+    }
+    return plan;
+}
+
+void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
+             const COptions& o) {
+    double maxX = 0, maxY = 0;
+    for (const PlanBox& b : page.boxes) {
+        maxX = std::max(maxX, b.Right() + (b.labelPos == 3 ? b.width * 1.2 : 0.3));
+        maxY = std::max(maxY, b.Top() + (b.labelPos == 1 ? 0.6 : 0));
+    }
+    // The stream table lists the page's connectors, one line per stream.
+    page.streamTable = PlanText{};
+    if (o.m_show_stream_table && !page.connectors.empty()) {
+        std::string text = "Streams";
+        int lines = 1;
+        for (const PlanConnector& c : page.connectors) {
+            for (long id : c.streams) {
+                auto it = std::find_if(model.streams.begin(), model.streams.end(),
+                                       [&](const PlantStream& s) { return s.id == id; });
+                if (it != model.streams.end()) {
+                    text += "\nS" + std::to_string(id) + "  " + it->name + "  " +
+                            FlowText(it->flowRate, o.m_streams[it->kind].m_flow_unit);
+                    ++lines;
+                }
+            }
+        }
+        page.streamTable.text = text;
+        page.streamTable.framed = true;
+        page.streamTable.width = 3.4;
+        page.streamTable.height = 0.2 * lines + 0.2;
+    }
+    double width = maxX + kMargin;
+    double height = maxY + kMargin + (o.m_show_header ? kHeaderRoom : 0);
+    const double titleWidth = 4.2, titleHeight = 1.1;
+    if (o.m_show_title_box) {
+        width = std::max(width, titleWidth + 2 * kMargin +
+                                    (page.streamTable.text.empty() ? 0 : page.streamTable.width));
+    }
+    if (!o.m_show_resize) {
+        width = std::max(width, 17.0);
+        height = std::max(height, 11.0);
+    }
+    page.width = std::ceil(width * 4) / 4;
+    page.height = std::ceil(height * 4) / 4;
+
+    page.header = PlanText{};
+    if (o.m_show_header) {
+        const std::string project = model.projectName.empty() ? "Project" : model.projectName;
+        page.header.text = project + " \u2013 Equipment diagram \u2013 " + page.name;
+        page.header.width = page.width - 2 * kMargin;
+        page.header.height = 0.5;
+        page.header.x = page.width / 2;
+        page.header.y = page.height - kMargin / 2 - 0.25;
+    }
+    page.titleBox = PlanText{};
+    if (o.m_show_title_box) {
+        page.titleBox.text = "Project: " + model.projectName + "\nSite: " + model.site + "\nPage " +
+                             std::to_string(pageNumber) + " of " + std::to_string(pageCount) +
+                             ": " + page.name + "\nEquipment diagram, Daderud 38.0";
+        page.titleBox.framed = true;
+        page.titleBox.width = titleWidth;
+        page.titleBox.height = titleHeight;
+        page.titleBox.x = page.width - kMargin - titleWidth / 2;
+        page.titleBox.y = kMargin / 2 + titleHeight / 2;
+    }
+    if (!page.streamTable.text.empty()) {
+        page.streamTable.x = kMargin + page.streamTable.width / 2;
+        page.streamTable.y = kMargin / 2 + page.streamTable.height / 2;
+    }
+}
+
+std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
+                                                const std::vector<short>& shapeIds,
+                                                const COptions& o) {
+    enum Side { Left, Right, Top, Bottom };
+    struct End {
+        int box;
+        Side side;
+        std::size_t connector;
+        bool begin;
+    };
+    std::vector<End> ends;
+    auto facing = [](const PlanBox& self, const PlanBox& other) {
+        const double dx = other.x - self.x;
+        const double dy = other.y - self.y;
+        if (std::fabs(dx) >= std::fabs(dy) * 0.5) {
+            return dx >= 0 ? Right : Left;
+        }
+        return dy >= 0 ? Top : Bottom;
+    };
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (c.from >= 0) {
+            const PlanBox& a = page.boxes[static_cast<std::size_t>(c.from)];
+            Side side = Right;
+            if (c.kind == 1 && a.kind == BoxKind::Equipment) {
+                side = o.m_output_bottom ? Bottom : Top;
+            } else if (c.to >= 0) {
+                side = facing(a, page.boxes[static_cast<std::size_t>(c.to)]);
+            }
+            ends.push_back(End{c.from, side, i, true});
+        }
+        if (c.to >= 0) {
+            const PlanBox& b = page.boxes[static_cast<std::size_t>(c.to)];
+            Side side = Left;
+            if (c.from >= 0) {
+                side = facing(b, page.boxes[static_cast<std::size_t>(c.from)]);
+            } else if (c.kind == 3) {
+                side = Top;
+            }
+            ends.push_back(End{c.to, side, i, false});
+        }
+    }
+    std::vector<ConnectorEnds> result(page.connectors.size());
+    std::vector<double> endOffset(page.connectors.size(), 0.0);
+    // Spread the ends that meet one side of one box.
+    std::map<std::pair<int, int>, std::vector<std::size_t>> bySide;
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+        bySide[{ends[e].box, ends[e].side}].push_back(e);
+    }
+    auto num = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", v);
+        return std::string(text);
+    };
+    for (const auto& [where, list] : bySide) {
+        const PlanBox& box = page.boxes[static_cast<std::size_t>(where.first)];
+        const std::string sheet =
+            "Sheet." + std::to_string(shapeIds[static_cast<std::size_t>(where.first)]) + "!";
+        const bool vertical = where.second == Left || where.second == Right;
+        const double room = (vertical ? box.height : box.width) * 0.8;
+        const double step =
+            list.size() > 1 ? std::min(o.m_alg_ll, room / static_cast<double>(list.size() - 1)) : 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const End& end = ends[list[k]];
+            const double offset = (static_cast<double>(k) - (list.size() - 1) / 2.0) * step;
+            std::string x, y;
+            switch (end.side) {
+                case Left:
+                    x = sheet + "PinX-" + sheet + "Width*0.5";
+                    y = sheet + "PinY+" + num(-offset);
+                    break;
+                case Right:
+                    x = sheet + "PinX+" + sheet + "Width*0.5";
+                    y = sheet + "PinY+" + num(-offset);
+                    break;
+                case Top:
+                    x = sheet + "PinX+" + num(offset);
+                    y = sheet + "PinY+" + sheet + "Height*0.5";
+                    break;
+                case Bottom:
+                    x = sheet + "PinX+" + num(offset);
+                    y = sheet + "PinY-" + sheet + "Height*0.5";
+                    break;
+            }
+            ConnectorEnds& r = result[end.connector];
+            (end.begin ? r.beginX : r.endX) = x;
+            (end.begin ? r.beginY : r.endY) = y;
+            if (!end.begin) {
+                endOffset[end.connector] = offset;
+            }
+        }
+    }
+    // Free ends: a utility comes from above its item, an input without its inventory
+    // from the left, an output without its inventory leaves upwards (or downwards).
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        ConnectorEnds& r = result[i];
+        if (c.from < 0 && c.to >= 0) {
+            const PlanBox& b = page.boxes[static_cast<std::size_t>(c.to)];
+            if (c.kind == 3) {
+                // Straight down onto the top of the item, where its end stands.
+                r.beginX = num(b.x + endOffset[i]);
+                r.beginY = num(b.Top() + 0.9);
+            } else {
+                r.beginX = num(b.Left() - 1.1);
+                r.beginY = num(b.y);
+            }
+        } else if (c.to < 0 && c.from >= 0) {
+            const PlanBox& a = page.boxes[static_cast<std::size_t>(c.from)];
+            r.endX = num(a.x + 0.2);
+            r.endY = num(o.m_output_bottom ? a.Bottom() - 0.8 : a.Top() + 0.8);
+        }
+    }
+    return result;
+}

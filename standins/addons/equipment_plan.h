@@ -1,0 +1,98 @@
+#pragma once
+// What the equipment diagram shows, worked out before anything is drawn: its pages, and on each
+// page the boxes (equipment items and the inventories that streams come from or go to), the
+// connectors (one per stream, or per group of combined streams) and the page's texts, all placed
+// in page inches (Visio's: x to the right, y up from the bottom of the page).
+//
+// Pages: with "separate pages by step" each page holds at most m_max_steps steps of one
+// process (a new process starts a new page); otherwise one page holds the whole plant. A page
+// shows the streams of its steps (of the kinds shown) and the equipment they join; equipment
+// that no stream joins is shown, when m_show_orphans is set, on the last page. Items stand in
+// one column per step, the column of the first step that uses them, in the order the streams
+// name them; inventories stand beside the item they feed or take from.
+
+#include <string>
+#include <vector>
+
+#include "src/options/options.h"
+#include "standins/addons/plant_model.h"
+
+// VisEquipment's ShapeType codes of what the diagram draws: 1 to 4 the streams of the kinds
+// intermediate, input, output and utility; 5 an equipment item; 6 and 7 an input and an
+// output inventory.
+inline constexpr short kShapeTypeEquipment = 5;
+inline constexpr short kShapeTypeInputInventory = 6;
+inline constexpr short kShapeTypeOutputInventory = 7;
+short StreamShapeType(int kind);
+
+enum class BoxKind { Equipment, InputInventory, OutputInventory };
+
+struct PlanBox {
+    BoxKind kind = BoxKind::Equipment;
+    long id = 0;   // the equipment item's id, or the stream's for an inventory
+    double x = 0;  // centre
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::string text;
+    std::string fill;  // a colour formula
+    int labelPos = 0;  // where the text stands: 0 below, 1 above, 2 left, 3 right, 4 over
+    double fontSize = 12;
+
+    short ShapeType() const;
+    // The shape's name in the drawing: "Equipment.<id>", "Inventory.<stream id>".
+    std::string Name() const;
+    double Left() const { return x - width / 2; }
+    double Right() const { return x + width / 2; }
+    double Top() const { return y + height / 2; }
+    double Bottom() const { return y - height / 2; }
+};
+
+struct PlanConnector {
+    int kind = 2;
+    std::vector<long> streams;  // the streams it stands for, by id
+    int from = -1;              // index of the box it leaves, -1 when it starts free
+    int to = -1;                // index of the box it reaches, -1 when it ends free
+    std::string label;
+    std::string Name() const;  // "Stream.<first stream id>"
+};
+
+struct PlanText {
+    std::string text;
+    double x = 0, y = 0, width = 0, height = 0;  // centre and size
+    bool framed = false;                         // drawn with an outline (the title box)
+};
+
+struct PlanPage {
+    std::string name;
+    double width = 11;
+    double height = 8.5;
+    std::vector<PlanBox> boxes;
+    std::vector<PlanConnector> connectors;
+    // The page header, title box and stream table, as the options ask; empty texts are left out.
+    PlanText header;
+    PlanText titleBox;
+    PlanText streamTable;
+};
+
+struct EquipmentPlan {
+    std::vector<PlanPage> pages;
+};
+
+EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& options);
+
+// Sets the page's size around its boxes and places its texts: with m_show_resize the page fits
+// its content with a margin; otherwise it is at least 17 by 11 inches. Boxes are not moved, so
+// boxes placed by a saved layout keep their places.
+void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
+             const COptions& options);
+
+// A connector's end points as cell formulas: an end at a box refers to the box's cells (which
+// glues it there), a free end is a number. Ends that reach the same side of a box are spread
+// along it, m_alg_ll apart.
+struct ConnectorEnds {
+    std::string beginX, beginY, endX, endY;
+};
+std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
+                                                const std::vector<short>& shapeIds,
+                                                const COptions& options);

@@ -1,0 +1,84 @@
+#pragma once
+// The equipment diagram's side of a project's layout database: the preferences it draws with
+// (VisOptions, as the options sheet stores them) and the layout it drew last (VisEquipment, one
+// row per shape: equipment items, inventories, streams, and each page's own sheet).
+//
+// A layout moves through three steps in one run of the add-on:
+// 1. Capture: the shapes of the diagram drawn last, as they stand now in Visio (the user may
+//    have moved them), are stored into the saved rows with SerializeShape and CEquipSerialSave;
+//    only shapes that still carry the name they were drawn with count.
+// 2. Restore: a new shape takes the cells of its saved row with SerializeShape and
+//    CEquipSerialLoad, so it stands where the user left it.
+// 3. Store: the table is rewritten, in one transaction, with the rows of the shapes just drawn,
+//    each filled with SerializeShape and CEquipSerialSave.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/dao/dao.h"
+#include "src/options/options.h"
+#include "src/visio/visio_wrappers.h"
+
+// A shape of a drawn diagram, as the layout names it.
+struct LayoutShape {
+    CVisioShape shape;
+    long equipmentId = 0;  // the equipment item, or the stream of an inventory or a line
+    long page = 0;         // from 1
+    short shapeType = 0;   // VisEquipment's codes; 0 for a page's own sheet
+    long shapeIndex = 0;   // the shape's number on its page
+    std::string name;      // the name it was drawn with; lines keep Visio's
+    // The shape's eleven layout cells read already (in the order of LayoutCells), for shapes
+    // whose cells were read in bulk; empty: the store reads them with SerializeShape.
+    std::vector<CString> cells;
+};
+
+// The eleven cells a VisEquipment row keeps of a shape, in the order of its text columns
+// (Fill_visFillBkgnd to Text_visXFormPinY), as SerializeShape addresses them.
+const std::vector<VisioCellAddress>& LayoutCells();
+
+// A shape's place as its saved row gives it, in inches, where the row's formulas are numbers.
+struct SavedPlace {
+    std::optional<double> pinX, pinY, width, height;
+};
+
+class LayoutStore {
+public:
+    // Opens the layout database, made first from the template when it does not exist yet.
+    // A database that cannot be opened or made is an AddonError.
+    LayoutStore(const std::filesystem::path& database, const std::filesystem::path& templateFile);
+    ~LayoutStore();
+    LayoutStore(const LayoutStore&) = delete;
+    LayoutStore& operator=(const LayoutStore&) = delete;
+
+    // The preferences: the defaults, with every option the table holds.
+    COptions ReadOptions();
+
+    // Step 1 from a drawing open in Visio (shapes found by page position and number).
+    // Answers how many shapes were captured.
+    int Capture(const CVisioDocument& drawing);
+    // Step 2: answers the place the row gave, or nothing when the shape has no saved row.
+    std::optional<SavedPlace> Restore(CVisioShape& shape, long page, short shapeType,
+                                      long equipmentId);
+    // Step 3: items and inventories through SerializeShape, page sheets through
+    // SerializePage, shapes whose cells were read already from those cells.
+    void Store(std::vector<LayoutShape>& shapes);
+
+    std::size_t SavedRows() const;
+
+private:
+    struct Row;
+    using Key = std::tuple<long, short, long>;  // page, shape type, equipment id
+
+    CDaoDatabase m_db;
+    std::filesystem::path m_path;
+    std::vector<Row> m_rows;
+    std::map<Key, std::size_t> m_byKey;
+};
+
+// The name a shape of the layout is drawn with, from its row: "Equipment.<id>" for an item,
+// "Inventory.<id>" for an inventory, "Stream.<id>" for a stream's line.
+std::string LayoutShapeName(short shapeType, long equipmentId);

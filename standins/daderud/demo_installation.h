@@ -1,0 +1,31 @@
+#pragma once
+// `daderud-vis demo DIR`: a demo installation and project in DIR, made current. Everything is
+// made anew each time, so running it again brings the demo back to where it started:
+//
+//   DIR/install/   the installation folder: bin/ with the two add-ons under their Visio names,
+//                  LayoutTemplate.VDB, help/USERMANUAL.CHM, language/English.mdb
+//   DIR/project/   the project: Riverside.prj (the project file), Riverside.VDB (its layout
+//                  database), Projects.mdb (the projects database, password protected), the
+//                  step databases ZEDIZU_<step>.mdb, and work/ (the working project folder)
+//   DIR/visio/     the Visio stand-in, registered in the user's registry (/RegServer)
+//
+// and, in the user's registry, Visio's add-ons path left holding the installation's development
+// folder (DIR\install\Debug;), so that the first diagram shows the path being put right and
+// Visio's restart. The projects database password is the one configured
+// (DADERUD_PROJECTS_DB_PASSWORD or the machine value); when none is, one is made at random and
+// kept as the machine value, and never shown.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "standins/daderud/vis_settings.h"
+
+struct DemoResult {
+    CurrentProject project;
+    std::filesystem::path workingFolder;
+    std::filesystem::path visioProgram;
+};
+
+// Makes the demo; false with error when a part cannot be made (nothing is made current then).
+bool MakeDemo(const std::filesystem::path& folder, DemoResult& result, std::string& error);

@@ -1,0 +1,190 @@
+#include "standins/daderud/vis_actions.h"
+
+#include "platform/afx/exceptions.h"
+#include "platform/dao/dao.h"
+#include "platform/win/path_map.h"
+#include "standins/daderud/daderud_host.h"
+#include "standins/daderud/drawing_report.h"
+#include "standins/daderud/vis_settings.h"
+#include "standins/support/model_set.h"
+#include "standins/support/projects_password.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A native path as the component wants it: a Windows path, folders ending in a backslash.
+CString Windows(const fs::path& path) {
+    return WindowsPathOf(path);
+}
+
+CString WindowsFolder(const fs::path& folder) {
+    CString text = WindowsPathOf(folder);
+    if (text.IsEmpty() || text[text.GetLength() - 1] != u'\\') {
+        text += u"\\";
+    }
+    return text;
+}
+
+fs::path Absolute(const fs::path& p) {
+    std::error_code ec;
+    return p.empty() ? p : fs::weakly_canonical(fs::absolute(p, ec), ec);
+}
+
+// Runs one call of the component; an error that reaches the host is reported and answers 1.
+template <class Call>
+int Guarded(std::ostream& err, Call call) {
+    try {
+        call();
+        return 0;
+    } catch (CDaoException& e) {
+        err << "daderud-vis: a database error reached the host: "
+            << e.m_pErrorInfo->m_strDescription.ToUtf8() << "\n";
+    } catch (const std::exception& e) {
+        err << "daderud-vis: an error reached the host: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+// The name of a process, or of the process a step belongs to, from the projects database;
+// empty when it cannot be read.
+CString ProcessNameOf(const ProjectPaths& paths, const BlockRequest& request) {
+    try {
+        CDaoDatabase db;
+        db.Open(CString::FromUtf8(paths.projectsDatabase.string()), FALSE, TRUE,
+                u";PWD=" + ConfiguredProjectsPassword());
+        long processId = request.process ? request.id : 0;
+        if (!request.process) {
+            long step = 0, process = 0;
+            CModelSet set(&db, u"[ProcessStep]");
+            set.Bind(u"[StepID]", step);
+            set.Bind(u"[ProcessID]", process);
+            set.m_strFilter.Format(u"[StepID] = %ld", request.id);
+            set.Open();
+            processId = set.IsEOF() ? 0 : process;
+        }
+        CString name;
+        CModelSet set(&db, u"[Process]");
+        set.Bind(u"[ProcessName]", name);
+        set.m_strFilter.Format(u"[ProcessID] = %ld", processId);
+        set.Open();
+        return set.IsEOF() ? CString() : name;
+    } catch (CDaoException&) {
+        return CString();
+    }
+}
+
+}  // namespace
+
+bool ResolveProject(const ProjectOptions& options, ProjectPaths& paths, std::string& error) {
+    std::optional<CurrentProject> current;
+    if (options.home.empty() || options.projectFile.empty() || options.projectsDatabase.empty()) {
+        std::string settingsError;
+        current = ReadCurrentProject(settingsError);
+        if (!current && !settingsError.empty()) {
+            error = settingsError;
+            return false;
+        }
+    }
+    auto pick = [&](const fs::path& named, fs::path CurrentProject::*field) {
+        return Absolute(!named.empty() ? named : current ? (*current).*field : fs::path());
+    };
+    paths.home = pick(options.home, &CurrentProject::home);
+    paths.projectFile = pick(options.projectFile, &CurrentProject::projectFile);
+    paths.projectsDatabase = pick(options.projectsDatabase, &CurrentProject::projectsDatabase);
+    if (paths.projectFile.empty() || paths.home.empty()) {
+        error =
+            "no project: name one with --project FILE and --home DIR, or make the demo current "
+            "with 'daderud-vis demo DIR' (the current project is kept in " +
+            CurrentProjectSettingsFile().string() + ")";
+        return false;
+    }
+    if (!fs::is_regular_file(paths.projectFile)) {
+        error = "no project: the project file " + paths.projectFile.string() + " does not exist";
+        return false;
+    }
+    if (!fs::is_directory(paths.home)) {
+        error = "no installation: the folder " + paths.home.string() + " does not exist";
+        return false;
+    }
+    paths.projectFolder = paths.projectFile.parent_path();
+    if (paths.projectsDatabase.empty()) {
+        paths.projectsDatabase = paths.projectFolder / "Projects.mdb";
+    }
+    paths.workingFolder = !options.workingFolder.empty() ? Absolute(options.workingFolder)
+                                                         : paths.projectFolder / "work";
+    paths.languageDatabase = !options.languageDatabase.empty()
+                                 ? Absolute(options.languageDatabase)
+                                 : paths.home / "language" / "English.mdb";
+    return true;
+}
+
+void PrepareHost(DaderudHost& host, const ProjectPaths& paths) {
+    CDaderudApp& app = host.App();
+    app.m_strHomeDir = WindowsFolder(paths.home);
+    app.m_strProjectFile = Windows(paths.projectFile);
+    app.m_strHelpDir = WindowsFolder(paths.home / "help");
+    host.Vis().SetLayoutDBTemplate(Windows(paths.home / "LayoutTemplate.VDB"));
+}
+
+fs::path EquipmentDiagramFile(const ProjectPaths& paths) {
+    const std::string name = paths.projectFile.filename().string();
+    return paths.workingFolder / (name.substr(0, name.find('.')) + "_Equipment_Diagram.vsd");
+}
+
+fs::path BlockDiagramFile(const ProjectPaths& paths, const BlockRequest& request) {
+    return paths.projectFolder / ((request.process ? "Process_" : "Step_") +
+                                  std::to_string(request.id) + "_Block_Diagram.vsd");
+}
+
+int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
+                        std::ostream& err) {
+    PrepareHost(host, paths);
+    const auto start = fs::file_time_type::clock::now();
+    const int status = Guarded(err, [&] {
+        host.Vis().InitEquipmentDiagram(
+            WindowsFolder(paths.projectFolder), WindowsFolder(paths.workingFolder),
+            CString::FromUtf8(paths.projectFile.filename().string()), WindowsFolder(paths.home));
+    });
+    ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), start, out);
+    return status;
+}
+
+int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockRequest& request,
+                    std::ostream& out, std::ostream& err) {
+    PrepareHost(host, paths);
+    const auto start = fs::file_time_type::clock::now();
+    const fs::path stepDatabase =
+        paths.projectFolder / ("ZEDIZU_" + std::to_string(request.id) + ".mdb");
+    const int status = Guarded(err, [&] {
+        host.Vis().InitBlockDiagram(
+            Windows(paths.projectsDatabase), WindowsFolder(paths.projectFolder),
+            WindowsFolder(paths.home), request.id, ProcessNameOf(paths, request),
+            request.unitProcedure, request.diagramType, request.open ? 0 : 1,
+            Windows(paths.languageDatabase), Windows(stepDatabase));
+    });
+    const fs::path drawing = BlockDiagramFile(paths, request);
+    if (request.open) {
+        if (fs::is_regular_file(drawing)) {
+            out << "Block diagram opened: " << drawing.string() << "\n";
+            std::string error;
+            for (const fs::path& p : WriteDrawingPreviews(drawing, error)) {
+                out << "SVG preview: " << p.string() << "\n";
+            }
+        } else {
+            out << "Block diagram: none saved at " << drawing.string() << "\n";
+        }
+    } else {
+        ReportDrawing("Block diagram", drawing, start, out);
+    }
+    return status;
+}
+
+int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&, std::ostream& err) {
+    PrepareHost(host, paths);
+    return Guarded(err, [&] {
+        host.Vis().InitEquipmentPreferences(
+            WindowsFolder(paths.projectFolder),
+            CString::FromUtf8(paths.projectFile.filename().string()), CString());
+    });
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The host's actions, as daderud-vis runs them: the paths of the current project worked out
+// from the command line and the current project settings, the host's application object filled
+// in, one call of the component, and afterwards where the drawing it left is.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+class DaderudHost;
+
+// What the command line names; empty paths come from the current project.
+struct ProjectOptions {
+    std::filesystem::path home;
+    std::filesystem::path projectFile;
+    std::filesystem::path projectsDatabase;
+    std::filesystem::path workingFolder;     // default: the project folder's work/
+    std::filesystem::path languageDatabase;  // default: the installation's language/English.mdb
+};
+
+// The paths an action uses, all native and absolute.
+struct ProjectPaths {
+    std::filesystem::path home;
+    std::filesystem::path projectFile;
+    std::filesystem::path projectFolder;
+    std::filesystem::path projectsDatabase;
+    std::filesystem::path workingFolder;
+    std::filesystem::path languageDatabase;
+};
+
+// Fills in the paths; false with a sentence for the user when there is no project to work on
+// (no current project and none named, or a file that is not there).
+bool ResolveProject(const ProjectOptions& options, ProjectPaths& paths, std::string& error);
+
+// Makes the host's application object name the installation, the project file and the help
+// folder, and tells the component where the layout database template is.
+void PrepareHost(DaderudHost& host, const ProjectPaths& paths);
+
+struct BlockRequest {
+    long id = 0;
+    bool process = false;
+    int diagramType = 0;
+    long unitProcedure = 0;
+    bool open = false;
+};
+
+// The actions. Each answers 0 when the component ran the action (whatever it told the user in
+// its message boxes) and 1 when an error reached the host.
+int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
+                        std::ostream& err);
+int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockRequest& request,
+                    std::ostream& out, std::ostream& err);
+int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
+                   std::ostream& err);
+
+// Where each diagram is saved.
+std::filesystem::path EquipmentDiagramFile(const ProjectPaths& paths);
+std::filesystem::path BlockDiagramFile(const ProjectPaths& paths, const BlockRequest& request);

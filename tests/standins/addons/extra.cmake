@@ -1,0 +1,7 @@
+# The add-ons' planning code, tested in this process.
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_addon_core)
+# ... and the add-on programs, run as Visio runs them.
+add_dependencies(${DADERUD_TEST_TARGET} daderud-equipment-addon daderud-block-addon)
+target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
+    DADERUD_EQUIPMENT_ADDON_PATH="$<TARGET_FILE:daderud-equipment-addon>"
+    DADERUD_BLOCK_ADDON_PATH="$<TARGET_FILE:daderud-block-addon>")
