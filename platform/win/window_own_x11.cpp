@@ -132,6 +132,10 @@ xcb_window_t OwnWindows::Create(const std::u16string& className, const std::u16s
         SetText(c, w, m_conn->atom(kWmClientMachine), XCB_ATOM_STRING, host);
     }
     m_conn->SetAtoms(w, m_conn->atom(kNetWmWindowType), {m_conn->atom(kNetWmWindowTypeNormal)});
+    // Counted from the start, so that another process asking for a repaint sees the first.
+    const std::uint32_t noPaints = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, m_conn->atom(kDaderudPaints),
+                        XCB_ATOM_CARDINAL, 32, 1, &noPaints);
     if ((style & WS_MAXIMIZE) != 0) {
         m_conn->SetAtoms(
             w, m_conn->atom(kNetWmState),

@@ -1,8 +1,10 @@
 #include "tests/support/xvfb_server.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,19 +48,25 @@ XvfbServer::XvfbServer() {
     m_pid = pid;
     ::close(fds[1]);
     std::string number;
+    bool complete = false;
     char c = 0;
     for (;;) {
+        pollfd ready{fds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 30000) == 0) {
+            break;  // nothing written in time
+        }
         const ssize_t n = ::read(fds[0], &c, 1);
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        complete = n == 1 && c == '\n';
         if (n <= 0 || c == '\n') {
             break;
         }
         number += c;
     }
     ::close(fds[0]);
-    if (number.empty()) {
+    if (number.empty() || !complete) {
         Stop();
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     }
@@ -73,7 +81,16 @@ void XvfbServer::Stop() {
     if (m_pid <= 0) {
         return;
     }
+    // Asked to end, and made to when it has not ended within the bound.
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
     ::kill(m_pid, SIGTERM);
+    pollfd p{exited, POLLIN, 0};
+    if (exited < 0 || ::poll(&p, 1, 30000) <= 0) {
+        ::kill(m_pid, SIGKILL);
+    }
+    if (exited >= 0) {
+        ::close(exited);
+    }
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }

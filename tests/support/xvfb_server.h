@@ -1,7 +1,9 @@
 #pragma once
 // An X server of its own for a test process: Xvfb started with -displayfd, so that it picks a
-// free display and the start waits on the display number it writes (no polling, no sleep), and
-// ended (SIGTERM, then reaped) with the object, or with the test process if that dies first.
+// free display and the start waits on the display number it writes (no polling, no sleep;
+// bounded, for a server that never writes it), and ended (SIGTERM, SIGKILL when it has not
+// ended within the bound, then reaped) with the object, or with the test process if that dies
+// first.
 
 #include <sys/types.h>
 #include <string>

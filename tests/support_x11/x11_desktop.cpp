@@ -145,7 +145,16 @@ void X11Desktop::StopManager() {
     if (m_manager <= 0) {
         return;
     }
+    // Asked to end, and made to when it has not ended within the bound.
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, m_manager, 0));
     ::kill(m_manager, SIGTERM);
+    pollfd p{exited, POLLIN, 0};
+    if (exited < 0 || ::poll(&p, 1, kLimitMs) <= 0) {
+        ::kill(m_manager, SIGKILL);
+    }
+    if (exited >= 0) {
+        ::close(exited);
+    }
     int status = 0;
     while (::waitpid(m_manager, &status, 0) < 0 && errno == EINTR) {
     }
