@@ -22,6 +22,11 @@ packages=(
     # for their tests, an X server of their own, the XTEST headers that play the user, and one
     # fixed font family.
     libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth fonts-dejavu-core
+    # Top-level windows on an X display (the X C binding) and, for their tests, a small window
+    # manager that maximises and activates windows as EWMH asks.
+    libxcb1-dev openbox
+    # The Visio stand-in draws the page its window shows with cairo.
+    libcairo2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

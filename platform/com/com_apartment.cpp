@@ -226,7 +226,7 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
             continue;
         }
         const bool connected = m_bus != nullptr && !m_broken;
-        if (!connected && fds.empty() && !deadline) {
+        if (!connected && fds.empty() && m_watches.empty() && !deadline) {
             return WaitEnd::Broken;
         }
         // How long poll may wait: until the deadline, or what the bus asks for.
@@ -260,12 +260,16 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
         for (int fd : fds) {
             polls.push_back(pollfd{fd, POLLIN, 0});
         }
+        const std::size_t watched = polls.size();
+        for (const auto& [fd, handler] : m_watches) {
+            polls.push_back(pollfd{fd, POLLIN, 0});
+        }
         const int n = ::poll(polls.data(), polls.size(), timeoutMs);
         if (n < 0 && errno != EINTR) {
             return WaitEnd::Broken;
         }
         const std::size_t first = connected ? 1 : 0;
-        for (std::size_t i = first; n > 0 && i < polls.size(); ++i) {
+        for (std::size_t i = first; n > 0 && i < watched; ++i) {
             if (polls[i].revents != 0) {
                 if (ready != nullptr) {
                     *ready = i - first;
@@ -273,7 +277,32 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
                 return WaitEnd::Ready;
             }
         }
+        // A handler may add or remove watches, its own included.
+        std::vector<std::shared_ptr<WatchHandler>> due;
+        for (std::size_t i = watched; n > 0 && i < polls.size(); ++i) {
+            if (polls[i].revents != 0) {
+                auto it = m_watches.find(polls[i].fd);
+                if (it != m_watches.end()) {
+                    due.push_back(it->second);
+                }
+            }
+        }
+        for (const auto& handler : due) {
+            const bool still = std::any_of(m_watches.begin(), m_watches.end(),
+                                           [&](const auto& w) { return w.second == handler; });
+            if (still) {
+                (*handler)();
+            }
+        }
     }
+}
+
+void Apartment::AddWatch(int fd, WatchHandler onReady) {
+    m_watches[fd] = std::make_shared<WatchHandler>(std::move(onReady));
+}
+
+void Apartment::RemoveWatch(int fd) {
+    m_watches.erase(fd);
 }
 
 HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply,

@@ -84,6 +84,13 @@ public:
     using ServiceHandler = std::function<void(sd_bus_message* call)>;
     bool AddService(const std::string& path, const std::string& interface, ServiceHandler handle);
     void RemoveService(const std::string& path);
+    // Other file descriptors the thread's loop watches whenever it waits, as a thread's message
+    // loop dispatches the messages of its windows: onReady runs on this thread, between
+    // incoming calls, each time fd is readable, and must consume what made it readable. A
+    // watch lasts until it is removed (on this thread) or the apartment ends.
+    using WatchHandler = std::function<void()>;
+    void AddWatch(int fd, WatchHandler onReady);
+    void RemoveWatch(int fd);
     // The connection, once Connect has succeeded.
     sd_bus* Bus() const { return m_bus; }
 
@@ -186,6 +193,7 @@ private:
     std::map<std::string, ComProxy*> m_proxies;  // by owner and path
     std::map<DWORD, Registration> m_registrations;
     std::map<std::string, std::unique_ptr<Service>> m_services;
+    std::map<int, std::shared_ptr<WatchHandler>> m_watches;  // by file descriptor
     std::map<std::string, int> m_ownedNames;
     DWORD m_nextCookie = 1;
 };

@@ -83,6 +83,15 @@ BOOL UpdateWindow(HWND window) {
     return window != nullptr && GetWindowSystem().Update(window) ? TRUE : FALSE;
 }
 
+BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+    return window != nullptr && GetWindowSystem().Invalidate(window) ? TRUE : FALSE;
+}
+
+BOOL SetWindowHandlers(HWND window, WindowHandlers handlers) {
+    return window != nullptr && GetWindowSystem().SetHandlers(window, std::move(handlers)) ? TRUE
+                                                                                           : FALSE;
+}
+
 BOOL BringWindowToTop(HWND window) {
     return window != nullptr && GetWindowSystem().Raise(window, false) ? TRUE : FALSE;
 }

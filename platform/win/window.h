@@ -4,10 +4,15 @@
 // CreateWindowExW (or TopLevelWindow) and every other process sees them: where windows live and
 // how others reach them is the window system's business (window_system.h).
 //
-// Only top-level windows exist here: no parents, menus, messages or painting. A window has a
-// class name, a title, a shown state (hidden or shown; normal, minimised or maximised), a place
-// in the window order and a count of the repaints asked for; it vanishes with its process.
+// Only top-level windows exist here: no parents, menus or messages. A window has a class name,
+// a title, a shown state (hidden or shown; normal, minimised or maximised), a place in the
+// window order and a count of its repaints; it vanishes with its process. What a window of this
+// process shows is drawn by its painter (SetWindowHandlers), on the thread that made the
+// window, whenever that thread waits in its COM loop, as a window's messages are dispatched on
+// Windows.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/win/wintypes.h"
@@ -76,6 +81,11 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 BOOL ShowWindow(HWND window, int command);
 // Asks the window to repaint now (its repaint count goes up).
 BOOL UpdateWindow(HWND window);
+// Marks a window of this process for repainting soon; its painter runs the next time the
+// window's thread waits, and several changes in a row are painted once. The whole window is
+// repainted, whatever rect says (null: the whole window).
+struct RECT;
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL BringWindowToTop(HWND window);
 // Of the position, only the place in the window order is kept: HWND_TOP and HWND_TOPMOST
 // raise the window to the top, HWND_BOTTOM lowers it to the bottom (unless SWP_NOZORDER);
@@ -90,6 +100,25 @@ BOOL IsIconic(HWND window);
 // failure).
 int GetWindowTextW(HWND window, LPWSTR text, int maxCount);
 int GetClassNameW(HWND window, LPWSTR className, int maxCount);
+
+// The pixels of a window's client area as its painter receives them: rows of 0x00RRGGBB values,
+// stride bytes apart, white before the painter draws.
+struct WindowImage {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// What a window of this process does when it is shown on a screen: paint draws its client
+// area; close answers the user's request to close it (without one, the window is destroyed).
+// A window system without a screen (the bus-published list) keeps them and never calls them.
+struct WindowHandlers {
+    std::function<void(const WindowImage& image)> paint;
+    std::function<void()> close;
+};
+// FALSE for another process's window, or no window.
+BOOL SetWindowHandlers(HWND window, WindowHandlers handlers);
 
 // A top-level window of this process for the lifetime of the object.
 class TopLevelWindow {

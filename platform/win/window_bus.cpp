@@ -112,7 +112,7 @@ Apartment* ThreadApartment() {
     return Apartment::Current();
 }
 
-class BusWindowSystem : public WindowSystem {
+class BusWindows : public WindowSystem {
 public:
     HWND Create(const std::u16string& className, const std::u16string& title,
                 DWORD style) override {
@@ -132,6 +132,13 @@ public:
     bool SetTitle(HWND window, const std::u16string& title) override {
         return m_table.SetTitle(window, title);
     }
+
+    // Without a screen nothing is painted or closed by a user: the window only has to be ours.
+    bool SetHandlers(HWND window, WindowHandlers) override {
+        return m_table.Get(window).has_value();
+    }
+
+    bool Invalidate(HWND window) override { return m_table.Get(window).has_value(); }
 
     std::vector<WindowInfo> List() override {
         std::vector<WindowInfo> all = m_table.List();
@@ -367,23 +374,9 @@ private:
     std::uint64_t m_generation = 0;
 };
 
-WindowSystem* g_override = nullptr;
-
 }  // namespace
 
-WindowSystem& GetWindowSystem() {
-    if (g_override != nullptr) {
-        return *g_override;
-    }
-    static BusWindowSystem* system = new BusWindowSystem();  // lives as long as the process
+WindowSystem& BusWindowSystem() {
+    static BusWindows* system = new BusWindows();  // lives as long as the process
     return *system;
-}
-
-ScopedWindowSystemOverride::ScopedWindowSystemOverride(WindowSystem& system)
-    : m_previous(g_override) {
-    g_override = &system;
-}
-
-ScopedWindowSystemOverride::~ScopedWindowSystemOverride() {
-    g_override = m_previous;
 }

@@ -1,10 +1,19 @@
 #pragma once
 // The window system behind window.h: where top-level windows live and how processes see each
-// other's. The one in use is the bus window system (window_bus.cpp), which publishes each
-// process's windows on the message bus; another (X11) can take its place through this seam.
+// other's. There are two:
+//
+// - the X11 window system (window_x11.cpp), with a display: the windows are the X server's
+//   top-level windows and are moved, maximised and raised through the window manager's
+//   conventions (EWMH); it is built when the X library (xcb) is found;
+// - the bus window system (window_bus.cpp), without one: each process publishes its windows on
+//   the message bus of COM.
+//
+// The setting DADERUD_WINDOWS chooses: "x11" or "bus"; without it, X11 is used when DISPLAY
+// names a display that can be opened, and the bus otherwise. The choice is made on first use.
 // Tests may install their own with ScopedWindowSystemOverride.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +26,8 @@ struct WindowInfo {
     std::u16string title;
     bool visible = false;
     int state = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
-    std::uint32_t updates = 0;  // repaints asked for
-    std::uint64_t order = 0;    // larger is nearer the top
+    std::uint32_t updates = 0;  // repaints: asked for (bus), painted by the window's process (X11)
+    std::uint64_t order = 0;    // larger is nearer the top; 0 for windows not in the order
 };
 
 class WindowSystem {
@@ -30,6 +39,8 @@ public:
                         DWORD style) = 0;
     virtual bool Destroy(HWND window) = 0;
     virtual bool SetTitle(HWND window, const std::u16string& title) = 0;
+    virtual bool SetHandlers(HWND window, WindowHandlers handlers) = 0;
+    virtual bool Invalidate(HWND window) = 0;
 
     // Windows of every process.
     virtual std::vector<WindowInfo> List() = 0;
@@ -41,7 +52,21 @@ public:
     virtual bool Raise(HWND window, bool toBottom) = 0;
 };
 
+// The window system of the process (chosen on the first call), or the test's override.
 WindowSystem& GetWindowSystem();
+
+enum class WindowSystemKind { Bus, X11 };
+// What the settings choose now: DADERUD_WINDOWS when it is "x11" or "bus" (an X11 choice that
+// cannot be had, without the X library or with no display that opens, falls back to the bus
+// with a line on standard error; another value is ignored, with a line), else X11 when DISPLAY
+// names a display that opens, else the bus.
+WindowSystemKind ChooseWindowSystem();
+
+// The bus window system, made on first use.
+WindowSystem& BusWindowSystem();
+// An X11 window system on a display (":1"; empty for DISPLAY's), or null when it cannot be
+// opened or the X library was not built in.
+std::unique_ptr<WindowSystem> OpenX11WindowSystem(const std::string& display);
 
 class ScopedWindowSystemOverride {
 public:

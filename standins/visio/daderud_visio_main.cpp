@@ -83,7 +83,6 @@ int Serve(const CallLog& log) {
         return 1;
     }
 
-    VisioWindow window(server->faults().noWindow, server->Title());
     bool registered = true;
     auto revoke = [&] {
         if (registered) {
@@ -92,7 +91,16 @@ int Serve(const CallLog& log) {
             registered = false;
         }
     };
+    // The window shows the active drawing's first page; the user's close quits, as Quit does.
+    const auto activePage = [&server]() -> const drawing::DrawingPage* {
+        const auto active = server->ActiveDocument();
+        return active == nullptr || active->drawing.pages.empty() ? nullptr
+                                                                  : &active->drawing.pages.front();
+    };
+    VisioWindow window(server->faults().noWindow, server->Title(), activePage,
+                       [&server] { server->Quit(); });
     server->onTitle = [&window](const std::u16string& title) { window.SetTitle(title); };
+    server->onChange = [&window] { window.Changed(); };
     server->onQuit = [&] {
         // The window goes and the name is given up before Quit answers; the loop then ends.
         window.Close();
@@ -113,6 +121,7 @@ int Serve(const CallLog& log) {
     window.Close();
     revoke();
     server->onTitle = nullptr;
+    server->onChange = nullptr;
     server->onQuit = nullptr;
     factory.Release();
     application.Release();

@@ -69,6 +69,9 @@ HRESULT CServedObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args, U
         }
     }
     const HRESULT hr = CDispatchObject::Invoke(name, flags, args, argCount, result, excepInfo);
+    if (flags != DISPATCH_PROPERTYGET) {
+        m_server->CallServed();
+    }
     std::string answer = " -> " + HexCode(hr);
     if (hr == DISP_E_EXCEPTION && excepInfo != nullptr) {
         answer += " " + HexCode(excepInfo->scode);

@@ -119,6 +119,12 @@ bool VisioServer::RejectAsBusy() {
     return m_calls <= m_faults.busyCalls;
 }
 
+void VisioServer::CallServed() const {
+    if (onChange) {
+        onChange();
+    }
+}
+
 void VisioServer::Quit() {
     m_log.Write("quit");
     m_quitting = true;

@@ -59,6 +59,8 @@ public:
 
     // Counts one incoming call; true while the busy failure mode still rejects calls.
     bool RejectAsBusy();
+    // A call that may have changed the drawings was served (anything but a property read).
+    void CallServed() const;
 
     // Closes the drawings and asks the program to quit (its window, its registrations, its
     // serving loop).
@@ -68,6 +70,8 @@ public:
     // Hooks of the program around the server; each may be left empty.
     std::function<void(const std::u16string& title)> onTitle;
     std::function<void()> onQuit;
+    // After each call that may have changed what the window shows.
+    std::function<void()> onChange;
     WaitReadable waitReadable;
     // Arguments given to every add-on after its argument text.
     std::vector<std::string> addonArguments;

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/com/com_apartment.h"
 #include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 
@@ -55,6 +56,49 @@ TEST_F(ServingTest, CallsAreServedWhileWaitingForAProcess) {
     ::close(never[0]);
     ::close(never[1]);
     EXPECT_EQ(S_OK, RevokeActiveObject(cookie, nullptr));
+}
+
+// Other descriptors a thread watches (an X connection, for one) are handled whenever it
+// waits, between the calls it serves, until their watch is removed.
+TEST_F(ServingTest, WatchedDescriptorsAreHandledWhileTheThreadWaits) {
+    int watched[2];
+    int other[2];
+    int done[2];
+    ASSERT_EQ(0, ::pipe2(watched, O_CLOEXEC));
+    ASSERT_EQ(0, ::pipe2(other, O_CLOEXEC));
+    ASSERT_EQ(0, ::pipe2(done, O_CLOEXEC));
+    com_internal::Apartment* apartment = com_internal::Apartment::Current();
+    ASSERT_NE(nullptr, apartment);
+    std::string seen;
+    apartment->AddWatch(watched[0], [&] {
+        char c = 0;
+        ASSERT_EQ(1, ::read(watched[0], &c, 1));
+        seen += c;
+        if (seen.size() == 2) {
+            apartment->RemoveWatch(watched[0]);  // from its own handler
+            ASSERT_EQ(1, ::write(done[1], "!", 1));
+        }
+    });
+    ASSERT_EQ(3, ::write(watched[1], "abc", 3));
+    DWORD index = 99;
+    EXPECT_EQ(S_OK, CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, &done[0], &index));
+    EXPECT_EQ(0u, index);
+    EXPECT_EQ("ab", seen) << "one byte a turn";
+    char c = 0;
+    ASSERT_EQ(1, ::read(done[0], &c, 1));
+
+    // The next wait handles another watch, and no longer the one removed (its "c" is unread).
+    apartment->AddWatch(other[0], [&] {
+        ASSERT_EQ(1, ::read(other[0], &c, 1));
+        apartment->RemoveWatch(other[0]);
+        ASSERT_EQ(1, ::write(done[1], "!", 1));
+    });
+    ASSERT_EQ(1, ::write(other[1], "x", 1));
+    EXPECT_EQ(S_OK, CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, &done[0], &index));
+    EXPECT_EQ("ab", seen);
+    for (int fd : {watched[0], watched[1], other[0], other[1], done[0], done[1]}) {
+        ::close(fd);
+    }
 }
 
 TEST_F(ServingTest, ServesUntilStoppedAndAnswersTheExitCode) {

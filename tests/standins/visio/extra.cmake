@@ -10,3 +10,6 @@ target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
 add_dependencies(${DADERUD_TEST_TARGET} daderud-visio)
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_VISIO_PATH="$<TARGET_FILE:daderud-visio>")
+# The window's page is drawn with cairo, whose text goes through fontconfig: what fontconfig
+# keeps for the life of the process is not reported as a leak under the sanitizers.
+include(${PROJECT_SOURCE_DIR}/tests/support_gui/gui_test.cmake)

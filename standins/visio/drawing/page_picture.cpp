@@ -1,0 +1,120 @@
+#include "standins/visio/drawing/page_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/sheet_values.h"
+
+namespace drawing {
+
+namespace {
+
+void Place(const PageValues& values, const DrawingShape& shape, PictureShape& p) {
+    const auto number = [&](CellAddress address, double fallback) {
+        return values.Number(&shape, address).value_or(fallback);
+    };
+    if (shape.kind == ShapeKind::Line) {
+        std::optional<double> bx = values.Number(&shape, kBeginX);
+        std::optional<double> by = values.Number(&shape, kBeginY);
+        std::optional<double> ex = values.Number(&shape, kEndX);
+        std::optional<double> ey = values.Number(&shape, kEndY);
+        if (bx && by && ex && ey) {
+            // The end points decide where a line is, whatever its transform cells say.
+            p.pinX = (*bx + *ex) / 2;
+            p.pinY = (*by + *ey) / 2;
+            p.width = std::hypot(*ex - *bx, *ey - *by);
+            p.locPinX = p.width / 2;
+            p.angle = std::atan2(*ey - *by, *ex - *bx);
+            return;
+        }
+    }
+    p.pinX = number(kPinX, 0);
+    p.pinY = number(kPinY, 0);
+    p.width = number(kWidth, 0);
+    p.height = number(kHeight, 0);
+    p.locPinX = number(kLocPinX, p.width / 2);
+    p.locPinY = number(kLocPinY, p.height / 2);
+    p.angle = number(kAngle, 0);
+}
+
+void Style(const PageValues& values, const DrawingShape& shape, PictureShape& p) {
+    const double fillPattern = values.Number(&shape, kFillPattern).value_or(1);
+    p.filled = shape.kind != ShapeKind::Line && fillPattern != 0;
+    if (p.filled) {
+        p.fill = values.Colour(&shape, kFillForegnd).value_or(0xFFFFFF);
+    }
+    p.linePattern = static_cast<int>(values.Number(&shape, kLinePattern).value_or(1));
+    p.stroked = p.linePattern != 0;
+    p.stroke = values.Colour(&shape, kLineColor).value_or(0);
+    p.lineWeight = values.Number(&shape, kLineWeight).value_or(0.75 / kPointsPerInch);
+}
+
+}  // namespace
+
+PagePicture PictureOf(const DrawingPage& page) {
+    const PageValues values(page);
+    PagePicture picture;
+    picture.name = page.name;
+    picture.width = values.Number(nullptr, kPageWidth).value_or(8.5);
+    picture.height = values.Number(nullptr, kPageHeight).value_or(11.0);
+    for (const DrawingShape& shape : page.shapes) {
+        PictureShape p;
+        p.id = shape.id;
+        p.name = shape.name;
+        p.kind = shape.kind;
+        Place(values, shape, p);
+        Style(values, shape, p);
+        p.text = shape.text;
+        p.textX = values.Number(&shape, kTxtPinX).value_or(p.width / 2);
+        p.textY = values.Number(&shape, kTxtPinY).value_or(p.height / 2);
+        p.charSize = values.Number(&shape, kCharSize).value_or(12.0 / kPointsPerInch);
+        p.charColour = values.Colour(&shape, kCharColor).value_or(0);
+        picture.shapes.push_back(std::move(p));
+    }
+    return picture;
+}
+
+std::vector<double> DashPattern(int pattern, double strokePoints) {
+    const double unit = std::max(1.0, strokePoints);
+    std::vector<double> dashes;
+    switch (pattern) {
+        case 3:
+            dashes = {1, 2};
+            break;
+        case 4:
+            dashes = {6, 3, 1, 3};
+            break;
+        case 5:
+            dashes = {6, 3, 1, 3, 1, 3};
+            break;
+        default:
+            dashes = {6, 3};
+            break;
+    }
+    for (double& dash : dashes) {
+        dash *= unit;
+    }
+    return dashes;
+}
+
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += text[i];
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+}  // namespace drawing

@@ -1,0 +1,64 @@
+#pragma once
+// What a page looks like, worked out once from its cells for everything that shows it (the SVG
+// preview, the stand-in's window): the page's size and, for each shape, where it stands, how
+// large and how turned it is, how its outline and inside are drawn, and its text. Lengths are in
+// inches, measured as Visio measures them (up from the bottom of the page); angles are in
+// radians, anticlockwise.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standins/visio/drawing/drawing.h"
+
+namespace drawing {
+
+struct PictureShape {
+    int id = 0;
+    std::string name;
+    ShapeKind kind = ShapeKind::Other;
+    // The shape's frame: its pin on the page, its size, the pin's place in the shape (from the
+    // shape's lower left corner) and its turn about the pin. A line runs along the width of
+    // its frame, at the pin's height.
+    double pinX = 0;
+    double pinY = 0;
+    double width = 0;
+    double height = 0;
+    double locPinX = 0;
+    double locPinY = 0;
+    double angle = 0;
+    // Its inside: none for a line or an empty fill pattern.
+    bool filled = false;
+    std::uint32_t fill = 0xFFFFFF;  // 0xRRGGBB
+    // Its outline: none for line pattern 0; pattern 1 is solid, 2 and up dashed (DashPattern).
+    bool stroked = true;
+    std::uint32_t stroke = 0;
+    double lineWeight = 0;
+    int linePattern = 1;
+    // Its text, centred on its text pin (in the shape's frame, from its lower left corner), in
+    // lines one and a fifth of the size apart.
+    std::string text;
+    double textX = 0;
+    double textY = 0;
+    double charSize = 0;
+    std::uint32_t charColour = 0;
+};
+
+struct PagePicture {
+    std::string name;
+    double width = 8.5;
+    double height = 11.0;
+    std::vector<PictureShape> shapes;  // in drawing order, bottom first
+};
+
+PagePicture PictureOf(const DrawingPage& page);
+
+// The dashes and gaps of a line pattern, in points, for a line of the given weight in points.
+std::vector<double> DashPattern(int pattern, double strokePoints);
+
+// The lines of a text: it breaks at CR, LF and CR LF.
+std::vector<std::string> TextLines(const std::string& text);
+
+inline constexpr double kPointsPerInch = 72.0;
+
+}  // namespace drawing

@@ -1,0 +1,148 @@
+#include "standins/visio/page_painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace visio_standin {
+
+namespace {
+
+using drawing::PagePicture;
+using drawing::PictureShape;
+using drawing::ShapeKind;
+
+constexpr double kMargin = 16;  // pixels around the page
+constexpr double kShadow = 4;   // pixels the shadow falls to the right and below
+constexpr std::uint32_t kShadowColour = 0x8C8C8C;
+constexpr std::uint32_t kEdgeColour = 0x969696;
+
+void SetColour(cairo_t* cr, std::uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
+}
+
+void Outline(cairo_t* cr, const PictureShape& s, double pixel) {
+    SetColour(cr, s.stroke);
+    // At least one pixel wide, so that hairlines show.
+    cairo_set_line_width(cr, std::max(s.lineWeight, pixel));
+    if (s.linePattern > 1) {
+        std::vector<double> dashes =
+            drawing::DashPattern(s.linePattern, s.lineWeight * drawing::kPointsPerInch);
+        for (double& d : dashes) {
+            d /= drawing::kPointsPerInch;
+        }
+        cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+    } else {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    cairo_stroke(cr);
+}
+
+void Text(cairo_t* cr, const PictureShape& s) {
+    if (s.text.empty() || s.charSize <= 0) {
+        return;
+    }
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, s.charSize);
+    cairo_font_extents_t font{};
+    cairo_font_extents(cr, &font);
+    SetColour(cr, s.charColour);
+    const std::vector<std::string> lines = drawing::TextLines(s.text);
+    const double step = 1.2 * s.charSize;
+    // The block of lines centred on the text pin; each line centred across it.
+    const double centreX = s.textX - s.locPinX;
+    const double firstCentre =
+        (s.locPinY - s.textY) - step * static_cast<double>(lines.size() - 1) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cairo_text_extents_t extents{};
+        cairo_text_extents(cr, lines[i].c_str(), &extents);
+        const double baseline =
+            firstCentre + step * static_cast<double>(i) + (font.ascent - font.descent) / 2;
+        cairo_move_to(cr, centreX - extents.x_advance / 2, baseline);
+        cairo_show_text(cr, lines[i].c_str());
+    }
+}
+
+void Shape(cairo_t* cr, const PagePicture& page, const PictureShape& s, double pixel) {
+    cairo_save(cr);
+    // The shape's frame: the pin at the origin, x along the shape, y down.
+    cairo_translate(cr, s.pinX, page.height - s.pinY);
+    cairo_rotate(cr, -s.angle);
+    if (s.kind == ShapeKind::Rectangle) {
+        cairo_rectangle(cr, -s.locPinX, s.locPinY - s.height, s.width, s.height);
+        if (s.filled) {
+            SetColour(cr, s.fill);
+            cairo_fill_preserve(cr);
+        }
+        if (s.stroked) {
+            Outline(cr, s, pixel);
+        }
+        cairo_new_path(cr);
+    } else if (s.kind == ShapeKind::Line && s.stroked) {
+        cairo_move_to(cr, -s.locPinX, s.locPinY);
+        cairo_line_to(cr, s.width - s.locPinX, s.locPinY);
+        Outline(cr, s, pixel);
+    }
+    Text(cr, s);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+PageView ViewOf(const PagePicture& page, int width, int height) {
+    PageView view;
+    if (page.width <= 0 || page.height <= 0) {
+        return view;
+    }
+    const double across = std::max(1.0, width - 2 * kMargin - kShadow);
+    const double down = std::max(1.0, height - 2 * kMargin - kShadow);
+    view.scale = std::min(across / page.width, down / page.height);
+    view.left = (width - kShadow - page.width * view.scale) / 2;
+    view.top = (height - kShadow - page.height * view.scale) / 2;
+    return view;
+}
+
+void PaintPage(const WindowImage& image, const PagePicture* page) {
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
+        return;
+    }
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels),
+                                            CAIRO_FORMAT_RGB24, image.width, image.height,
+                                            image.stride),
+        cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                               cairo_destroy);
+    cairo_t* cr = context.get();
+    SetColour(cr, kDeskColour);
+    cairo_paint(cr);
+    if (page != nullptr) {
+        const PageView view = ViewOf(*page, image.width, image.height);
+        if (view.scale > 0) {
+            const double w = page->width * view.scale;
+            const double h = page->height * view.scale;
+            SetColour(cr, kShadowColour);
+            cairo_rectangle(cr, view.left + kShadow, view.top + kShadow, w, h);
+            cairo_fill(cr);
+            SetColour(cr, kPageColour);
+            cairo_rectangle(cr, view.left, view.top, w, h);
+            cairo_fill_preserve(cr);
+            SetColour(cr, kEdgeColour);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            // The shapes stay on their page.
+            cairo_rectangle(cr, view.left, view.top, w, h);
+            cairo_clip(cr);
+            cairo_translate(cr, view.left, view.top);
+            cairo_scale(cr, view.scale, view.scale);
+            for (const PictureShape& s : page->shapes) {
+                Shape(cr, *page, s, 1 / view.scale);
+            }
+        }
+    }
+    cairo_surface_flush(surface.get());
+}
+
+}  // namespace visio_standin

@@ -1,0 +1,35 @@
+#pragma once
+// The stand-in's window shows the active page as Visio shows one: the page, scaled to fit the
+// window with a margin and centred, white with a grey edge and a shadow, on a grey desk; over
+// it the shapes of its picture (drawing/page_picture.h): rectangles filled and outlined, lines
+// with their weight, colour and dashes, texts centred on their text pins. Drawn with cairo into
+// the window's image.
+
+#include "platform/win/window.h"
+#include "standins/visio/drawing/page_picture.h"
+
+namespace visio_standin {
+
+inline constexpr std::uint32_t kDeskColour = 0xBEBEBE;
+inline constexpr std::uint32_t kPageColour = 0xFFFFFF;
+
+// Where the page lands in an image of a given size: pixels per inch, and the page's top left
+// corner.
+struct PageView {
+    double scale = 0;
+    double left = 0;
+    double top = 0;
+
+    // The pixel of a point of the page, in inches up from the page's lower left corner.
+    double X(double inches) const { return left + inches * scale; }
+    double Y(const drawing::PagePicture& page, double inches) const {
+        return top + (page.height - inches) * scale;
+    }
+};
+
+PageView ViewOf(const drawing::PagePicture& page, int width, int height);
+
+// Paints the page, or the desk alone when there is none (no drawing open).
+void PaintPage(const WindowImage& image, const drawing::PagePicture* page);
+
+}  // namespace visio_standin
