@@ -1,6 +1,8 @@
 #pragma once
 // The window-system types, messages and style bits of the dialog framework, with the values the
-// Windows interfaces give them, so that dialog templates and code read as they do there.
+// Windows interfaces give them, so that dialog templates and code read as they do there. The
+// window handle and the window styles are the platform's, shared with the top-level windows
+// (platform/win/window_handle.h, platform/win/window_styles.h).
 
 #include <cstdint>
 

@@ -21,7 +21,7 @@ void Notify(NativeWindow* control, UINT code) {
     if (control->parent != nullptr) {
         SendMessage(control->parent, WM_COMMAND,
                     MAKEWPARAM(static_cast<unsigned>(control->id), code),
-                    reinterpret_cast<LPARAM>(control));
+                    reinterpret_cast<LPARAM>(static_cast<HWND>(control)));
     }
 }
 
@@ -147,7 +147,7 @@ InputResult PressEscape(NativeWindow* top) {
         return InputResult::Disabled;
     }
     SendMessage(top, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                reinterpret_cast<LPARAM>(cancel));
+                reinterpret_cast<LPARAM>(static_cast<HWND>(cancel)));
     return InputResult::Done;
 }
 
@@ -167,7 +167,7 @@ InputResult PressEnter(NativeWindow* top) {
         return InputResult::Disabled;
     }
     SendMessage(top, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
-                reinterpret_cast<LPARAM>(button));
+                reinterpret_cast<LPARAM>(static_cast<HWND>(button)));
     return InputResult::Done;
 }
 

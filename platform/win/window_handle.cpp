@@ -25,8 +25,8 @@ struct HandleTable {
     std::unordered_map<std::uint64_t, std::unique_ptr<TopLevelHandle>> topLevel;
 };
 
-// Made on first use and never destroyed, so that windows destroyed while the process exits, and
-// the top-level handles it keeps, never outlive it.
+// Made on first use and never destroyed: windows destroyed while the process exits still find
+// it, and the top-level handles it keeps stay valid to the end.
 HandleTable& Table() {
     static HandleTable* const table = new HandleTable();
     return *table;
