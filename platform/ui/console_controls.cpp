@@ -262,20 +262,20 @@ std::string ControlRow::Line() const {
     return line;
 }
 
-std::vector<ControlRow> ViewControls(HWND top) {
+std::vector<ControlRow> ViewControls(NativeWindow* top) {
     std::vector<ControlRow> rows;
     if (top == nullptr) {
         return rows;
     }
-    if (HWND page = ActiveChildDialog(top)) {
+    if (NativeWindow* page = ActiveChildDialog(top)) {
         AddRows(*page, rows);
     }
     AddRows(*top, rows);
     return rows;
 }
 
-std::string TabsLine(HWND top) {
-    HWND tab = top != nullptr ? top->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
+std::string TabsLine(NativeWindow* top) {
+    NativeWindow* tab = top != nullptr ? top->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
     if (tab == nullptr || !tab->IsVisibleChain()) {
         return std::string();
     }
@@ -289,7 +289,7 @@ std::string TabsLine(HWND top) {
     return line;
 }
 
-std::string ListDialog(HWND top, const CString& caption) {
+std::string ListDialog(NativeWindow* top, const CString& caption) {
     std::string text = "Dialog \"" + caption.ToUtf8() + "\":\n";
     const std::string tabs = TabsLine(top);
     if (!tabs.empty()) {
@@ -301,10 +301,10 @@ std::string ListDialog(HWND top, const CString& caption) {
     return text;
 }
 
-FoundControl FindControl(HWND top, const std::string& name, ControlUse use) {
+FoundControl FindControl(NativeWindow* top, const std::string& name, ControlUse use) {
     FoundControl found;
     if (const auto id = ParseNumberWord(name, 0, 0xFFFF)) {
-        HWND c = FindUserControl(top, *id);
+        NativeWindow* c = FindUserControl(top, *id);
         if (c == nullptr || c->kind == WindowKind::Dialog || c->kind == WindowKind::Tab) {
             found.error = "There is no control " + name;
             return found;

@@ -22,7 +22,7 @@
 #include "platform/ui/native_window.h"
 
 struct ControlRow {
-    HWND window = nullptr;
+    NativeWindow* window = nullptr;
     int id = 0;
     std::string kind;
     std::string label;
@@ -40,14 +40,14 @@ struct ControlRow {
 std::string DisplayLabel(const CString& text);
 
 // The controls the user sees in the top-level window.
-std::vector<ControlRow> ViewControls(HWND top);
+std::vector<ControlRow> ViewControls(NativeWindow* top);
 
 // The listing of a dialog: its caption, its tabs and the rows of its controls.
-std::string ListDialog(HWND top, const CString& caption);
+std::string ListDialog(NativeWindow* top, const CString& caption);
 
 // The line of the tabs of a property sheet ("Tabs: 1 Page Layout (open), 2 Streams"), or
 // empty for a dialog without tabs.
-std::string TabsLine(HWND top);
+std::string TabsLine(NativeWindow* top);
 
 // What a command does with the control it names.
 enum class ControlUse {
@@ -59,12 +59,12 @@ enum class ControlUse {
 };
 
 struct FoundControl {
-    HWND window = nullptr;
+    NativeWindow* window = nullptr;
     // A sentence when the name names no control for that use, or several.
     std::string error;
 };
 
-FoundControl FindControl(HWND top, const std::string& name, ControlUse use);
+FoundControl FindControl(NativeWindow* top, const std::string& name, ControlUse use);
 
 // The entry of a list named by its text (without regard to case) or its number from 1; -1 and
 // a sentence in *error when it names none.

@@ -130,7 +130,7 @@ std::string ConsoleDialogSession::DoCheck(const ConsoleCommand& command) {
     if (found.window == nullptr) {
         return found.error;
     }
-    HWND box = found.window;
+    NativeWindow* box = found.window;
     const bool radio =
         box->ButtonType() == BS_RADIOBUTTON || box->ButtonType() == BS_AUTORADIOBUTTON;
     if (radio && !on) {
@@ -153,7 +153,7 @@ std::string ConsoleDialogSession::DoCheck(const ConsoleCommand& command) {
 
 std::string ConsoleDialogSession::DoPress(const std::string& name) {
     if (const int role = RoleId(name); role != 0) {
-        if (HWND button = FindUserControl(Top(), role)) {
+        if (NativeWindow* button = FindUserControl(Top(), role)) {
             return Input(ClickControl(button), "press " + name);
         }
         if (role == IDOK || role == IDCANCEL) {
@@ -192,7 +192,7 @@ std::string ConsoleDialogSession::DoChoose(const ConsoleCommand& command) {
 }
 
 std::string ConsoleDialogSession::DoTab(const std::string& name) {
-    HWND tab = Top()->FindChild(AFX_IDC_TAB_CONTROL);
+    NativeWindow* tab = Top()->FindChild(AFX_IDC_TAB_CONTROL);
     if (tab == nullptr) {
         return "\"" + Title() + "\" has no tabs";
     }
@@ -212,7 +212,7 @@ std::string ConsoleDialogSession::DoKey(const ConsoleCommand& command) {
     if (key == "enter") {
         return Input(PressEnter(Top()), "press Enter");
     }
-    HWND focus = nullptr;
+    NativeWindow* focus = nullptr;
     if (command.args.size() > 1) {
         const FoundControl found = FindControl(Top(), command.Rest(1), ControlUse::Focus);
         if (found.window == nullptr) {

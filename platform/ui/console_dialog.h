@@ -35,7 +35,7 @@ protected:
     void Cancel() override;
 
 private:
-    HWND Top() const { return m_request.Root(); }
+    NativeWindow* Top() const { return m_request.Root(); }
     // A sentence for input that did not go through; empty when it did. A refusal is the
     // dialog's own answer and is told, not an error.
     std::string Input(InputResult result, const std::string& what);

@@ -8,9 +8,9 @@ CUserException::CUserException() : CException(u"The data exchange was stopped.")
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
-HWND CDataExchange::PrepareCtrl(int nIDC) {
-    HWND dialog = m_pDlgWnd != nullptr ? m_pDlgWnd->m_hWnd : nullptr;
-    HWND control = dialog != nullptr ? dialog->FindChild(nIDC) : nullptr;
+NativeWindow* CDataExchange::PrepareCtrl(int nIDC) {
+    NativeWindow* dialog = m_pDlgWnd != nullptr ? m_pDlgWnd->Native() : nullptr;
+    NativeWindow* control = dialog != nullptr ? dialog->FindChild(nIDC) : nullptr;
     if (control == nullptr) {
         CString message;
         message.Format(u"Data exchange names control %d, which the dialog does not have.", nIDC);
@@ -20,7 +20,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC) {
     return control;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int nIDC) {
+NativeWindow* CDataExchange::PrepareEditCtrl(int nIDC) {
     return PrepareCtrl(nIDC);
 }
 
@@ -29,7 +29,7 @@ void CDataExchange::Fail() {
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
-    HWND control = pDX->PrepareCtrl(nIDC);
+    NativeWindow* control = pDX->PrepareCtrl(nIDC);
     if (!control->IsCheckBox()) {
         throw CNotSupportedException(u"DDX_Check names a control that is not a check box.");
     }
@@ -44,7 +44,7 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
-    HWND control = pDX->PrepareEditCtrl(nIDC);
+    NativeWindow* control = pDX->PrepareEditCtrl(nIDC);
     CWnd* wnd = CWndFromHandle(control);
     if (pDX->m_bSaveAndValidate) {
         wnd->GetWindowText(value);
@@ -54,7 +54,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
-    HWND control = pDX->PrepareCtrl(nIDC);
+    NativeWindow* control = pDX->PrepareCtrl(nIDC);
     if (control->kind != WindowKind::ComboBox) {
         throw CNotSupportedException(u"DDX_CBIndex names a control that is not a combo box.");
     }
@@ -68,10 +68,10 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
-    if (rControl.m_hWnd != nullptr) {
+    if (rControl.Native() != nullptr) {
         return;
     }
-    HWND control = pDX->PrepareCtrl(nIDC);
+    NativeWindow* control = pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassWindow(control)) {
         throw CNotSupportedException(u"DDX_Control could not bind the control object.");
     }

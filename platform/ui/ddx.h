@@ -19,6 +19,8 @@ public:
     CUserException();
 };
 
+class NativeWindow;
+
 class CDataExchange {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
@@ -27,8 +29,8 @@ public:
     CWnd* m_pDlgWnd;
 
     // The control with this id of the dialog; throws CNotSupportedException when it has none.
-    HWND PrepareCtrl(int nIDC);
-    HWND PrepareEditCtrl(int nIDC);
+    NativeWindow* PrepareCtrl(int nIDC);
+    NativeWindow* PrepareEditCtrl(int nIDC);
     // Stops the exchange: throws CUserException.
     [[noreturn]] void Fail();
 

@@ -56,7 +56,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
-    if (m_hWnd != nullptr) {
+    if (Native() != nullptr) {
         return -1;
     }
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nIDTemplate);

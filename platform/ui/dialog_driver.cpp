@@ -35,8 +35,8 @@ bool DialogDriver::CanAct(const char16_t* action) const {
     return true;
 }
 
-HWND DialogDriver::Find(int id, const char16_t* action) const {
-    HWND control = FindUserControl(Hwnd(), id);
+NativeWindow* DialogDriver::Find(int id, const char16_t* action) const {
+    NativeWindow* control = FindUserControl(Hwnd(), id);
     if (control == nullptr) {
         Fail(CString(u"Cannot ") + action + u" control " + Id(id) + u": there is no such control");
     }
@@ -59,7 +59,7 @@ void DialogDriver::Click(int id) {
     if (!CanAct(u"click")) {
         return;
     }
-    if (HWND c = Find(id, u"click")) {
+    if (NativeWindow* c = Find(id, u"click")) {
         Input(ClickControl(c), u"click control " + Id(id));
     }
 }
@@ -68,7 +68,7 @@ void DialogDriver::Check(int id) {
     if (!CanAct(u"check")) {
         return;
     }
-    HWND c = Find(id, u"check");
+    NativeWindow* c = Find(id, u"check");
     if (c == nullptr) {
         return;
     }
@@ -92,7 +92,7 @@ void DialogDriver::Uncheck(int id) {
     if (!CanAct(u"clear")) {
         return;
     }
-    HWND c = Find(id, u"clear");
+    NativeWindow* c = Find(id, u"clear");
     if (c == nullptr) {
         return;
     }
@@ -113,7 +113,7 @@ void DialogDriver::Uncheck(int id) {
 }
 
 void DialogDriver::SetCheckState(int id, int state) {
-    if (HWND c = Find(id, u"set the state of")) {
+    if (NativeWindow* c = Find(id, u"set the state of")) {
         SetButtonCheck(c, state);
     }
 }
@@ -122,7 +122,7 @@ void DialogDriver::Type(int id, const CString& text) {
     if (!CanAct(u"type")) {
         return;
     }
-    if (HWND c = Find(id, u"type into")) {
+    if (NativeWindow* c = Find(id, u"type into")) {
         Input(TypeText(c, text), u"type into control " + Id(id));
     }
 }
@@ -131,7 +131,7 @@ void DialogDriver::Choose(int id, int index) {
     if (!CanAct(u"choose")) {
         return;
     }
-    if (HWND c = Find(id, u"choose in")) {
+    if (NativeWindow* c = Find(id, u"choose in")) {
         CString what;
         what.Format(u"choose entry %d of control %d", index, id);
         Input(ChooseEntry(c, index), what);
@@ -142,7 +142,7 @@ void DialogDriver::Choose(int id, const CString& entry) {
     if (!CanAct(u"choose")) {
         return;
     }
-    HWND c = Find(id, u"choose in");
+    NativeWindow* c = Find(id, u"choose in");
     if (c == nullptr) {
         return;
     }
@@ -180,7 +180,7 @@ void DialogDriver::PressButton(int id, const char16_t* name) {
     if (!CanAct(name)) {
         return;
     }
-    HWND c = FindUserControl(Hwnd(), id);
+    NativeWindow* c = FindUserControl(Hwnd(), id);
     if (c == nullptr) {
         Fail(CString(u"Cannot press ") + name + u": the dialog has no such button");
         return;
@@ -226,7 +226,7 @@ void DialogDriver::PressF1(int focusId) {
     if (!CanAct(u"press F1")) {
         return;
     }
-    HWND focus = nullptr;
+    NativeWindow* focus = nullptr;
     if (focusId != 0) {
         focus = Find(focusId, u"focus");
         if (focus == nullptr) {
@@ -241,12 +241,12 @@ bool DialogDriver::HasControl(int id) const {
 }
 
 CString DialogDriver::Text(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr ? c->text : CString();
 }
 
 int DialogDriver::CheckState(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     if (c != nullptr && !c->IsCheckBox()) {
         Fail(u"Control " + Id(id) + u" is not a check box");
         return BST_UNCHECKED;
@@ -255,22 +255,22 @@ int DialogDriver::CheckState(int id) const {
 }
 
 bool DialogDriver::IsEnabled(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr && c->enabled;
 }
 
 bool DialogDriver::IsVisible(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr && c->IsVisibleChain();
 }
 
 int DialogDriver::Selection(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr ? c->curSel : -1;
 }
 
 CString DialogDriver::SelectedText(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     if (c == nullptr || c->curSel < 0 || c->curSel >= static_cast<int>(c->items.size())) {
         return CString();
     }
@@ -278,23 +278,23 @@ CString DialogDriver::SelectedText(int id) const {
 }
 
 std::vector<CString> DialogDriver::Entries(int id) const {
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr ? c->items : std::vector<CString>();
 }
 
 std::vector<CString> DialogDriver::Tabs() const {
-    HWND tab = Hwnd() != nullptr ? Hwnd()->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
+    NativeWindow* tab = Hwnd() != nullptr ? Hwnd()->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
     return tab != nullptr ? tab->items : std::vector<CString>();
 }
 
 int DialogDriver::ActiveTab() const {
-    HWND tab = Hwnd() != nullptr ? Hwnd()->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
+    NativeWindow* tab = Hwnd() != nullptr ? Hwnd()->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
     return tab != nullptr ? tab->curSel : -1;
 }
 
 RECT DialogDriver::ClientRect(int id) const {
     RECT r;
-    if (HWND c = Find(id, u"read")) {
+    if (NativeWindow* c = Find(id, u"read")) {
         r.right = c->ClientWidth();
         r.bottom = c->ClientHeight();
     }
@@ -303,13 +303,13 @@ RECT DialogDriver::ClientRect(int id) const {
 
 COLORREF DialogDriver::Pixel(int id, int x, int y) const {
     PaintPendingWindows(Hwnd());
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr ? c->PixelAt(x, y) : 0xFFFFFFFF;
 }
 
 std::vector<COLORREF> DialogDriver::Pixels(int id) const {
     PaintPendingWindows(Hwnd());
-    HWND c = Find(id, u"read");
+    NativeWindow* c = Find(id, u"read");
     return c != nullptr ? c->Pixels() : std::vector<COLORREF>();
 }
 

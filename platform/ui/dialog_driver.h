@@ -29,7 +29,10 @@ public:
 
     // The dialog or sheet object, and its window.
     CWnd& Window() const { return m_request->Window(); }
-    HWND Hwnd() const { return m_request->Root(); }
+    NativeWindow* Hwnd() const { return m_request->Root(); }
+    // The window that owns it (its parent's window), or null: a window of the framework or a
+    // top-level window of the window system.
+    HWND Owner() const { return Hwnd() != nullptr ? Hwnd()->owner : nullptr; }
     bool IsOpen() const { return m_request->IsOpen(); }
     // The result it ended with (valid once it is no longer open).
     int Result() const { return m_request->Result(); }
@@ -80,7 +83,7 @@ public:
     void Fail(const CString& problem) const;
 
 private:
-    HWND Find(int id, const char16_t* action) const;
+    NativeWindow* Find(int id, const char16_t* action) const;
     bool CanAct(const char16_t* action) const;
     void Input(InputResult result, const CString& what);
     void PressButton(int id, const char16_t* name);

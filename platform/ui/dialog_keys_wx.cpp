@@ -24,7 +24,7 @@ wxChar MnemonicOf(const CString& text) {
 
 }  // namespace
 
-HWND DialogWindow::FocusedNative() const {
+NativeWindow* DialogWindow::FocusedNative() const {
     // The toolkit's focus may sit on a part of a control (the button of a drop-down list).
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(GetHandle()));
     for (GtkWidget* w = focus; w != nullptr; w = gtk_widget_get_parent(w)) {
@@ -38,8 +38,8 @@ HWND DialogWindow::FocusedNative() const {
 }
 
 bool DialogWindow::PressMnemonic(wxChar letter) {
-    HWND page = ActiveChildDialog(Root());
-    for (HWND scope : {page, Root()}) {
+    NativeWindow* page = ActiveChildDialog(Root());
+    for (NativeWindow* scope : {page, Root()}) {
         if (scope == nullptr) {
             continue;
         }
@@ -62,7 +62,7 @@ bool DialogWindow::PressMnemonic(wxChar letter) {
                 }
                 return true;
             }
-            HWND control = &c;
+            NativeWindow* control = &c;
             if (const auto it = m_byNative.find(control); it != m_byNative.end()) {
                 it->second->widget->SetFocus();
             }
@@ -93,7 +93,7 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
             return;
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER: {
-            HWND focus = FocusedNative();
+            NativeWindow* focus = FocusedNative();
             if (focus != nullptr && focus->kind == WindowKind::Edit &&
                 (focus->style & ES_MULTILINE) != 0) {
                 event.Skip();
@@ -108,7 +108,7 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
             return;
         }
         case WXK_F1: {
-            HWND focus = FocusedNative();
+            NativeWindow* focus = FocusedNative();
             if (focus != nullptr && focus->kind == WindowKind::Dialog) {
                 focus = nullptr;
             }

@@ -39,7 +39,7 @@ DialogWindow::DialogWindow(wxWindow* owner, ModalRequest& request, const wxFont&
 
 DialogWindow::~DialogWindow() = default;
 
-wxWindow* DialogWindow::WidgetFor(HWND native) const {
+wxWindow* DialogWindow::WidgetFor(NativeWindow* native) const {
     if (native == Root()) {
         return const_cast<DialogWindow*>(this);
     }
@@ -47,7 +47,7 @@ wxWindow* DialogWindow::WidgetFor(HWND native) const {
     return it == m_byNative.end() ? nullptr : it->second->widget;
 }
 
-HWND DialogWindow::NativeFor(const wxWindow* widget) const {
+NativeWindow* DialogWindow::NativeFor(const wxWindow* widget) const {
     for (const wxWindow* w = widget; w != nullptr && w != this; w = w->GetParent()) {
         if (const auto it = m_byWidget.find(w); it != m_byWidget.end()) {
             return it->second->native;
@@ -62,7 +62,7 @@ void DialogWindow::Build() {
     wxSize client(static_cast<int>(root.rect.right - root.rect.left),
                   static_cast<int>(root.rect.bottom - root.rect.top));
     // A property sheet: the tab control first, so that the rest can move by its growth.
-    if (HWND tab = root.FindChild(AFX_IDC_TAB_CONTROL); tab != nullptr) {
+    if (NativeWindow* tab = root.FindChild(AFX_IDC_TAB_CONTROL); tab != nullptr) {
         Mirror& m = AddMirror(*tab, this);
         m_tabs = static_cast<wxNotebook*>(m.widget);
         m_tabWindow = tab;
@@ -289,8 +289,8 @@ void DialogWindow::SyncTabs() {
 }
 
 void DialogWindow::FocusFirstControl() {
-    HWND scope = ActiveChildDialog(Root());
-    for (HWND where : {scope, Root()}) {
+    NativeWindow* scope = ActiveChildDialog(Root());
+    for (NativeWindow* where : {scope, Root()}) {
         if (where == nullptr) {
             continue;
         }

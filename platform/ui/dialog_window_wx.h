@@ -40,14 +40,14 @@ public:
     ~DialogWindow() override;
 
     ModalRequest& Request() const { return m_request; }
-    HWND Root() const { return m_request.Root(); }
+    NativeWindow* Root() const { return m_request.Root(); }
     // The real window of a control or page window (the dialog itself for the root); null when
     // it has none.
-    wxWindow* WidgetFor(HWND native) const;
+    wxWindow* WidgetFor(NativeWindow* native) const;
     // The control window behind a real window or any of its parts; null for none.
-    HWND NativeFor(const wxWindow* widget) const;
+    NativeWindow* NativeFor(const wxWindow* widget) const;
     // The control window that has the keyboard focus; null for none.
-    HWND FocusedNative() const;
+    NativeWindow* FocusedNative() const;
     // How many inputs have gone into the dialog.
     int InputCount() const { return m_inputs; }
 

@@ -57,7 +57,7 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
 }
 
 CDC::CDC(HWND hwnd)
-    : m_hwnd(hwnd),
+    : m_window(NativeWindowFromHandle(hwnd)),
       m_pen(&StockPen(BLACK_PEN)),
       m_brush(&StockBrush(WHITE_BRUSH)),
       m_penAttributes(StockPen(BLACK_PEN).m_style, StockPen(BLACK_PEN).m_width,
@@ -93,16 +93,16 @@ CGdiObject* CDC::SelectStockObject(int nIndex) {
 }
 
 void CDC::Fill(int left, int top, int right, int bottom, COLORREF color) {
-    if (m_hwnd == nullptr) {
+    if (m_window == nullptr) {
         return;
     }
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, m_hwnd->ClientWidth());
-    bottom = std::min(bottom, m_hwnd->ClientHeight());
+    right = std::min(right, m_window->ClientWidth());
+    bottom = std::min(bottom, m_window->ClientHeight());
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            m_hwnd->SetPixel(x, y, color);
+            m_window->SetPixel(x, y, color);
         }
     }
 }
@@ -159,27 +159,27 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
-    if (m_hwnd == nullptr) {
+    if (m_window == nullptr) {
         return 0xFFFFFFFF;
     }
-    m_hwnd->SetPixel(x, y, color);
+    m_window->SetPixel(x, y, color);
     return color;
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
-    return m_hwnd != nullptr ? m_hwnd->PixelAt(x, y) : 0xFFFFFFFF;
+    return m_window != nullptr ? m_window->PixelAt(x, y) : 0xFFFFFFFF;
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : CDC(pWnd != nullptr ? pWnd->m_hWnd : nullptr) {
-    if (m_hwnd != nullptr) {
-        if (m_hwnd->needsErase) {
-            m_hwnd->EraseBackground();
+CPaintDC::CPaintDC(CWnd* pWnd) : CDC(pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr) {
+    if (m_window != nullptr) {
+        if (m_window->needsErase) {
+            m_window->EraseBackground();
         }
-        m_hwnd->needsErase = false;
-        m_hwnd->needsPaint = false;
+        m_window->needsErase = false;
+        m_window->needsPaint = false;
     }
 }
 
 CPaintDC::~CPaintDC() = default;
 
-CClientDC::CClientDC(CWnd* pWnd) : CDC(pWnd != nullptr ? pWnd->m_hWnd : nullptr) {}
+CClientDC::CClientDC(CWnd* pWnd) : CDC(pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr) {}

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_types.h"
 
 class CWnd;
+class NativeWindow;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
@@ -61,7 +62,8 @@ public:
 
 class CDC {
 public:
-    // A DC that draws into the client area of the window (nothing when it has none).
+    // A DC that draws into the client area of the window (nothing when it has none, or when the
+    // handle is not a window of the framework).
     explicit CDC(HWND hwnd = nullptr);
     virtual ~CDC() = default;
     CDC(const CDC&) = delete;
@@ -84,7 +86,7 @@ public:
     COLORREF GetPixel(int x, int y) const;
 
 protected:
-    HWND m_hwnd;
+    NativeWindow* m_window;
 
 private:
     void Fill(int left, int top, int right, int bottom, COLORREF color);

@@ -76,9 +76,11 @@ GuiUi::GuiUi() = default;
 GuiUi::~GuiUi() = default;
 
 wxWindow* GuiUi::OwnerFor(HWND owner) const {
-    if (owner != nullptr) {
+    // An owner that is no window of the framework (another program's top-level window) has no
+    // widget here.
+    if (NativeWindow* window = NativeWindowFromHandle(owner)) {
         for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
-            if ((*it)->WidgetFor(owner) != nullptr) {
+            if ((*it)->WidgetFor(window) != nullptr) {
                 return *it;
             }
         }

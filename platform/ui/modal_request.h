@@ -36,7 +36,7 @@ public:
     // Ends the dialog with this result without running any of its handlers.
     void ForceEnd(int result);
     // The top-level window, once created.
-    HWND Root() const { return m_root.get(); }
+    NativeWindow* Root() const { return m_root.get(); }
 
 protected:
     std::unique_ptr<NativeWindow> m_root;

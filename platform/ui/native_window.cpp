@@ -82,7 +82,7 @@ LRESULT ClickButton(NativeWindow& button) {
     if (button.parent != nullptr) {
         SendMessage(button.parent, WM_COMMAND,
                     MAKEWPARAM(static_cast<unsigned>(button.id), BN_CLICKED),
-                    reinterpret_cast<LPARAM>(&button));
+                    reinterpret_cast<LPARAM>(static_cast<HWND>(&button)));
     }
     return 0;
 }
@@ -91,7 +91,8 @@ LRESULT ClickButton(NativeWindow& button) {
 
 NativeWindow::NativeWindow(WindowKind kind_, int id_, DWORD style_, DWORD exStyle_,
                            const CString& text_, const RECT& rect_)
-    : kind(kind_),
+    : HWND__(WindowHandleKind::Framework),
+      kind(kind_),
       id(id_),
       style(style_),
       exStyle(exStyle_),
@@ -221,41 +222,50 @@ std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& t, bool a
     return dialog;
 }
 
+NativeWindow* NativeWindowFromHandle(HWND hwnd) {
+    // Only a handle known as a live framework window is followed.
+    return WindowHandleKindOf(hwnd) == WindowHandleKind::Framework
+               ? static_cast<NativeWindow*>(hwnd)
+               : nullptr;
+}
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == nullptr) {
+    NativeWindow* window = NativeWindowFromHandle(hwnd);
+    if (window == nullptr) {
         return 0;
     }
-    if (hwnd->attached != nullptr) {
-        return hwnd->attached->WindowProc(message, wParam, lParam);
+    if (window->attached != nullptr) {
+        return window->attached->WindowProc(message, wParam, lParam);
     }
-    return DefaultWindowProc(hwnd, message, wParam, lParam);
+    return DefaultWindowProc(window, message, wParam, lParam);
 }
 
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == nullptr) {
+    NativeWindow* window = NativeWindowFromHandle(hwnd);
+    if (window == nullptr) {
         return 0;
     }
     switch (message) {
         case WM_PAINT:
-            if (hwnd->needsErase) {
-                hwnd->EraseBackground();
+            if (window->needsErase) {
+                window->EraseBackground();
             }
-            hwnd->needsPaint = false;
-            hwnd->needsErase = false;
+            window->needsPaint = false;
+            window->needsErase = false;
             return 0;
         case WM_HELP:
-            return hwnd->parent != nullptr ? SendMessage(hwnd->parent, WM_HELP, wParam, lParam)
-                                           : FALSE;
+            return window->parent != nullptr ? SendMessage(window->parent, WM_HELP, wParam, lParam)
+                                             : FALSE;
         case WM_CLOSE:
-            if (hwnd->kind == WindowKind::Dialog) {
-                return SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (window->kind == WindowKind::Dialog) {
+                return SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             }
             return 0;
         case WM_INITDIALOG:
             return TRUE;
         case BM_CLICK:
-            if (hwnd->kind == WindowKind::Button) {
-                return ClickButton(*hwnd);
+            if (window->kind == WindowKind::Button) {
+                return ClickButton(*window);
             }
             return 0;
         default:
@@ -264,36 +274,37 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 CWnd* CWndFromHandle(HWND hwnd) {
-    if (hwnd == nullptr) {
+    NativeWindow* window = NativeWindowFromHandle(hwnd);
+    if (window == nullptr) {
         return nullptr;
     }
-    if (hwnd->attached != nullptr) {
-        return hwnd->attached;
+    if (window->attached != nullptr) {
+        return window->attached;
     }
-    if (!hwnd->wrapper) {
-        switch (hwnd->kind) {
+    if (!window->wrapper) {
+        switch (window->kind) {
             case WindowKind::Button:
-                hwnd->wrapper = std::make_unique<CButton>();
+                window->wrapper = std::make_unique<CButton>();
                 break;
             case WindowKind::Edit:
-                hwnd->wrapper = std::make_unique<CEdit>();
+                window->wrapper = std::make_unique<CEdit>();
                 break;
             case WindowKind::ComboBox:
-                hwnd->wrapper = std::make_unique<CComboBox>();
+                window->wrapper = std::make_unique<CComboBox>();
                 break;
             case WindowKind::Static:
-                hwnd->wrapper = std::make_unique<CStatic>();
+                window->wrapper = std::make_unique<CStatic>();
                 break;
             default:
-                hwnd->wrapper = std::make_unique<CWnd>();
+                window->wrapper = std::make_unique<CWnd>();
                 break;
         }
-        hwnd->wrapper->m_hWnd = hwnd;
+        window->wrapper->m_hWnd = window;
     }
-    return hwnd->wrapper.get();
+    return window->wrapper.get();
 }
 
-void SetButtonCheck(HWND button, int state) {
+void SetButtonCheck(NativeWindow* button, int state) {
     if (button == nullptr || !button->IsCheckBox()) {
         return;
     }
@@ -307,7 +318,7 @@ void SetButtonCheck(HWND button, int state) {
     }
 }
 
-void PaintPendingWindows(HWND root) {
+void PaintPendingWindows(NativeWindow* root) {
     if (root == nullptr || !root->visible) {
         return;
     }

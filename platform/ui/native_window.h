@@ -1,8 +1,10 @@
 #pragma once
-// NativeWindow: the framework's own window object, what a window handle (HWND) points to. It
-// keeps what the system keeps for a window: class, id, style, text, enabled and visible state,
-// its rectangle in the parent's client area, the state of a button or a list, the painted pixels
-// of its client area, its children, and the CWnd object that subclassed it.
+// NativeWindow: the framework's own window object, what the handle (HWND) of a dialog, a control
+// or a property sheet points to: a window handle of the kind WindowHandleKind::Framework
+// (platform/win/window_handle.h). It keeps what the system keeps for a window: class, id,
+// style, text, enabled and visible state, its rectangle in the parent's client area, the state
+// of a button or a list, the painted pixels of its client area, its children, its owner, and
+// the CWnd object that subclassed it.
 //
 // Messages sent to a window go to the CWnd attached to it (its message map, then its default
 // handling); a window without one gets the default handling of its class. Backends read the
@@ -22,7 +24,7 @@ constexpr UINT BM_CLICK = 0x00F5;
 
 enum class WindowKind { Dialog, Button, Edit, Static, ComboBox, Tab };
 
-class NativeWindow {
+class NativeWindow : public HWND__ {
 public:
     NativeWindow(WindowKind kind, int id, DWORD style, DWORD exStyle, const CString& text,
                  const RECT& rect);
@@ -72,8 +74,9 @@ public:
     bool needsPaint = true;
     bool needsErase = true;
     NativeWindow* parent = nullptr;
-    // The window that owns a top-level window (its parent window, for a dialog).
-    NativeWindow* owner = nullptr;
+    // The window that owns a top-level window (its parent window, for a dialog): a window of
+    // the framework, or a top-level window of the window system, which only owns it.
+    HWND owner = nullptr;
     std::vector<std::unique_ptr<NativeWindow>> children;
     // The CWnd that subclassed this window, whose message map sees its messages.
     CWnd* attached = nullptr;
@@ -91,6 +94,13 @@ private:
 std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate,
                                                  bool asChild);
 
+// The framework window a handle names, or null when it names none: null, a handle of another
+// kind (a top-level window of the window system), a destroyed window or any other value.
+NativeWindow* NativeWindowFromHandle(HWND hwnd);
+
+// The functions below that take a handle serve the framework's windows only; handed any other
+// handle they do nothing and answer 0 or null, as for a handle that names no window.
+
 // Delivers a message to the window: to the attached CWnd, else to the default handling.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // The system's default handling of a message, by the window's class: WM_PAINT validates (and
@@ -102,6 +112,6 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 CWnd* CWndFromHandle(HWND hwnd);
 // Sets a check box's or radio button's state as BM_SETCHECK does: a state beyond what the button
 // can show is taken as its highest (BST_INDETERMINATE on a two-state box shows it checked).
-void SetButtonCheck(HWND button, int state);
+void SetButtonCheck(NativeWindow* button, int state);
 // Delivers WM_PAINT to every visible window of the tree that needs painting, parents first.
-void PaintPendingWindows(HWND root);
+void PaintPendingWindows(NativeWindow* root);

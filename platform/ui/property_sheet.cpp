@@ -89,8 +89,8 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
     }
     pPage->m_pSheet = this;
     m_pages.push_back(pPage);
-    if (m_hWnd != nullptr) {
-        if (HWND tab = m_hWnd->FindChild(AFX_IDC_TAB_CONTROL)) {
+    if (Native() != nullptr) {
+        if (NativeWindow* tab = Native()->FindChild(AFX_IDC_TAB_CONTROL)) {
             tab->items.push_back(pPage->GetCaption());
         }
     }
@@ -107,8 +107,8 @@ void CPropertySheet::RemovePage(int nPage) {
     CPropertyPage* page = m_pages[static_cast<std::size_t>(nPage)];
     page->m_pSheet = nullptr;
     m_pages.erase(m_pages.begin() + nPage);
-    if (m_hWnd != nullptr) {
-        if (HWND tab = m_hWnd->FindChild(AFX_IDC_TAB_CONTROL)) {
+    if (Native() != nullptr) {
+        if (NativeWindow* tab = Native()->FindChild(AFX_IDC_TAB_CONTROL)) {
             tab->items.erase(tab->items.begin() + nPage);
         }
         if (nPage == m_nActive) {
@@ -132,7 +132,7 @@ int CPropertySheet::GetPageIndex(const CPropertyPage* pPage) const {
 }
 
 int CPropertySheet::GetActiveIndex() const {
-    if (m_hWnd != nullptr) {
+    if (Native() != nullptr) {
         return m_nActive;
     }
     return static_cast<int>(m_psh.nStartPage);
@@ -146,7 +146,7 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     if (nPage < 0 || nPage >= GetPageCount()) {
         return FALSE;
     }
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         m_psh.nStartPage = static_cast<UINT>(nPage);
         return TRUE;
     }
@@ -165,13 +165,13 @@ BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage) {
 
 void CPropertySheet::SetTitle(const CString& caption) {
     m_strCaption = caption;
-    if (m_hWnd != nullptr) {
+    if (Native() != nullptr) {
         SetWindowText(caption);
     }
 }
 
 INT_PTR CPropertySheet::DoModal() {
-    if (m_hWnd != nullptr || m_pages.empty()) {
+    if (Native() != nullptr || m_pages.empty()) {
         return -1;
     }
     for (CPropertyPage* page : m_pages) {
@@ -208,7 +208,7 @@ BOOL CPropertySheet::OnInitDialog() {
     return TRUE;
 }
 
-HWND CPropertySheet::BuildWindows() {
+NativeWindow* CPropertySheet::BuildWindows() {
     int pageWidth = 0;
     int pageHeight = 0;
     std::vector<CString> captions;
@@ -226,7 +226,7 @@ HWND CPropertySheet::BuildWindows() {
         WindowKind::Tab, AFX_IDC_TAB_CONTROL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, CString(),
         RECT{kMargin, kMargin, kMargin + pageWidth + 2 * kMargin, tabBottom});
     tab->items = captions;
-    m_hWnd->AddChild(std::move(tab));
+    Native()->AddChild(std::move(tab));
 
     const int width = pageWidth + 4 * kMargin;
     const int buttonsY = tabBottom + kMargin;
@@ -240,23 +240,23 @@ HWND CPropertySheet::BuildWindows() {
     int x = width - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) +
             kButtonGap;
     for (const auto& [id, text] : buttons) {
-        HWND b = m_hWnd->AddChild(
+        NativeWindow* b = Native()->AddChild(
             MakeButton(id, text, id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, x, buttonsY));
         if (id == ID_APPLY_NOW) {
             b->enabled = false;
         }
         x += kButtonWidth + kButtonGap;
     }
-    m_hWnd->rect = RECT{0, 0, width, buttonsY + kButtonHeight + kMargin};
-    return m_hWnd;
+    Native()->rect = RECT{0, 0, width, buttonsY + kButtonHeight + kMargin};
+    return Native();
 }
 
 bool CPropertySheet::ActivatePage(int index) {
     CPropertyPage* page = GetPage(index);
-    if (page == nullptr || m_hWnd == nullptr) {
+    if (page == nullptr || Native() == nullptr) {
         return false;
     }
-    if (page->m_hWnd == nullptr) {
+    if (page->Native() == nullptr) {
         const DialogTemplate* t = FindDialogTemplate(page->GetTemplateId());
         if (t == nullptr) {
             return false;
@@ -268,11 +268,11 @@ bool CPropertySheet::ActivatePage(int index) {
         window->rect = RECT{left, top, left + r.right, top + r.bottom};
         window->visible = false;
         window->style &= ~WS_VISIBLE;
-        HWND hwnd = m_hWnd->AddChild(std::move(window));
+        NativeWindow* hwnd = Native()->AddChild(std::move(window));
         page->m_bFirstSetActive = true;
         page->SubclassWindow(hwnd);
         ::SendMessage(hwnd, WM_INITDIALOG, 0, 0);
-        if (page->m_hWnd == nullptr || m_hWnd == nullptr) {
+        if (page->Native() == nullptr || Native() == nullptr) {
             return false;
         }
     }
@@ -283,7 +283,7 @@ bool CPropertySheet::ActivatePage(int index) {
     }
     page->ShowWindow(SW_SHOW);
     m_nActive = index;
-    if (HWND tab = m_hWnd->FindChild(AFX_IDC_TAB_CONTROL)) {
+    if (NativeWindow* tab = Native()->FindChild(AFX_IDC_TAB_CONTROL)) {
         tab->curSel = index;
     }
     return true;
@@ -291,7 +291,7 @@ bool CPropertySheet::ActivatePage(int index) {
 
 bool CPropertySheet::LeaveActivePage() {
     CPropertyPage* page = GetPage(m_nActive);
-    if (page == nullptr || page->m_hWnd == nullptr) {
+    if (page == nullptr || page->Native() == nullptr) {
         return true;
     }
     ReportUiEvent(UiEvent::Kind::KillActive, *page);
@@ -303,7 +303,7 @@ void CPropertySheet::PressOk() {
         return;
     }
     for (CPropertyPage* page : std::vector<CPropertyPage*>(m_pages)) {
-        if (page->m_hWnd == nullptr) {
+        if (page->Native() == nullptr) {
             continue;
         }
         ReportUiEvent(UiEvent::Kind::Ok, *page);
@@ -319,7 +319,7 @@ void CPropertySheet::PressCancel() {
         return;
     }
     for (CPropertyPage* page : std::vector<CPropertyPage*>(m_pages)) {
-        if (page->m_hWnd == nullptr) {
+        if (page->Native() == nullptr) {
             continue;
         }
         ReportUiEvent(UiEvent::Kind::Cancel, *page);
@@ -333,7 +333,7 @@ void CPropertySheet::PressApply() {
         return;
     }
     for (CPropertyPage* page : std::vector<CPropertyPage*>(m_pages)) {
-        if (page->m_hWnd == nullptr) {
+        if (page->Native() == nullptr) {
             continue;
         }
         ReportUiEvent(UiEvent::Kind::Ok, *page);
@@ -358,10 +358,10 @@ void CPropertySheet::EndSheet(int result) {
 }
 
 void CPropertySheet::UpdateApplyButton() {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return;
     }
-    if (HWND apply = m_hWnd->FindChild(ID_APPLY_NOW)) {
+    if (NativeWindow* apply = Native()->FindChild(ID_APPLY_NOW)) {
         apply->enabled = std::any_of(m_pages.begin(), m_pages.end(),
                                      [](const CPropertyPage* p) { return p->m_bModified; });
     }
@@ -394,8 +394,9 @@ LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
             if (header->code == TCN_SELCHANGING) {
                 return LeaveActivePage() ? FALSE : TRUE;
             }
-            if (header->code == TCN_SELCHANGE && header->hwndFrom != nullptr) {
-                ActivatePage(header->hwndFrom->curSel);
+            const NativeWindow* tab = NativeWindowFromHandle(header->hwndFrom);
+            if (header->code == TCN_SELCHANGE && tab != nullptr) {
+                ActivatePage(tab->curSel);
                 return 0;
             }
         }

@@ -136,7 +136,7 @@ private:
     friend class SheetRequest;
     friend class CPropertyPage;
 
-    HWND BuildWindows();
+    NativeWindow* BuildWindows();
     bool ActivatePage(int index);
     bool LeaveActivePage();
     void PressOk();

@@ -1,15 +1,15 @@
 #pragma once
 // The window-system types, messages and style bits of the dialog framework, with the values the
-// Windows interfaces give them, so that dialog templates and code read as they do there.
+// Windows interfaces give them, so that dialog templates and code read as they do there. The
+// window handle and the window styles are the platform's, shared with the top-level windows
+// (platform/win/window_handle.h, platform/win/window_styles.h).
 
 #include <cstdint>
 
 #include "platform/ui/ui_backend.h"
+#include "platform/win/window_handle.h"
+#include "platform/win/window_styles.h"
 #include "platform/win/wintypes.h"
-
-class NativeWindow;
-// A window handle: the framework's own window object (see native_window.h).
-using HWND = NativeWindow*;
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -87,23 +87,6 @@ constexpr int IDHELP = 9;
 // The id of controls that code never addresses.
 constexpr int IDC_STATIC = -1;
 
-// Window styles.
-constexpr DWORD WS_OVERLAPPED = 0x00000000;
-constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_DISABLED = 0x08000000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_BORDER = 0x00800000;
-constexpr DWORD WS_DLGFRAME = 0x00400000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_HSCROLL = 0x00100000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
-constexpr DWORD WS_GROUP = 0x00020000;
-constexpr DWORD WS_TABSTOP = 0x00010000;
-constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
-constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
-
 // Dialog styles.
 constexpr DWORD DS_3DLOOK = 0x0004;
 constexpr DWORD DS_FIXEDSYS = 0x0008;
@@ -158,10 +141,6 @@ constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD CBS_HASSTRINGS = 0x200;
 constexpr int CB_ERR = -1;
-
-// ShowWindow commands.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOW = 5;
 
 // The colour the system paints dialog and control backgrounds with.
 constexpr COLORREF kButtonFaceColor = RGB(240, 240, 240);

@@ -4,7 +4,7 @@
 
 namespace {
 
-InputResult Usable(HWND control) {
+InputResult Usable(NativeWindow* control) {
     if (control == nullptr) {
         return InputResult::NoControl;
     }
@@ -17,11 +17,11 @@ InputResult Usable(HWND control) {
     return InputResult::Done;
 }
 
-void Notify(HWND control, UINT code) {
+void Notify(NativeWindow* control, UINT code) {
     if (control->parent != nullptr) {
         SendMessage(control->parent, WM_COMMAND,
                     MAKEWPARAM(static_cast<unsigned>(control->id), code),
-                    reinterpret_cast<LPARAM>(control));
+                    reinterpret_cast<LPARAM>(static_cast<HWND>(control)));
     }
 }
 
@@ -45,7 +45,7 @@ const char16_t* DescribeInput(InputResult result) {
     return u"";
 }
 
-HWND ActiveChildDialog(HWND top) {
+NativeWindow* ActiveChildDialog(NativeWindow* top) {
     if (top == nullptr) {
         return nullptr;
     }
@@ -57,7 +57,7 @@ HWND ActiveChildDialog(HWND top) {
     return nullptr;
 }
 
-HWND FindUserControl(HWND top, int id) {
+NativeWindow* FindUserControl(NativeWindow* top, int id) {
     if (top == nullptr) {
         return nullptr;
     }
@@ -66,11 +66,11 @@ HWND FindUserControl(HWND top, int id) {
             return child.get();
         }
     }
-    HWND page = ActiveChildDialog(top);
+    NativeWindow* page = ActiveChildDialog(top);
     return page != nullptr ? page->FindChild(id) : nullptr;
 }
 
-InputResult ClickControl(HWND control) {
+InputResult ClickControl(NativeWindow* control) {
     if (const InputResult r = Usable(control); r != InputResult::Done) {
         return r;
     }
@@ -81,7 +81,7 @@ InputResult ClickControl(HWND control) {
     return InputResult::Done;
 }
 
-InputResult TypeText(HWND edit, const CString& text) {
+InputResult TypeText(NativeWindow* edit, const CString& text) {
     if (const InputResult r = Usable(edit); r != InputResult::Done) {
         return r;
     }
@@ -97,7 +97,7 @@ InputResult TypeText(HWND edit, const CString& text) {
     return InputResult::Done;
 }
 
-InputResult ChooseEntry(HWND combo, int index) {
+InputResult ChooseEntry(NativeWindow* combo, int index) {
     if (const InputResult r = Usable(combo); r != InputResult::Done) {
         return r;
     }
@@ -114,8 +114,8 @@ InputResult ChooseEntry(HWND combo, int index) {
     return InputResult::Done;
 }
 
-InputResult SelectTab(HWND top, int index) {
-    HWND tab = top != nullptr ? top->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
+InputResult SelectTab(NativeWindow* top, int index) {
+    NativeWindow* tab = top != nullptr ? top->FindChild(AFX_IDC_TAB_CONTROL) : nullptr;
     if (const InputResult r = Usable(tab); r != InputResult::Done) {
         return r;
     }
@@ -138,20 +138,20 @@ InputResult SelectTab(HWND top, int index) {
     return InputResult::Done;
 }
 
-InputResult PressEscape(HWND top) {
+InputResult PressEscape(NativeWindow* top) {
     if (top == nullptr) {
         return InputResult::NoControl;
     }
-    HWND cancel = FindUserControl(top, IDCANCEL);
+    NativeWindow* cancel = FindUserControl(top, IDCANCEL);
     if (cancel != nullptr && !cancel->IsEnabledChain()) {
         return InputResult::Disabled;
     }
     SendMessage(top, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                reinterpret_cast<LPARAM>(cancel));
+                reinterpret_cast<LPARAM>(static_cast<HWND>(cancel)));
     return InputResult::Done;
 }
 
-InputResult PressEnter(HWND top) {
+InputResult PressEnter(NativeWindow* top) {
     if (top == nullptr) {
         return InputResult::NoControl;
     }
@@ -162,16 +162,16 @@ InputResult PressEnter(HWND top) {
             break;
         }
     }
-    HWND button = FindUserControl(top, id);
+    NativeWindow* button = FindUserControl(top, id);
     if (button != nullptr && !button->IsEnabledChain()) {
         return InputResult::Disabled;
     }
     SendMessage(top, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
-                reinterpret_cast<LPARAM>(button));
+                reinterpret_cast<LPARAM>(static_cast<HWND>(button)));
     return InputResult::Done;
 }
 
-InputResult PressCloseBox(HWND top) {
+InputResult PressCloseBox(NativeWindow* top) {
     if (top == nullptr) {
         return InputResult::NoControl;
     }
@@ -182,7 +182,7 @@ InputResult PressCloseBox(HWND top) {
     return InputResult::Done;
 }
 
-InputResult PressF1(HWND top, HWND focus) {
+InputResult PressF1(NativeWindow* top, NativeWindow* focus) {
     if (top == nullptr) {
         return InputResult::NoControl;
     }

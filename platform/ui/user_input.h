@@ -18,17 +18,17 @@ const char16_t* DescribeInput(InputResult result);
 
 // The control with this id that the user sees in the top-level window: a control of the window
 // itself, else one of its visible child dialog (the active page of a property sheet).
-HWND FindUserControl(HWND top, int id);
+NativeWindow* FindUserControl(NativeWindow* top, int id);
 // The visible child dialog of the window (the active page), or null.
-HWND ActiveChildDialog(HWND top);
+NativeWindow* ActiveChildDialog(NativeWindow* top);
 
-InputResult ClickControl(HWND control);
-InputResult TypeText(HWND edit, const CString& text);
-InputResult ChooseEntry(HWND combo, int index);
+InputResult ClickControl(NativeWindow* control);
+InputResult TypeText(NativeWindow* edit, const CString& text);
+InputResult ChooseEntry(NativeWindow* combo, int index);
 // Clicks the tab at this position of the window's tab control.
-InputResult SelectTab(HWND top, int index);
-InputResult PressEscape(HWND top);
-InputResult PressEnter(HWND top);
-InputResult PressCloseBox(HWND top);
+InputResult SelectTab(NativeWindow* top, int index);
+InputResult PressEscape(NativeWindow* top);
+InputResult PressEnter(NativeWindow* top);
+InputResult PressCloseBox(NativeWindow* top);
 // F1 with the focus on this control (null: on the active page, or the window itself).
-InputResult PressF1(HWND top, HWND focus);
+InputResult PressF1(NativeWindow* top, NativeWindow* focus);

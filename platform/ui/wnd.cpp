@@ -21,131 +21,161 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd != nullptr && m_hWnd->attached == this) {
-        m_hWnd->attached = nullptr;
+    if (Native() != nullptr && Native()->attached == this) {
+        Native()->attached = nullptr;
     }
+}
+
+NativeWindow* CWnd::Native() const {
+    // m_hWnd is null, a live window of the framework (whose destruction clears it) or a
+    // top-level handle (which lives as long as the process), so its kind may be read.
+    return m_hWnd != nullptr && m_hWnd->HandleKind() == WindowHandleKind::Framework
+               ? static_cast<NativeWindow*>(m_hWnd)
+               : nullptr;
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
-    if (hwnd == nullptr || m_hWnd != nullptr) {
+    NativeWindow* window = NativeWindowFromHandle(hwnd);
+    if (window == nullptr || m_hWnd != nullptr) {
         return FALSE;
     }
-    if (hwnd->attached != nullptr && hwnd->attached != this) {
+    if (window->attached != nullptr && window->attached != this) {
         return FALSE;
     }
-    hwnd->attached = this;
-    m_hWnd = hwnd;
+    window->attached = this;
+    m_hWnd = window;
     return TRUE;
 }
 
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* pParent) {
-    if (pParent == nullptr || pParent->m_hWnd == nullptr) {
+BOOL CWnd::Attach(HWND hWndNew) {
+    if (m_hWnd != nullptr) {
         return FALSE;
     }
-    return SubclassWindow(pParent->m_hWnd->FindChild(static_cast<int>(id)));
+    switch (WindowHandleKindOf(hWndNew).value_or(WindowHandleKind::Place)) {
+        case WindowHandleKind::Framework:
+            return SubclassWindow(hWndNew);
+        case WindowHandleKind::TopLevel:
+            m_hWnd = hWndNew;
+            return TRUE;
+        case WindowHandleKind::Place:
+            break;
+    }
+    return FALSE;
+}
+
+HWND CWnd::Detach() {
+    return UnsubclassWindow();
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* pParent) {
+    if (pParent == nullptr || pParent->Native() == nullptr) {
+        return FALSE;
+    }
+    return SubclassWindow(pParent->Native()->FindChild(static_cast<int>(id)));
 }
 
 HWND CWnd::UnsubclassWindow() {
     HWND hwnd = m_hWnd;
-    if (hwnd != nullptr && hwnd->attached == this) {
-        hwnd->attached = nullptr;
+    if (NativeWindow* window = Native(); window != nullptr && window->attached == this) {
+        window->attached = nullptr;
     }
     m_hWnd = nullptr;
     return hwnd;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return nullptr;
     }
-    return CWndFromHandle(m_hWnd->FindChild(id));
+    return CWndFromHandle(Native()->FindChild(id));
 }
 
 CWnd* CWnd::GetParent() const {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return nullptr;
     }
-    HWND parent = m_hWnd->parent != nullptr ? m_hWnd->parent : m_hWnd->owner;
+    // An owner that is not a window of the framework (a top-level window) has no CWnd here.
+    HWND parent = Native()->parent != nullptr ? Native()->parent : Native()->owner;
     return CWndFromHandle(parent);
 }
 
 int CWnd::GetDlgCtrlID() const {
-    return m_hWnd != nullptr ? m_hWnd->id : 0;
+    return Native() != nullptr ? Native()->id : 0;
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return FALSE;
     }
-    const BOOL wasDisabled = m_hWnd->enabled ? FALSE : TRUE;
+    const BOOL wasDisabled = Native()->enabled ? FALSE : TRUE;
     const bool enable = bEnable != FALSE;
-    if (m_hWnd->enabled != enable) {
-        m_hWnd->enabled = enable;
-        m_hWnd->needsPaint = true;
+    if (Native()->enabled != enable) {
+        Native()->enabled = enable;
+        Native()->needsPaint = true;
     }
     return wasDisabled;
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    return m_hWnd != nullptr && m_hWnd->enabled ? TRUE : FALSE;
+    return Native() != nullptr && Native()->enabled ? TRUE : FALSE;
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return FALSE;
     }
-    const BOOL wasVisible = m_hWnd->visible ? TRUE : FALSE;
-    m_hWnd->visible = nCmdShow != SW_HIDE;
-    if (m_hWnd->visible) {
-        m_hWnd->style |= WS_VISIBLE;
-        m_hWnd->needsPaint = true;
-        m_hWnd->needsErase = true;
+    const BOOL wasVisible = Native()->visible ? TRUE : FALSE;
+    Native()->visible = nCmdShow != SW_HIDE;
+    if (Native()->visible) {
+        Native()->style |= WS_VISIBLE;
+        Native()->needsPaint = true;
+        Native()->needsErase = true;
     } else {
-        m_hWnd->style &= ~WS_VISIBLE;
+        Native()->style &= ~WS_VISIBLE;
     }
     return wasVisible;
 }
 
 BOOL CWnd::IsWindowVisible() const {
-    return m_hWnd != nullptr && m_hWnd->IsVisibleChain() ? TRUE : FALSE;
+    return Native() != nullptr && Native()->IsVisibleChain() ? TRUE : FALSE;
 }
 
 DWORD CWnd::GetStyle() const {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return 0;
     }
-    DWORD style = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
-    if (m_hWnd->visible) {
+    DWORD style = Native()->style & ~(WS_VISIBLE | WS_DISABLED);
+    if (Native()->visible) {
         style |= WS_VISIBLE;
     }
-    if (!m_hWnd->enabled) {
+    if (!Native()->enabled) {
         style |= WS_DISABLED;
     }
     return style;
 }
 
 void CWnd::SetWindowText(const CString& text) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return;
     }
-    m_hWnd->text = text;
-    m_hWnd->needsPaint = true;
-    if (m_hWnd->kind == WindowKind::Edit && m_hWnd->parent != nullptr) {
-        ::SendMessage(m_hWnd->parent, WM_COMMAND,
-                      MAKEWPARAM(static_cast<unsigned>(m_hWnd->id), EN_CHANGE),
+    Native()->text = text;
+    Native()->needsPaint = true;
+    if (Native()->kind == WindowKind::Edit && Native()->parent != nullptr) {
+        ::SendMessage(Native()->parent, WM_COMMAND,
+                      MAKEWPARAM(static_cast<unsigned>(Native()->id), EN_CHANGE),
                       reinterpret_cast<LPARAM>(m_hWnd));
     }
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    text = m_hWnd != nullptr ? m_hWnd->text : CString();
+    text = Native() != nullptr ? Native()->text : CString();
 }
 
 int CWnd::GetWindowText(LPWSTR buffer, int maxCount) const {
     if (buffer == nullptr || maxCount <= 0) {
         return 0;
     }
-    const CString text = m_hWnd != nullptr ? m_hWnd->text : CString();
+    const CString text = Native() != nullptr ? Native()->text : CString();
     const int count = std::min(text.GetLength(), maxCount - 1);
     std::copy_n(text.GetString(), count, buffer);
     buffer[count] = u'\0';
@@ -153,7 +183,7 @@ int CWnd::GetWindowText(LPWSTR buffer, int maxCount) const {
 }
 
 int CWnd::GetWindowTextLength() const {
-    return m_hWnd != nullptr ? m_hWnd->text.GetLength() : 0;
+    return Native() != nullptr ? Native()->text.GetLength() : 0;
 }
 
 void CWnd::SetDlgItemText(int id, const CString& text) {
@@ -171,37 +201,37 @@ UINT CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 void CWnd::CheckDlgButton(int id, UINT nCheck) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return;
     }
-    if (HWND item = m_hWnd->FindChild(id); item != nullptr && item->IsCheckBox()) {
+    if (NativeWindow* item = Native()->FindChild(id); item != nullptr && item->IsCheckBox()) {
         item->check = static_cast<int>(nCheck);
         item->needsPaint = true;
     }
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return 0;
     }
-    HWND item = m_hWnd->FindChild(id);
+    NativeWindow* item = Native()->FindChild(id);
     return item != nullptr && item->IsCheckBox() ? static_cast<UINT>(item->check) : 0;
 }
 
 void CWnd::Invalidate(BOOL bErase) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return;
     }
-    m_hWnd->needsPaint = true;
+    Native()->needsPaint = true;
     if (bErase) {
-        m_hWnd->needsErase = true;
+        Native()->needsErase = true;
     }
 }
 
 void CWnd::UpdateWindow() {
-    if (m_hWnd != nullptr && m_hWnd->needsPaint && m_hWnd->IsVisibleChain()) {
+    if (Native() != nullptr && Native()->needsPaint && Native()->IsVisibleChain()) {
         ::SendMessage(m_hWnd, WM_PAINT);
-        if (m_hWnd != nullptr && m_hWnd->needsPaint) {
+        if (Native() != nullptr && Native()->needsPaint) {
             DefaultWindowProc(m_hWnd, WM_PAINT, 0, 0);
         }
     }
@@ -212,9 +242,9 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
         return;
     }
     *lpRect = RECT{};
-    if (m_hWnd != nullptr) {
-        lpRect->right = m_hWnd->ClientWidth();
-        lpRect->bottom = m_hWnd->ClientHeight();
+    if (Native() != nullptr) {
+        lpRect->right = Native()->ClientWidth();
+        lpRect->bottom = Native()->ClientHeight();
     }
 }
 
@@ -223,11 +253,12 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
         return;
     }
     *lpRect = RECT{};
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return;
     }
-    RECT r = m_hWnd->rect;
-    for (HWND p = m_hWnd->parent; p != nullptr && p->parent != nullptr; p = p->parent) {
+    RECT r = Native()->rect;
+    for (const NativeWindow* p = Native()->parent; p != nullptr && p->parent != nullptr;
+         p = p->parent) {
         r.left += p->rect.left;
         r.right += p->rect.left;
         r.top += p->rect.top;
@@ -237,7 +268,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return 0;
     }
     return ::SendMessage(m_hWnd, message, wParam, lParam);
@@ -291,7 +322,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return m_hWnd != nullptr ? DefaultWindowProc(m_hWnd, message, wParam, lParam) : 0;
+    return Native() != nullptr ? DefaultWindowProc(m_hWnd, message, wParam, lParam) : 0;
 }
 
 LRESULT CWnd::Default() {
@@ -299,7 +330,7 @@ LRESULT CWnd::Default() {
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
-    if (m_hWnd == nullptr) {
+    if (Native() == nullptr) {
         return FALSE;
     }
     ReportUiEvent(bSaveAndValidate ? UiEvent::Kind::ExchangeOut : UiEvent::Kind::ExchangeIn, *this);

@@ -8,6 +8,11 @@
 // sheets) or when it subclasses an existing control (SubclassWindow, DDX_Control); when the
 // window is destroyed the CWnd is left without a handle and can be attached again later. The
 // window operations do nothing (and answer zero or empty) while there is no window.
+//
+// Attach also takes a top-level window of the window system (platform/win/window.h), such as
+// another program's main window, so that the CWnd can stand as the parent, and so the owner, of
+// a dialog or sheet; such a window is an owner only: the window operations treat it as no
+// window, its messages do not come here, and GetParent of what it owns answers null.
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/object.h"
@@ -15,6 +20,7 @@
 #include "platform/ui/ui_types.h"
 
 class CDataExchange;
+class NativeWindow;
 
 class CWnd : public CObject {
 public:
@@ -28,10 +34,20 @@ public:
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return m_hWnd; }
 
-    // Attaching to an existing window, so that its messages come to this object.
+    // The framework's window of m_hWnd, or null while there is none or when m_hWnd is a
+    // top-level window attached as an owner.
+    NativeWindow* Native() const;
+
+    // Attaching to an existing window of the framework, so that its messages come to this
+    // object; FALSE for any other handle, or when this object has a window already.
     BOOL SubclassWindow(HWND hwnd);
     BOOL SubclassDlgItem(UINT id, CWnd* pParent);
     HWND UnsubclassWindow();
+    // A window of the framework is attached as SubclassWindow attaches it; a top-level window
+    // of the window system is held as an owner only. FALSE for any other handle, or when this
+    // object has a window already. Detach lets go of either and answers its handle.
+    BOOL Attach(HWND hWndNew);
+    HWND Detach();
 
     // Children and parent.
     CWnd* GetDlgItem(int id) const;

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/win/last_error.h"
 #include "platform/win/window_system.h"
 
 namespace {
+
+// A marker for a place in the window order.
+class WindowOrderPlace final : public HWND__ {
+public:
+    WindowOrderPlace() : HWND__(WindowHandleKind::Place) {}
+};
+
+WindowOrderPlace g_bottom;
+WindowOrderPlace g_topmost;
+WindowOrderPlace g_notopmost;
 
 // Class names and titles compare without regard to case, as Windows compares them.
 char16_t Fold(char16_t c) {
@@ -32,14 +43,28 @@ int CopyText(const std::u16string& text, LPWSTR out, int maxCount) {
     return n;
 }
 
+// Whether the handle is a top-level window's, the only kind these functions serve; the last
+// error tells a caller of another kind of handle that it names no window.
+bool IsTopLevel(HWND window) {
+    if (WindowHandleKindOf(window) == WindowHandleKind::TopLevel) {
+        return true;
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+}
+
 std::optional<WindowInfo> Info(HWND window) {
-    if (window == nullptr) {
+    if (!IsTopLevel(window)) {
         return std::nullopt;
     }
     return GetWindowSystem().Get(window);
 }
 
 }  // namespace
+
+HWND const HWND_BOTTOM = &g_bottom;
+HWND const HWND_TOPMOST = &g_topmost;
+HWND const HWND_NOTOPMOST = &g_notopmost;
 
 HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, int, int, int, int,
                      HWND parent, HMENU, HINSTANCE, LPVOID) {
@@ -50,11 +75,11 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
 }
 
 BOOL DestroyWindow(HWND window) {
-    return window != nullptr && GetWindowSystem().Destroy(window) ? TRUE : FALSE;
+    return IsTopLevel(window) && GetWindowSystem().Destroy(window) ? TRUE : FALSE;
 }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
-    return window != nullptr && GetWindowSystem().SetTitle(window, text == nullptr ? u"" : text)
+    return IsTopLevel(window) && GetWindowSystem().SetTitle(window, text == nullptr ? u"" : text)
                ? TRUE
                : FALSE;
 }
@@ -73,31 +98,31 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
-    if (window == nullptr) {
+    if (!IsTopLevel(window)) {
         return FALSE;
     }
     return GetWindowSystem().Show(window, command).value_or(false) ? TRUE : FALSE;
 }
 
 BOOL UpdateWindow(HWND window) {
-    return window != nullptr && GetWindowSystem().Update(window) ? TRUE : FALSE;
+    return IsTopLevel(window) && GetWindowSystem().Update(window) ? TRUE : FALSE;
 }
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
-    return window != nullptr && GetWindowSystem().Invalidate(window) ? TRUE : FALSE;
+    return IsTopLevel(window) && GetWindowSystem().Invalidate(window) ? TRUE : FALSE;
 }
 
 BOOL SetWindowHandlers(HWND window, WindowHandlers handlers) {
-    return window != nullptr && GetWindowSystem().SetHandlers(window, std::move(handlers)) ? TRUE
-                                                                                           : FALSE;
+    return IsTopLevel(window) && GetWindowSystem().SetHandlers(window, std::move(handlers)) ? TRUE
+                                                                                            : FALSE;
 }
 
 BOOL BringWindowToTop(HWND window) {
-    return window != nullptr && GetWindowSystem().Raise(window, false) ? TRUE : FALSE;
+    return IsTopLevel(window) && GetWindowSystem().Raise(window, false) ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int, int, int, int, UINT flags) {
-    if (window == nullptr) {
+    if (!IsTopLevel(window)) {
         return FALSE;
     }
     WindowSystem& system = GetWindowSystem();

@@ -10,56 +10,39 @@
 // process shows is drawn by its painter (SetWindowHandlers), on the thread that made the
 // window, whenever that thread waits in its COM loop, as a window's messages are dispatched on
 // Windows.
+//
+// These functions serve the handles of top-level windows (window_handle.h). A handle of another
+// kind, such as a window of the dialog framework, names no window of theirs: they answer it as
+// a handle that names no window (FALSE, 0 or null) and set the last error to
+// ERROR_INVALID_WINDOW_HANDLE; FindWindowW never finds such a window.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/win/window_handle.h"
+#include "platform/win/window_styles.h"
 #include "platform/win/wintypes.h"
 
-struct HWND__;
-using HWND = HWND__*;
 struct HMENU__;
 using HMENU = HMENU__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using LPVOID = void*;
 
-// Commands of ShowWindow.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_MAXIMIZE = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
-constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE = 7;
-constexpr int SW_SHOWNA = 8;
-constexpr int SW_RESTORE = 9;
-constexpr int SW_SHOWDEFAULT = 10;
-constexpr int SW_FORCEMINIMIZE = 11;
-
-// Styles that matter to a top-level window when it is made.
-constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
-constexpr DWORD WS_MAXIMIZE = 0x01000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_MINIMIZE = 0x20000000;
-
 // Places in the window order for SetWindowPos, and its flags.
+// HWND_TOP is null; the others are markers of their own kind (WindowHandleKind::Place), which
+// name no window.
 inline HWND const HWND_TOP = nullptr;
-inline HWND const HWND_BOTTOM = reinterpret_cast<HWND>(1);
-inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(-1);
-inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+extern HWND const HWND_BOTTOM;
+extern HWND const HWND_TOPMOST;
+extern HWND const HWND_NOTOPMOST;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
-
-constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 // A new top-level window of this process, on top of the window order; shown when style holds
 // WS_VISIBLE, maximised or minimised by WS_MAXIMIZE or WS_MINIMIZE. The position and size are

@@ -43,11 +43,11 @@ std::string NameOf(pid_t pid) {
 }
 
 std::uint64_t HandleValue(HWND window) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+    return TopLevelWindowId(window);
 }
 
 HWND HandleOf(std::uint64_t value) {
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+    return TopLevelWindowHandle(value);
 }
 
 int AppendText(sd_bus_message* m, const std::u16string& text) {

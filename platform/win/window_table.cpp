@@ -29,7 +29,7 @@ bool WindowTable::IsOwn(HWND window) {
 }
 
 pid_t WindowTable::ProcessOf(HWND window) {
-    return static_cast<pid_t>(reinterpret_cast<std::uintptr_t>(window) >> 32);
+    return static_cast<pid_t>(TopLevelWindowId(window) >> 32);
 }
 
 HWND WindowTable::Create(const std::u16string& className, const std::u16string& title,
@@ -38,7 +38,7 @@ HWND WindowTable::Create(const std::u16string& className, const std::u16string& 
     const std::uint64_t value =
         (static_cast<std::uint64_t>(::getpid()) << 32) | static_cast<std::uint64_t>(m_next++);
     Window w;
-    w.info.handle = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+    w.info.handle = TopLevelWindowHandle(value);
     w.info.className = className;
     w.info.title = title;
     w.info.visible = (style & WS_VISIBLE) != 0;

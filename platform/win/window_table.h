@@ -2,9 +2,10 @@
 // The top-level windows of this process and what the window commands do to them, whichever
 // window system publishes them. Safe to use from several threads.
 //
-// A handle is the process id in its upper 32 bits and a number of the process's own in its
-// lower ones, which starts at a random place, so that a handle of an ended process is unlikely
-// to name a window of a later process with the same id.
+// A window's id, which its handle stands for (window_handle.h), is the process id in its upper
+// 32 bits and a number of the process's own in its lower ones, which starts at a random place,
+// so that an id of an ended process is unlikely to name a window of a later process with the
+// same process id.
 
 #include <sys/types.h>
 

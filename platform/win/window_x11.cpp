@@ -35,13 +35,14 @@ namespace {
 
 constexpr auto kEffectLimit = std::chrono::milliseconds(2000);
 
+// A window's handle stands for its X window id.
 HWND HandleOf(xcb_window_t w) {
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w));
+    return TopLevelWindowHandle(w);
 }
 
 xcb_window_t WindowOf(HWND h) {
-    const auto value = reinterpret_cast<std::uintptr_t>(h);
-    return value <= 1 || value > 0xFFFFFFFFu ? XCB_NONE : static_cast<xcb_window_t>(value);
+    const std::uint64_t value = TopLevelWindowId(h);
+    return value > 0xFFFFFFFFu ? XCB_NONE : static_cast<xcb_window_t>(value);
 }
 
 class X11Windows : public WindowSystem {

@@ -1,11 +1,9 @@
 #include "src/host/component_module.h"
 
-#include <algorithm>
-#include <vector>
+#include <string_view>
 
 #include "platform/afx/extension_module.h"
-#include "platform/afx/settings.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/deployment.h"
 #include "src/host/version.h"
 
 namespace {
@@ -28,36 +26,18 @@ void Wipe(CString& secret) {
     secret.Empty();
 }
 
-CString ReadMachineSetting(const CString& valueName) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductMachineKeyPath().GetString(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS) {
-        return CString();
-    }
-    DWORD type = 0;
-    DWORD size = 0;
-    CString text;
-    if (RegQueryValueExW(key, valueName.GetString(), nullptr, &type, nullptr, &size) ==
-            ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ) && size >= sizeof(char16_t)) {
-        std::vector<char16_t> buffer(size / sizeof(char16_t) + 1, u'\0');
-        if (RegQueryValueExW(key, valueName.GetString(), nullptr, &type,
-                             reinterpret_cast<BYTE*>(buffer.data()), &size) == ERROR_SUCCESS) {
-            text = CString(buffer.data());
-        }
-        std::fill(buffer.begin(), buffer.end(), u'\0');
-    }
-    RegCloseKey(key);
-    return text;
+// The platform keeps the product's machine key; it must name this version of the product.
+constexpr bool NamesThisVersion(std::u16string_view key) {
+    constexpr std::u16string_view prefix = u"Software\\Verovevu\\Daderud\\";
+    constexpr std::u16string_view suffix = u"\\DADERUD";
+    return key.size() > prefix.size() + suffix.size() && key.starts_with(prefix) &&
+           key.ends_with(suffix) &&
+           key.substr(prefix.size(), key.size() - prefix.size() - suffix.size()) == kVersionText;
 }
+static_assert(NamesThisVersion(kProductMachineKey),
+              "the product's machine key names another version than kVersionText");
 
 }  // namespace
-
-CString ProductMachineKeyPath() {
-    CString path;
-    path.Format(u"Software\\Verovevu\\Daderud\\%s\\DADERUD", kVersionText);
-    return path;
-}
 
 void ComponentModule::Load() {
     ModuleTexts& t = Texts();
@@ -65,11 +45,7 @@ void ComponentModule::Load() {
         return;
     }
     t.helpFileName = kUserManualHelpFile;
-    if (auto setting = GetSetting("DADERUD_PROJECTS_DB_PASSWORD")) {
-        t.projectsPassword = CString::FromUtf8(*setting);
-    } else {
-        t.projectsPassword = ReadMachineSetting(u"ProjectsDatabasePassword");
-    }
+    t.projectsPassword = ConfiguredProjectsPassword();
 }
 
 void ComponentModule::Unload() {

@@ -6,8 +6,9 @@
 //
 // The projects database password is a deployment setting, never a text in the code: the setting
 // DADERUD_PROJECTS_DB_PASSWORD, else the value "ProjectsDatabasePassword" of the product's key
-// HKEY_LOCAL_MACHINE\Software\Verovevu\Daderud\38.0\DADERUD, else empty. It travels only into the
-// connect string of the projects database.
+// HKEY_LOCAL_MACHINE\Software\Verovevu\Daderud\38.0\DADERUD, else empty, as the platform looks it
+// up for every program of the product (ConfiguredProjectsPassword, platform/registry/
+// deployment.h). It travels only into the connect string of the projects database.
 
 #include "platform/afx/cstring.h"
 
@@ -25,6 +26,3 @@ public:
     // The projects database password read at load; empty when none is configured.
     static CString ProjectsDatabasePassword();
 };
-
-// The product's key under HKEY_LOCAL_MACHINE: "Software\Verovevu\Daderud\38.0\DADERUD".
-CString ProductMachineKeyPath();

@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 
+#include "platform/registry/deployment.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/block_drawing.h"
 #include "standins/addons/block_model.h"
-#include "standins/support/projects_password.h"
 
 namespace {
 

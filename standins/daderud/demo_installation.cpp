@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/dao/dao.h"
+#include "platform/registry/deployment.h"
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
 #include "standins/daderud/demo_databases.h"
 #include "standins/daderud/demo_model.h"
 #include "standins/daderud/vis_programs.h"
-#include "standins/support/projects_password.h"
 #include "standins/support/registry_text.h"
 
 extern char** environ;

@@ -2,12 +2,12 @@
 
 #include "platform/afx/exceptions.h"
 #include "platform/dao/dao.h"
+#include "platform/registry/deployment.h"
 #include "platform/win/path_map.h"
 #include "standins/daderud/daderud_host.h"
 #include "standins/daderud/drawing_report.h"
 #include "standins/daderud/vis_settings.h"
 #include "standins/support/model_set.h"
-#include "standins/support/projects_password.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ std::string Where(const DialogWindow& w) {
 GuiDriver::GuiDriver(DialogWindow& window) : m_window(&window) {}
 
 wxWindow* GuiDriver::Widget(int id) const {
-    HWND native = FindUserControl(m_window->Root(), id);
+    NativeWindow* native = FindUserControl(m_window->Root(), id);
     return native != nullptr ? m_window->WidgetFor(native) : nullptr;
 }
 
@@ -129,7 +129,7 @@ void GuiDriver::Choose(int id, int index) {
 }
 
 wxNotebook* GuiDriver::Notebook() const {
-    HWND tab = m_window->Root()->FindChild(AFX_IDC_TAB_CONTROL);
+    NativeWindow* tab = m_window->Root()->FindChild(AFX_IDC_TAB_CONTROL);
     return tab != nullptr ? dynamic_cast<wxNotebook*>(m_window->WidgetFor(tab)) : nullptr;
 }
 
@@ -242,7 +242,7 @@ int GuiDriver::ActiveTab() const {
 }
 
 int GuiDriver::FocusedId() const {
-    HWND native = m_window->FocusedNative();
+    NativeWindow* native = m_window->FocusedNative();
     return native != nullptr ? native->id : 0;
 }
 

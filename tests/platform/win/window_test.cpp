@@ -115,7 +115,7 @@ TEST_F(WindowTest, WhatIsNotAWindow) {
     ASSERT_TRUE(IsWindow(gone));
     EXPECT_TRUE(DestroyWindow(gone));
     EXPECT_FALSE(DestroyWindow(gone));
-    for (HWND w : {gone, static_cast<HWND>(nullptr), reinterpret_cast<HWND>(0x12345)}) {
+    for (HWND w : {gone, static_cast<HWND>(nullptr), TopLevelWindowHandle(0x12345)}) {
         EXPECT_FALSE(IsWindow(w));
         EXPECT_FALSE(ShowWindow(w, SW_SHOW));
         EXPECT_FALSE(UpdateWindow(w));

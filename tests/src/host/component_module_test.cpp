@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/settings.h"
+#include "platform/registry/deployment.h"
 #include "platform/registry/memory_registry.h"
 #include "platform/registry/registry.h"
 
@@ -11,7 +12,7 @@ namespace {
 void SetMachinePassword(const CString& password) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProductMachineKeyPath().GetString(), 0, nullptr,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductMachineKey, 0, nullptr,
                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"ProjectsDatabasePassword", 0, REG_SZ,
                                             reinterpret_cast<const BYTE*>(password.GetString()),

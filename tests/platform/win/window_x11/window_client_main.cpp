@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetWindowHandlers(window, WindowHandlers{Paint, nullptr});
-    std::printf("ready %llu\n",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    std::printf("ready %llu\n", static_cast<unsigned long long>(TopLevelWindowId(window)));
     std::fflush(stdout);
 
     std::string line;

@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(0u, ready.rfind("ready ", 0)) << ready;
         if (ready.rfind("ready ", 0) == 0) {
             c.id = static_cast<xcb_window_t>(std::stoul(ready.substr(6)));
-            c.window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(c.id));
+            c.window = TopLevelWindowHandle(c.id);
         }
         return c;
     }
@@ -134,7 +134,7 @@ TEST_F(X11WindowTest, AnotherProcesssWindowIsFoundByClassAndTitle) {
 TEST_F(X11WindowTest, TheLaunchSequenceMaximisesAndRaisesAnotherProcesssWindow) {
     Client visio = Start({"--class=VISIOA", "--title=Drawing1 - Visio"});
     TopLevelWindow host(u"DaderudHost", u"Daderud", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    const auto hostId = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(host.Handle()));
+    const auto hostId = static_cast<xcb_window_t>(TopLevelWindowId(host.Handle()));
     ASSERT_TRUE(Desktop().WaitFor([&] { return OnTop(hostId); }));
     EXPECT_EQ(host.Handle(), FindWindowW(nullptr, nullptr)) << "the newer window is on top";
     const std::uint32_t paints = GetWindowSystem().Get(visio.window).value_or(WindowInfo{}).updates;
@@ -281,7 +281,7 @@ TEST_F(X11WindowTest, WhatThePainterDrawsIsOnTheScreen) {
                                                                nullptr}));
     EXPECT_TRUE(UpdateWindow(own.Handle()));
     EXPECT_EQ(1, painted);
-    const auto ownId = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(own.Handle()));
+    const auto ownId = static_cast<xcb_window_t>(TopLevelWindowId(own.Handle()));
     const X11Desktop::Rect r = Desktop().Geometry(ownId);
     EXPECT_EQ(r.width, seen.width) << "the image is the client area";
     EXPECT_EQ(r.height, seen.height);
@@ -299,7 +299,7 @@ TEST_F(X11WindowTest, TheUsersCloseDestroysAWindowWithoutACloseHandler) {
 
 TEST_F(X11WindowTest, AHiddenWindowOfThisProcessKeepsItsState) {
     TopLevelWindow w(u"Own", u"own", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
-    const auto id = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(w.Handle()));
+    const auto id = static_cast<xcb_window_t>(TopLevelWindowId(w.Handle()));
     EXPECT_TRUE(Desktop().WaitFor([&] { return Maximized(id) && FillsWorkArea(id); }, {id}));
     EXPECT_TRUE(IsZoomed(w.Handle()));
     EXPECT_TRUE(ShowWindow(w.Handle(), SW_HIDE));
@@ -317,8 +317,8 @@ TEST_F(X11WindowTest, WhatIsNotAWindow) {
     ASSERT_TRUE(IsWindow(gone));
     EXPECT_TRUE(DestroyWindow(gone));
     EXPECT_FALSE(DestroyWindow(gone));
-    for (HWND w : {gone, static_cast<HWND>(nullptr), reinterpret_cast<HWND>(0x12345),
-                   reinterpret_cast<HWND>(std::uintptr_t{0x1234567890})}) {
+    for (HWND w : {gone, static_cast<HWND>(nullptr), TopLevelWindowHandle(0x12345),
+                   TopLevelWindowHandle(0x1234567890)}) {
         EXPECT_FALSE(IsWindow(w));
         EXPECT_FALSE(ShowWindow(w, SW_SHOW));
         EXPECT_FALSE(UpdateWindow(w));
