@@ -315,7 +315,9 @@ HRESULT ReadPackedArray(sd_bus_message* m, const PackedArray& packed, VARIANT& v
             hr = array == nullptr ? E_OUTOFMEMORY : S_OK;
         }
         if (SUCCEEDED(hr)) {
-            std::memcpy(array->pvData, texts.data(), texts.size() * sizeof(BSTR));
+            if (!texts.empty()) {
+                std::memcpy(array->pvData, texts.data(), texts.size() * sizeof(BSTR));
+            }
         } else {
             for (BSTR text : texts) {
                 SysFreeString(text);

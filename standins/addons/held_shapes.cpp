@@ -70,6 +70,8 @@ HRESULT AddressOf(DispatchArgs args, short shapeId, CellKey& key) {
     return S_OK;
 }
 
+// A held shape, of what was read (its cells those read) or of what is to be written (every
+// cell).
 template <class Data>
 class CHeldShape : public CDispatchObject {
 public:
