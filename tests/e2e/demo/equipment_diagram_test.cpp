@@ -93,8 +93,13 @@ void MoveInVisio(const std::string& shapeName, const std::u16string& pinX,
     {
         CVisioApplication app;
         ASSERT_EQ(S_OK, GetVisioApplication(app));
+        // The first page: the one the add-on drew first (the page shown is the last).
+        CVisioDocument document;
+        ASSERT_EQ(S_OK, app.ActiveDocument(document));
+        CVisioPages pages;
+        ASSERT_EQ(S_OK, document.Pages(pages));
         CVisioPage page;
-        ASSERT_EQ(S_OK, app.ActivePage(page));
+        ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
         CVisioShapes shapes;
         ASSERT_EQ(S_OK, page.Shapes(shapes));
         CVisioShape shape;
