@@ -4,6 +4,7 @@
 #include <wx/colordlg.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog_template.h"
@@ -21,6 +22,10 @@ UiBackend* MakeGuiUi() {
         return nullptr;
     }
     static GuiUi ui;
+    // The process's backend lives as long as the process; the windowing library it started
+    // ends with it, while the display is still there.
+    static const int ends = std::atexit([] { StopWindowing(); });
+    (void)ends;
     return &ui;
 }
 

@@ -211,7 +211,7 @@ TEST_F(EquipmentOnADesktopTest, TheUserLaunchesVisioAndSeesThePageTheAddonDrew) 
     EXPECT_TRUE(m_desktop->WaitFor(
         [&] {
             return Maximized(visio) && FillsWorkArea(visio) && m_desktop->Active() == visio &&
-                   OnTop(visio);
+                   OnTop(visio) && m_desktop->Clients().size() == 1;
         },
         {visio}));
     EXPECT_TRUE(Maximized(visio));
@@ -262,8 +262,8 @@ TEST_F(EquipmentOnADesktopTest, EscapeInTheLaunchDialogStartsNoVisio) {
     EXPECT_EQ(std::string::npos, run.err.find(kRestartQuestion)) << run.err;
     EXPECT_NE(std::string::npos, run.out.find("Equipment diagram: none saved")) << run.out;
     EXPECT_EQ(0, Log().Starts());
-    EXPECT_EQ(XCB_NONE, m_desktop->ClientOfClass("VISIOA"));
-    EXPECT_TRUE(m_desktop->Clients().empty());
+    // Its windows are gone, as the window manager lists them.
+    EXPECT_TRUE(m_desktop->WaitFor([&] { return m_desktop->Clients().empty(); }));
     EndTheDesktop();
 }
 
