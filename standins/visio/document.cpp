@@ -65,7 +65,12 @@ const char* DefaultIn(const std::vector<RowDefaults>& rows, CellAddress address)
 std::size_t DocumentData::AddPage() {
     drawing.pages.push_back(
         drawing::MakePage("Page-" + std::to_string(drawing.pages.size() + 1), 8.5, 11));
-    return drawing.pages.size() - 1;
+    activePage = drawing.pages.size() - 1;
+    return activePage;
+}
+
+const drawing::DrawingPage* DocumentData::ActivePage() const {
+    return activePage < drawing.pages.size() ? &drawing.pages[activePage] : nullptr;
 }
 
 std::shared_ptr<DocumentData> NewDocument(std::u16string name) {

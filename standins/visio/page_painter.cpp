@@ -116,6 +116,15 @@ void PaintPage(const WindowImage& image, const PagePicture* page) {
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
                                                                cairo_destroy);
     cairo_t* cr = context.get();
+    // Texts scale with the page, unhinted, so that a page looks the same at a size whatever
+    // sizes were painted before (the font found first would otherwise keep the hinting chosen
+    // for its size).
+    std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> fonts(
+        cairo_font_options_create(), cairo_font_options_destroy);
+    cairo_font_options_set_antialias(fonts.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fonts.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fonts.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fonts.get());
     SetColour(cr, kDeskColour);
     cairo_paint(cr);
     if (page != nullptr) {

@@ -12,63 +12,11 @@
 #include "src/visio/visio_wrappers.h"
 #include "standins/visio/drawing/cells.h"
 #include "tests/e2e/demo/demo_machine.h"
+#include "tests/e2e/demo/expected_pages.h"
 #include "tests/support/registry_values.h"
 
 namespace demo_test {
 namespace {
-
-// What a page of the equipment diagram must show, worked out from the project file alone.
-struct ExpectedPage {
-    std::string name;
-    long boxes = 0;       // items, inventories and the title box
-    long connectors = 0;  // streams, combined per kind and ends
-    long freeBegins = 0;  // utilities, which come from no box
-    long texts = 0;       // every box and line has one, and the header
-};
-
-std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
-    const auto file = m.ProjectFile();
-    std::vector<ExpectedPage> pages;
-    const auto processes =
-        m.Query(file, "SELECT DISTINCT ProcessID, ProcessName FROM ProjectStep ORDER BY ProcessID");
-    for (std::size_t i = 0; i < processes.size(); ++i) {
-        const std::string streams =
-            "FROM Stream WHERE StepID IN (SELECT StepID FROM ProjectStep "
-            "WHERE ProcessID = " +
-            processes[i][0] + ")";
-        ExpectedPage page;
-        page.name = processes[i][1];
-        const long items =
-            m.Count(file, "SELECT COUNT(*) FROM (SELECT SourceEquipmentID " + streams +
-                              " AND SourceEquipmentID <> 0 UNION SELECT DestinationEquipmentID " +
-                              streams + " AND DestinationEquipmentID <> 0)");
-        const long inventories =
-            m.Count(file, "SELECT COUNT(*) " + streams +
-                              " AND ((StreamKind = 0 AND SourceEquipmentID = 0) OR "
-                              "(StreamKind = 1 AND DestinationEquipmentID = 0))");
-        const long orphans =
-            i + 1 < processes.size()
-                ? 0
-                : m.Count(file,
-                          "SELECT COUNT(*) FROM Equipment WHERE EquipmentID NOT IN "
-                          "(SELECT SourceEquipmentID FROM Stream UNION "
-                          "SELECT DestinationEquipmentID FROM Stream)");
-        page.connectors =
-            m.Count(file,
-                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
-                    "DestinationEquipmentID " +
-                        streams + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
-            m.Count(file, "SELECT COUNT(*) " + streams +
-                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
-        page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
-                                            " AND SourceEquipmentID = 0 AND "
-                                            "StreamKind = 3");
-        page.boxes = items + inventories + orphans + 1;
-        page.texts = page.boxes + page.connectors + 1;
-        pages.push_back(page);
-    }
-    return pages;
-}
 
 // The place of every item on every page: page name and shape name to (PinX, PinY).
 using Places = std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>>;
@@ -93,8 +41,13 @@ void MoveInVisio(const std::string& shapeName, const std::u16string& pinX,
     {
         CVisioApplication app;
         ASSERT_EQ(S_OK, GetVisioApplication(app));
+        // The first page: the one the add-on drew first (the page shown is the last).
+        CVisioDocument document;
+        ASSERT_EQ(S_OK, app.ActiveDocument(document));
+        CVisioPages pages;
+        ASSERT_EQ(S_OK, document.Pages(pages));
         CVisioPage page;
-        ASSERT_EQ(S_OK, app.ActivePage(page));
+        ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
         CVisioShapes shapes;
         ASSERT_EQ(S_OK, page.Shapes(shapes));
         CVisioShape shape;
@@ -134,20 +87,11 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
         SCOPED_TRACE(expected[p].name);
         const drawing::DrawingPage& page = first.pages[p];
         EXPECT_EQ(expected[p].name, page.name);
-        long boxes = 0, lines = 0, gluedBegins = 0, gluedEnds = 0;
-        for (const drawing::DrawingShape& s : page.shapes) {
-            if (s.kind == drawing::ShapeKind::Line) {
-                ++lines;
-                gluedBegins += s.beginConnectedTo != 0 ? 1 : 0;
-                gluedEnds += s.endConnectedTo != 0 ? 1 : 0;
-            } else if (s.name != "Header") {
-                ++boxes;
-            }
-        }
-        EXPECT_EQ(expected[p].boxes, boxes);
-        EXPECT_EQ(expected[p].connectors, lines);
-        EXPECT_EQ(expected[p].connectors, gluedEnds);
-        EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, gluedBegins);
+        const DrawnPage drawn = CountDrawn(page);
+        EXPECT_EQ(expected[p].boxes, drawn.boxes);
+        EXPECT_EQ(expected[p].connectors, drawn.lines);
+        EXPECT_EQ(expected[p].connectors, drawn.gluedEnds);
+        EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, drawn.gluedBegins);
         EXPECT_TRUE(std::filesystem::is_regular_file(
             Project() / "work" /
             ("Riverside_Equipment_Diagram-" + std::to_string(p + 1) + ".svg")));

@@ -85,6 +85,11 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     short count = 0;
     EXPECT_EQ(S_OK, pages.getCount(count));
     EXPECT_EQ(2, count);
+    // A drawing opened shows its first page, whichever page was shown when it was saved.
+    CVisioPage shown;
+    ASSERT_EQ(S_OK, m_app.ActivePage(shown));
+    EXPECT_EQ(S_OK, shown.getName(name));
+    EXPECT_EQ(u"Process \"1\"", Text(name));
     ASSERT_EQ(S_OK, pages.Item(CComVariant(u"Process \"1\""), page));
     CVisioShapes shapes;
     ASSERT_EQ(S_OK, page.Shapes(shapes));
