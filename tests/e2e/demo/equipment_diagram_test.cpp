@@ -13,6 +13,7 @@
 #include "standins/visio/drawing/cells.h"
 #include "tests/e2e/demo/demo_machine.h"
 #include "tests/support/registry_values.h"
+#include "tests/support/schema_db.h"
 
 namespace demo_test {
 namespace {
@@ -20,8 +21,9 @@ namespace {
 // What a page of the equipment diagram must show, worked out from the project file alone.
 struct ExpectedPage {
     std::string name;
-    long boxes = 0;       // items, inventories and the title box
+    long boxes = 0;       // items, inventories, the title box and the composition labels
     long connectors = 0;  // streams, combined per kind and ends
+    long labels = 0;      // connectors whose streams carry components: all kinds show them
     long freeBegins = 0;  // utilities, which come from no box
     long texts = 0;       // every box and line has one, and the header
 };
@@ -63,7 +65,16 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
         page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
                                             " AND SourceEquipmentID = 0 AND "
                                             "StreamKind = 3");
-        page.boxes = items + inventories + orphans + 1;
+        const std::string carrying =
+            streams + " AND StreamID IN (SELECT StreamID FROM StreamComponent)";
+        page.labels =
+            m.Count(file,
+                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
+                    "DestinationEquipmentID " +
+                        carrying + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
+            m.Count(file, "SELECT COUNT(*) " + carrying +
+                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
+        page.boxes = items + inventories + orphans + 1 + page.labels;
         page.texts = page.boxes + page.connectors + 1;
         pages.push_back(page);
     }
@@ -130,21 +141,28 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
     ASSERT_EQ(3u, expected.size());
     const drawing::Drawing first = ReadDrawing(EquipmentDrawing());
     ASSERT_EQ(expected.size(), first.pages.size());
+    std::vector<long> leaders(expected.size(), 0);
     for (std::size_t p = 0; p < expected.size(); ++p) {
         SCOPED_TRACE(expected[p].name);
         const drawing::DrawingPage& page = first.pages[p];
         EXPECT_EQ(expected[p].name, page.name);
-        long boxes = 0, lines = 0, gluedBegins = 0, gluedEnds = 0;
+        long boxes = 0, lines = 0, gluedBegins = 0, gluedEnds = 0, labels = 0;
         for (const drawing::DrawingShape& s : page.shapes) {
-            if (s.kind == drawing::ShapeKind::Line) {
+            if (s.name.rfind("Leader.", 0) == 0) {
+                // A composition label standing off its line is tied to it by a leader.
+                EXPECT_NE(nullptr, ShapeNamed(page, "Composition." + s.name.substr(7))) << s.name;
+                ++leaders[p];
+            } else if (s.kind == drawing::ShapeKind::Line) {
                 ++lines;
                 gluedBegins += s.beginConnectedTo != 0 ? 1 : 0;
                 gluedEnds += s.endConnectedTo != 0 ? 1 : 0;
             } else if (s.name != "Header") {
                 ++boxes;
+                labels += s.name.rfind("Composition.", 0) == 0 ? 1 : 0;
             }
         }
         EXPECT_EQ(expected[p].boxes, boxes);
+        EXPECT_EQ(expected[p].labels, labels);
         EXPECT_EQ(expected[p].connectors, lines);
         EXPECT_EQ(expected[p].connectors, gluedEnds);
         EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, gluedBegins);
@@ -164,16 +182,16 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
         for (std::size_t p = 0; p < expected.size(); ++p) {
             SCOPED_TRACE(expected[p].name);
             EXPECT_EQ(expected[p].boxes, view.pages[p].boxes);
-            EXPECT_EQ(expected[p].connectors, view.pages[p].lines);
+            EXPECT_EQ(expected[p].connectors + leaders[p], view.pages[p].lines);
             EXPECT_EQ(expected[p].texts, static_cast<long>(view.pages[p].texts.size()));
         }
     }
 
     // The layout was stored: a row per item, inventory and line of every page and one per
-    // page's sheet, and with them the stream kinds present.
+    // page's sheet (labels are placed anew each time), and with them the stream kinds present.
     long rows = 0;
     for (const ExpectedPage& page : expected) {
-        rows += (page.boxes - 1) + page.connectors + 1;
+        rows += (page.boxes - 1 - page.labels) + page.connectors + 1;
     }
     EXPECT_EQ(rows, Count(Project() / "Riverside.VDB", "SELECT COUNT(*) FROM VisEquipment"));
     EXPECT_EQ(4, Count(Project() / "Riverside.VDB",
@@ -203,6 +221,70 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
                             "AND ShapeType = 5 AND VisPageNumber = 1")
                           .at(0)
                           .at(0));
+}
+
+// Every stream of the demo carries components, so each connector has its composition label,
+// listing what its streams carry as the preferences say; a kind whose label options are all
+// cleared has none.
+TEST_F(DemoEquipmentDiagramTest, CompositionLabelsShowWhatTheStreamsCarry) {
+    MakeDemo();
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    ASSERT_EQ(3u, d.pages.size());
+    auto kindOf = [&](const std::string& id) {
+        return Count(ProjectFile(), "SELECT StreamKind FROM Stream WHERE StreamID = " + id);
+    };
+    int labels = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        for (const drawing::DrawingShape& s : page.shapes) {
+            if (s.name.rfind("Composition.", 0) != 0) {
+                continue;
+            }
+            ++labels;
+            const std::string id = s.name.substr(12);
+            SCOPED_TRACE(s.name + ": " + s.text);
+            EXPECT_EQ(0u, s.text.find("S" + id + " ")) << "led by its stream";
+            EXPECT_NE(std::string::npos, s.text.find("\nTime: "));
+            EXPECT_NE(std::string::npos, s.text.find(" \u00b0C, "));
+            for (const auto& row :
+                 Query(ProjectFile(),
+                       "SELECT ComponentName FROM StreamComponent WHERE StreamID = " + id)) {
+                EXPECT_NE(std::string::npos, s.text.find(row[0])) << row[0];
+            }
+            // The demo shows the utilities' heat duties.
+            const bool duty =
+                Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamID = " + id +
+                                         " AND HeatDuty <> 0") == 1;
+            EXPECT_EQ(kindOf(id) == 3 && duty, s.text.find("\nHeat duty: ") != std::string::npos);
+        }
+    }
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream"), labels)
+        << "the demo combines no streams";
+    const drawing::DrawingShape* charge = ShapeNamed(d.pages[0], "Composition.1");
+    ASSERT_NE(nullptr, charge);
+    EXPECT_EQ(
+        "S1 Charge SM-1\nTime: 0\u20130.25 h\n20 \u00b0C, 1.01 bar\n"
+        "Solid (SM-1): 250 kg (1000 kg/h)",
+        charge->text);
+
+    // The intermediates' labels asked for nothing: they are gone, the others stay.
+    daderud_test::RunScript(
+        Project() / "Riverside.VDB",
+        daderud_test::OptionRowsScript({{u"m_streams_m_comp_mass_2", u"FALSE"},
+                                        {u"m_streams_m_comp_temp_2", u"FALSE"},
+                                        {u"m_streams_m_comp_times_2", u"FALSE"}}));
+    ASSERT_EQ(0, Vis({"equipment"}).status);
+    d = ReadDrawing(EquipmentDrawing());
+    int left = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        for (const drawing::DrawingShape& s : page.shapes) {
+            if (s.name.rfind("Composition.", 0) == 0) {
+                ++left;
+                EXPECT_NE(2, kindOf(s.name.substr(12))) << s.name;
+            }
+        }
+    }
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamKind <> 2"), left);
 }
 
 }  // namespace
