@@ -26,6 +26,16 @@ CREATE TABLE [Equipment] (
     [LiningMaterial]   TEXT      -- empty when unlined
 );
 
+-- Where the plant's 3D layout (the one its animation shows) stands each equipment item, in
+-- metres: X along the building, Y across it, Z the height of the item's base above the ground
+-- floor. An item without a row has no place in the layout.
+CREATE TABLE [EquipmentPosition] (
+    [EquipmentID] INTEGER,  -- Long Integer
+    [X]           REAL,
+    [Y]           REAL,
+    [Z]           REAL
+);
+
 -- The steps of the project's processes, in the order the plant runs them.
 CREATE TABLE [ProjectStep] (
     [StepID]      INTEGER,  -- Long Integer

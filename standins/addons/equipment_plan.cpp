@@ -9,6 +9,7 @@
 #include "standins/addons/composition_label.h"
 #include "standins/addons/equipment_pages.h"
 #include "standins/addons/label_placement.h"
+#include "standins/addons/spatial_layout.h"
 
 namespace {
 
@@ -249,6 +250,9 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                     place(e.id, col);
                 }
             }
+        }
+        if (o.m_show_3D) {
+            PlaceBySpatialLayout(page.boxes, model, o);
         }
         // Connectors, combined by kind and ends where the kind's options ask for it, with the
         // inventories their free ends stand for.

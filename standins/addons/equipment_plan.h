@@ -8,9 +8,10 @@
 // shows the streams of its steps or unit procedures (of the kinds shown) and the equipment they
 // join; equipment that no stream joins is shown, when m_show_orphans is set, on the last page.
 // Items stand in one column per step or unit procedure, the column of the first that uses
-// them, in the order the streams name them; inventories stand beside the item they feed or take
-// from. Each connector may carry a detailed composition label (composition_label.h), placed
-// beside its line when the page is fitted (label_placement.h).
+// them, in the order the streams name them, or, with m_show_3D, where the plant's 3D layout
+// has them (spatial_layout.h); inventories stand beside the item they feed or take from. Each
+// connector may carry a detailed composition label (composition_label.h), placed beside its line
+// when the page is fitted (label_placement.h).
 
 #include <cstddef>
 #include <string>

@@ -178,6 +178,28 @@ PlantModel ReadPlantModel(const std::filesystem::path& projectFile) {
         }
     }
     {
+        long id = 0;
+        double x = 0, y = 0, z = 0;
+        CModelSet set(&db, u"[EquipmentPosition]");
+        set.Bind(u"[EquipmentID]", id);
+        set.Bind(u"[X]", x);
+        set.Bind(u"[Y]", y);
+        set.Bind(u"[Z]", z);
+        for (OpenTable(set, projectFile, "EquipmentPosition"); !set.IsEOF(); set.MoveNext()) {
+            auto it =
+                std::lower_bound(model.equipment.begin(), model.equipment.end(), id,
+                                 [](const PlantEquipment& e, long key) { return e.id < key; });
+            if (it == model.equipment.end() || it->id != id) {
+                throw AddonError("the 3D layout places equipment " + std::to_string(id) +
+                                 ", which the project does not hold");
+            }
+            it->placed = true;
+            it->x = x;
+            it->y = y;
+            it->z = z;
+        }
+    }
+    {
         PlantStep row;
         CString processName, name;
         CModelSet set(&db, u"[ProjectStep]");

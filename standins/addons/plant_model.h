@@ -16,6 +16,9 @@ struct PlantEquipment {
     double area = 0;  // heat transfer or filter area, square metres
     std::string material;
     std::string lining;
+    // Where the plant's 3D layout stands the item (metres: along, across, up), when it does.
+    bool placed = false;
+    double x = 0, y = 0, z = 0;
 };
 
 struct PlantStep {
@@ -82,7 +85,8 @@ const char* PhaseName(Phase phase);
 std::optional<Phase> PhaseOfName(const std::string& name);
 
 // Reads the model from a project file (opened read-only). A file that cannot be opened, or
-// lacks a table of the model, is an AddonError that says which; so is a stream that names an
-// equipment item the model does not hold, a component of a stream the model does not hold or
-// of no known phase, and a unit procedure of a step or with an item the model does not hold.
+// lacks a table of the model, is an AddonError that says which; so is a stream or a position
+// that names an equipment item the model does not hold, a component of a stream the model does not
+// hold or of no known phase, and a unit procedure of a step or with an item the model does not
+// hold.
 PlantModel ReadPlantModel(const std::filesystem::path& projectFile);

@@ -6,6 +6,7 @@
 // permanent gases (nitrogen, off-gas, air) a volume of gas at the stream's conditions.
 // Volumes of vapours are those of an ideal gas; of liquids and solids, mass over density.
 
+#include <array>
 #include <map>
 #include <stdexcept>
 
@@ -361,6 +362,33 @@ void AddCompositions(Plant& plant) {
 
 const std::vector<ProcedureRow>& StepProcedures(long step) {
     return Procedures().at(step);
+}
+
+void AddPositions(Plant& plant) {
+    // Feed vessels, condensers and the scrubber on the top floor (10 m), reactors and
+    // crystallizers on the middle one (5 m), receivers, filters, dryers and the pump on the
+    // ground floor; the storage tanks in the tank farm past the building's end.
+    static const std::map<std::string, std::array<double, 3>> places = {
+        {"M-101", {2, 2, 10}},  {"E-101", {8, 4, 10}},  {"S-101", {14, 6, 10}},
+        {"M-201", {18, 2, 10}}, {"E-201", {22, 4, 10}}, {"E-301", {34, 4, 10}},
+        {"R-101", {6, 2, 5}},   {"R-102", {10, 2, 5}},  {"X-101", {14, 2, 5}},
+        {"R-201", {22, 2, 5}},  {"X-201", {26, 2, 5}},  {"R-301", {30, 2, 5}},
+        {"K-301", {34, 2, 5}},  {"H-301", {37, 4, 5}},  {"P-101", {3, 6, 0}},
+        {"V-101", {8, 6, 0}},   {"V-102", {12, 2, 0}},  {"F-101", {16, 2, 0}},
+        {"D-101", {18, 6, 0}},  {"V-201", {22, 6, 0}},  {"C-101", {26, 6, 0}},
+        {"D-201", {28, 2, 0}},  {"F-201", {30, 6, 0}},  {"V-301", {36, 6, 0}},
+        {"T-101", {44, 0, 0}},  {"T-102", {48, 0, 0}},  {"T-103", {52, 0, 0}},
+        {"T-201", {56, 0, 0}},  {"T-301", {60, 0, 0}},
+    };
+    for (Equipment& e : plant.equipment) {
+        auto it = places.find(e.tag);
+        if (it != places.end()) {
+            e.placed = true;
+            e.x = it->second[0];
+            e.y = it->second[1];
+            e.z = it->second[2];
+        }
+    }
 }
 
 std::vector<Emission> StepEmissions(long step) {

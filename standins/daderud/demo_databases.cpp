@@ -106,6 +106,9 @@ void WriteProjectFile(const std::filesystem::path& file, const Plant& plant) {
     for (const Equipment& e : plant.equipment) {
         rows += Row("Equipment", e.id, e.tag, e.equipmentClass, e.capacity, e.unit, e.area,
                     e.material, e.lining);
+        if (e.placed) {
+            rows += Row("EquipmentPosition", e.id, e.x, e.y, e.z);
+        }
     }
     for (const Process& p : plant.processes) {
         for (const Step& s : p.steps) {

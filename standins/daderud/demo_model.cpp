@@ -290,6 +290,7 @@ Plant MakePlant() {
         plant.processes.push_back(std::move(p));
     }
     AddCompositions(plant);
+    AddPositions(plant);
     plant.reports = {{101, 1}, {105, 2}, {106, 1}, {109, 1}, {110, 3}};
     return plant;
 }

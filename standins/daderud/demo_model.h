@@ -19,6 +19,9 @@ struct Equipment {
     double area;
     std::string material;
     std::string lining;
+    // Where the plant's 3D layout stands it (metres: along, across, up), when it does.
+    bool placed = false;
+    double x = 0, y = 0, z = 0;
 };
 
 // What one batch of a stream carries of a component in a phase.
@@ -112,12 +115,14 @@ const Plant& DemoPlant();
 // of their ids) its conditions, its times (hours from the start of its process's batch, whose
 // steps run one after another), its heat duty and its components. StepProcedures gives a
 // step's unit procedures (name and the tags of the items they run in, the main item first),
-// StepEmissions what the step releases to air.
+// StepEmissions what the step releases to air. AddPositions places the items in the plant's 3D
+// layout: a building of three floors and a tank farm beside it.
 struct ProcedureRow {
     std::string name;
     std::vector<std::string> equipment;
 };
 void AddCompositions(Plant& plant);
+void AddPositions(Plant& plant);
 const std::vector<ProcedureRow>& StepProcedures(long step);
 std::vector<Emission> StepEmissions(long step);
 

@@ -287,5 +287,38 @@ TEST_F(DemoEquipmentDiagramTest, CompositionLabelsShowWhatTheStreamsCarry) {
     EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamKind <> 2"), left);
 }
 
+// "Use 3D animation spatial configuration if available": items stand as the plant's 3D layout
+// has them, higher floors higher; E-102, which the layout does not place, right of the others.
+TEST_F(DemoEquipmentDiagramTest, The3DLayoutPlacesTheItemsAsInThePlant) {
+    MakeDemo();
+    daderud_test::RunScript(Project() / "Riverside.VDB",
+                            daderud_test::OptionRowsScript({{u"m_show_3D", u"TRUE"}}));
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    const drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    ASSERT_EQ(3u, d.pages.size());
+    const drawing::DrawingPage& page = d.pages[0];
+    auto pin = [&](long id, drawing::CellAddress cell) {
+        const drawing::DrawingShape* s = ShapeNamed(page, "Equipment." + std::to_string(id));
+        EXPECT_NE(nullptr, s) << id;
+        return s == nullptr ? 0.0 : std::stod(*s->Formula(cell));
+    };
+    const auto z = Query(ProjectFile(),
+                         "SELECT EquipmentID, Z FROM EquipmentPosition WHERE "
+                         "EquipmentID IN (1, 5, 9) ORDER BY EquipmentID");
+    ASSERT_EQ(3u, z.size());
+    ASSERT_EQ("5.0", z[0][1]);   // R-101, middle floor
+    ASSERT_EQ("10.0", z[1][1]);  // E-101, top floor
+    ASSERT_EQ("0.0", z[2][1]);   // V-101, ground floor
+    EXPECT_GT(pin(5, drawing::kPinY), pin(1, drawing::kPinY));
+    EXPECT_GT(pin(1, drawing::kPinY), pin(9, drawing::kPinY));
+    EXPECT_EQ(0,
+              Count(ProjectFile(), "SELECT COUNT(*) FROM EquipmentPosition WHERE EquipmentID = 6"));
+    for (const drawing::DrawingShape& s : page.shapes) {
+        if (s.name.rfind("Equipment.", 0) == 0 && s.name != "Equipment.6") {
+            EXPECT_GT(pin(6, drawing::kPinX), std::stod(*s.Formula(drawing::kPinX))) << s.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace demo_test
