@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/com/com_runtime.h"
@@ -285,6 +286,37 @@ TEST_F(DemoEquipmentDiagramTest, CompositionLabelsShowWhatTheStreamsCarry) {
         }
     }
     EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamKind <> 2"), left);
+}
+
+// Pages by unit procedure: at most two unit procedures of one step a page, each page showing
+// the streams of its procedures.
+TEST_F(DemoEquipmentDiagramTest, PagesByUnitProcedureHoldAtMostTheirCount) {
+    MakeDemo();
+    daderud_test::RunScript(
+        Project() / "Riverside.VDB",
+        daderud_test::OptionRowsScript({{u"m_sep_byup", u"TRUE"}, {u"m_max_ups", u"2"}}));
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    const drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    const long pages = Count(ProjectFile(),
+                             "SELECT SUM((n + 1) / 2) FROM (SELECT COUNT(*) AS n FROM "
+                             "ProjectUnitProcedure GROUP BY StepID)");
+    ASSERT_EQ(18, Count(ProjectFile(), "SELECT COUNT(DISTINCT StepID) FROM ProjectUnitProcedure"));
+    EXPECT_EQ(pages, static_cast<long>(d.pages.size()));
+    std::vector<std::string> names;
+    long lines = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        names.push_back(page.name);
+        for (const drawing::DrawingShape& s : page.shapes) {
+            lines += s.kind == drawing::ShapeKind::Line && s.name.rfind("Leader.", 0) != 0;
+        }
+    }
+    // Neutralisation has three unit procedures: two pages.
+    EXPECT_NE(names.end(),
+              std::find(names.begin(), names.end(), "Intermediate B (Neutralisation, UP1 to UP2)"));
+    EXPECT_NE(names.end(),
+              std::find(names.begin(), names.end(), "Intermediate B (Neutralisation, UP3)"));
+    // Every stream stands on exactly one page.
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream"), lines);
 }
 
 // "Use 3D animation spatial configuration if available": items stand as the plant's 3D layout
