@@ -395,6 +395,12 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
         width = std::max(width, titleWidth + 2 * kMargin +
                                     (page.streamTable.text.empty() ? 0 : page.streamTable.width));
     }
+    const std::string project = model.projectName.empty() ? "Project" : model.projectName;
+    const std::string header = project + " \u2013 Equipment diagram \u2013 " + page.name;
+    if (o.m_show_header) {
+        // The header, in 16 points, fits across the page.
+        width = std::max(width, EstimateTextExtent(header, 16).width + 2 * kMargin);
+    }
     if (!o.m_show_resize) {
         width = std::max(width, 17.0);
         height = std::max(height, 11.0);
@@ -404,8 +410,7 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
 
     page.header = PlanText{};
     if (o.m_show_header) {
-        const std::string project = model.projectName.empty() ? "Project" : model.projectName;
-        page.header.text = project + " \u2013 Equipment diagram \u2013 " + page.name;
+        page.header.text = header;
         page.header.width = page.width - 2 * kMargin;
         page.header.height = 0.5;
         page.header.x = page.width / 2;

@@ -8,6 +8,7 @@
 
 #include "standins/addons/equipment_pages.h"
 #include "standins/addons/equipment_plan.h"
+#include "standins/addons/label_placement.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ TEST(EquipmentPages, APageOfAUnitProcedureShowsItsStreams) {
     EXPECT_EQ((std::vector<long>{3, 4}), itemsOf(plan.pages[2]));
     EXPECT_EQ((std::vector<long>{6}), streamsOf(plan.pages[3]));  // UP3: the product
     EXPECT_EQ((std::vector<long>{4}), itemsOf(plan.pages[3]));
+    // Pages of one item are narrow, yet wide enough for their headers.
+    for (const PlanPage& p : plan.pages) {
+        EXPECT_GE(p.width, EstimateTextExtent(p.header.text, 16).width + 1.5) << p.name;
+    }
 }
 
 }  // namespace
