@@ -4,6 +4,7 @@
 
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
+#include "standins/addons/composition_drawing.h"
 #include "standins/addons/page_cells.h"
 
 namespace {
@@ -141,6 +142,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                       ColorFormula(so.m_line_color));
             lines.push_back(std::move(drawn));
         }
+        DrawCompositionLabels(page, cells, planPage, options);
         cells.Write(page);
 
         // The layout of the page: its own sheet, its boxes and its streams' lines.

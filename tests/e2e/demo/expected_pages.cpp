@@ -39,7 +39,16 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
         page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
                                             " AND SourceEquipmentID = 0 AND "
                                             "StreamKind = 3");
-        page.boxes = items + inventories + orphans + 1;
+        const std::string carrying =
+            streams + " AND StreamID IN (SELECT StreamID FROM StreamComponent)";
+        page.labels =
+            m.Count(file,
+                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
+                    "DestinationEquipmentID " +
+                        carrying + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
+            m.Count(file, "SELECT COUNT(*) " + carrying +
+                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
+        page.boxes = items + inventories + orphans + 1 + page.labels;
         page.texts = page.boxes + page.connectors + 1;
         pages.push_back(page);
     }
@@ -49,12 +58,15 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
 DrawnPage CountDrawn(const drawing::DrawingPage& page) {
     DrawnPage drawn;
     for (const drawing::DrawingShape& s : page.shapes) {
-        if (s.kind == drawing::ShapeKind::Line) {
+        if (s.name.rfind("Leader.", 0) == 0) {
+            ++drawn.leaders;
+        } else if (s.kind == drawing::ShapeKind::Line) {
             ++drawn.lines;
             drawn.gluedBegins += s.beginConnectedTo != 0 ? 1 : 0;
             drawn.gluedEnds += s.endConnectedTo != 0 ? 1 : 0;
         } else if (s.name != "Header") {
             ++drawn.boxes;
+            drawn.labels += s.name.rfind("Composition.", 0) == 0 ? 1 : 0;
         }
     }
     return drawn;

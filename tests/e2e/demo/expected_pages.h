@@ -13,8 +13,9 @@ namespace demo_test {
 // What a page of the equipment diagram must show.
 struct ExpectedPage {
     std::string name;
-    long boxes = 0;       // items, inventories and the title box
+    long boxes = 0;       // items, inventories, the title box and the composition labels
     long connectors = 0;  // streams, combined per kind and ends
+    long labels = 0;      // connectors whose streams carry components: all kinds show them
     long freeBegins = 0;  // utilities, which come from no box
     long texts = 0;       // every box and line has one, and the header
 };
@@ -22,11 +23,14 @@ struct ExpectedPage {
 // One page per process of the project file, in process order.
 std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m);
 
-// What a page of a drawing holds: boxes (the header left out), lines, and the line ends glued
-// to a box.
+// What a page of a drawing holds: boxes (the header left out; composition labels among them),
+// lines (leaders left out), the line ends glued to a box, and the leaders that tie composition
+// labels to their lines.
 struct DrawnPage {
     long boxes = 0;
+    long labels = 0;
     long lines = 0;
+    long leaders = 0;
     long gluedBegins = 0;
     long gluedEnds = 0;
 };
