@@ -6,6 +6,7 @@
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/page_cells.h"
+#include "standins/addons/upright_text.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void Arrow(const CVisioPage& page, PageCells& cells, short from, Side fromSide, 
     cells.Set(line.id, visSectionObject, visRowLine, visLinePattern, std::string(pattern));
     cells.Set(line.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
     cells.Set(line.id, visSectionCharacter, 0, visCharacterSize, Points(8));
+    cells.Set(line.id, visSectionObject, visRowTextXForm, visXFormTxtAngle,
+              std::string(kUprightTextAngle));
     ++count.lines;
 }
 

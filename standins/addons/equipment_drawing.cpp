@@ -6,6 +6,7 @@
 #include "standins/addons/addon_support.h"
 #include "standins/addons/composition_drawing.h"
 #include "standins/addons/page_cells.h"
+#include "standins/addons/upright_text.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineRounding,
                       Number(so.m_line_round));
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
+            cells.Set(drawn.id, visSectionObject, visRowTextXForm, visXFormTxtAngle,
+                      std::string(kUprightTextAngle));
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(so.m_font_size));
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterColor,
                       ColorFormula(so.m_line_color));
