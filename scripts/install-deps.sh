@@ -23,8 +23,9 @@ packages=(
     # fixed font family.
     libwxgtk3.2-dev libgtk-3-dev libxtst-dev xvfb xauth fonts-dejavu-core
     # Top-level windows on an X display (the X C binding) and, for their tests, a small window
-    # manager that maximises and activates windows as EWMH asks.
-    libxcb1-dev openbox
+    # manager that maximises and activates windows as EWMH asks, and the XTEST binding with which
+    # a scripted user types into other processes' windows.
+    libxcb1-dev openbox libxcb-xtest0-dev
     # The Visio stand-in draws the page its window shows with cairo.
     libcairo2-dev
 )

@@ -27,3 +27,12 @@ CREATE TABLE [ProcessStep] (
     [OutputMaterial]  TEXT,     -- what it hands to the next step or to inventory
     [Utility]         TEXT      -- the utility it uses, or empty
 );
+
+-- What each step of a process releases to air per batch, component by component: the vapour
+-- emissions the process block diagram shows when their report is on.
+CREATE TABLE [StepEmission] (
+    [ProcessID] INTEGER,  -- Long Integer
+    [StepID]    INTEGER,  -- Long Integer
+    [Component] TEXT,
+    [Mass]      REAL      -- kg per batch
+);

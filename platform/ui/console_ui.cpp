@@ -13,6 +13,7 @@
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/console_color.h"
 #include "platform/ui/console_dialog.h"
+#include "platform/ui/message_transcript.h"
 #include "platform/ui/modal_request.h"
 
 namespace {
@@ -41,32 +42,6 @@ int SafeAnswer(UINT buttons) {
             return IDNO;
         default:
             return IDOK;
-    }
-}
-
-const char* Prompt(UINT buttons) {
-    switch (buttons) {
-        case MB_OKCANCEL:
-            return "[OK/Cancel]";
-        case MB_YESNO:
-            return "[Yes/No]";
-        case MB_YESNOCANCEL:
-            return "[Yes/No/Cancel]";
-        default:
-            return "[OK]";
-    }
-}
-
-const char* AnswerName(int answer) {
-    switch (answer) {
-        case IDYES:
-            return "Yes";
-        case IDNO:
-            return "No";
-        case IDCANCEL:
-            return "Cancel";
-        default:
-            return "OK";
     }
 }
 
@@ -104,25 +79,25 @@ ConsoleUi::ConsoleUi(std::FILE* in, std::FILE* out, bool interactive)
 
 int ConsoleUi::MessageBox(const CString& text, const CString& caption, UINT type) {
     const UINT buttons = type & MB_TYPEMASK;
-    std::fprintf(m_out, "\n--- %s ---\n%s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-    std::fflush(m_out);
+    WriteMessageShown(m_out, caption, text);
     if (buttons != MB_OK && !m_queued.empty()) {
         const int answer = m_queued.front();
         m_queued.pop_front();
         if (Allowed(buttons, answer)) {
-            std::fprintf(m_out, "%s %s\n", Prompt(buttons), AnswerName(answer));
+            WriteMessageAnswer(m_out, buttons, answer);
             return answer;
         }
         const int safe = SafeAnswer(buttons);
         std::fprintf(m_out, "%s The answer given, %s, does not fit this question: %s.\n",
-                     Prompt(buttons), AnswerName(answer), AnswerName(safe));
+                     MessageButtonsText(buttons), MessageAnswerText(answer),
+                     MessageAnswerText(safe));
         return safe;
     }
     if (m_interactive) {
         return AskTerminal(buttons);
     }
     if (buttons == MB_OK) {
-        std::fprintf(m_out, "%s\n", Prompt(buttons));
+        WriteMessageAnswer(m_out, buttons, IDOK);
         return IDOK;
     }
     int answer = 0;
@@ -132,7 +107,7 @@ int ConsoleUi::MessageBox(const CString& text, const CString& caption, UINT type
     if (!Allowed(buttons, answer)) {
         answer = SafeAnswer(buttons);
     }
-    std::fprintf(m_out, "%s %s (no terminal)\n", Prompt(buttons), AnswerName(answer));
+    WriteMessageAnswer(m_out, buttons, answer, "(no terminal)");
     return answer;
 }
 
@@ -222,7 +197,7 @@ std::optional<std::string> ConsoleUi::DialogScriptProblem() const {
 
 int ConsoleUi::AskTerminal(UINT buttons) {
     for (;;) {
-        std::fprintf(m_out, "%s ", Prompt(buttons));
+        std::fprintf(m_out, "%s ", MessageButtonsText(buttons));
         std::fflush(m_out);
         std::string line;
         int c = 0;
@@ -231,7 +206,8 @@ int ConsoleUi::AskTerminal(UINT buttons) {
         }
         if (c == EOF && line.empty()) {
             const int safe = SafeAnswer(buttons);
-            std::fprintf(m_out, "\n%s (the terminal's input has closed)\n", AnswerName(safe));
+            std::fprintf(m_out, "\n%s (the terminal's input has closed)\n",
+                         MessageAnswerText(safe));
             return safe;
         }
         int answer = ParseAnswerWord(line);

@@ -2,27 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/windowing_wx.h"
+
 // The keyboard in a dialog, as the system's dialog manager takes it: Escape, Enter, F1 and Alt
 // with a marked letter; Tab and Shift+Tab are the toolkit's own, in template order.
-
-namespace {
-
-// The letter a text marks with "&" (upper case), or 0; "&&" stands for "&" itself.
-wxChar MnemonicOf(const CString& text) {
-    const int length = text.GetLength();
-    for (int i = 0; i + 1 < length; ++i) {
-        if (text[i] == u'&') {
-            if (text[i + 1] == u'&') {
-                ++i;
-                continue;
-            }
-            return wxToupper(static_cast<wxChar>(text[i + 1]));
-        }
-    }
-    return 0;
-}
-
-}  // namespace
 
 NativeWindow* DialogWindow::FocusedNative() const {
     // The toolkit's focus may sit on a part of a control (the button of a drop-down list).

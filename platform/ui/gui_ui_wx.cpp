@@ -4,11 +4,13 @@
 #include <wx/colordlg.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialog_window_wx.h"
 #include "platform/ui/message_box_wx.h"
+#include "platform/ui/message_transcript.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/ui_choice.h"
 #include "platform/ui/windowing_wx.h"
@@ -20,6 +22,10 @@ UiBackend* MakeGuiUi() {
         return nullptr;
     }
     static GuiUi ui;
+    // The process's backend lives as long as the process; the windowing library it started
+    // ends with it, while the display is still there.
+    static const int ends = std::atexit([] { StopWindowing(); });
+    (void)ends;
     return &ui;
 }
 
@@ -113,6 +119,9 @@ void GuiUi::CallHook(wxDialog& window, Shown shown) {
 }
 
 int GuiUi::MessageBox(const CString& text, const CString& caption, UINT type) {
+    if (m_transcript != nullptr) {
+        WriteMessageShown(m_transcript, caption, text);
+    }
     MessageBoxWindow box(OwnerFor(nullptr), text, caption, type);
     m_open.push_back(&box);
     Shown shown;
@@ -121,6 +130,9 @@ int GuiUi::MessageBox(const CString& text, const CString& caption, UINT type) {
     CallHook(box, shown);
     const int answer = box.ShowModal();
     m_open.pop_back();
+    if (m_transcript != nullptr) {
+        WriteMessageAnswer(m_transcript, type & MB_TYPEMASK, answer);
+    }
     return answer;
 }
 

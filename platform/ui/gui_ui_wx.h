@@ -4,7 +4,9 @@
 //
 // - A dialog or sheet is created and initialised by the framework, then shown as a
 //   DialogWindow (see dialog_window_wx.h) until it ends; its result is the dialog's.
-// - A message box is a MessageBoxWindow (see message_box_wx.h).
+// - A message box is a MessageBoxWindow (see message_box_wx.h). As the console does, every
+//   message box is also written on standard error, with the answer it got
+//   (message_transcript.h).
 // - The colour dialog is the toolkit's colour chooser, starting from the request's colour,
 //   with the request's 16 custom colours as its palette; the palette the user leaves is
 //   written back into the request's table whether the user confirms or cancels, so that the
@@ -20,6 +22,7 @@
 // Tests watch the windows through a hook called inside each window's modal loop once it is
 // shown (see SetShowHook).
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <utility>
@@ -60,6 +63,10 @@ public:
     // shown; null for none.
     void SetShowHook(ShowHook hook) { m_hook = std::move(hook); }
 
+    // Where message boxes are written as they are shown and answered (standard error at
+    // first); null for nowhere.
+    void SetTranscript(std::FILE* out) { m_transcript = out; }
+
     // The windows this backend shows now, outermost first.
     const std::vector<wxDialog*>& OpenWindows() const { return m_open; }
 
@@ -68,6 +75,7 @@ private:
     void CallHook(wxDialog& window, Shown shown);
 
     ShowHook m_hook;
+    std::FILE* m_transcript = stderr;
     std::vector<wxDialog*> m_open;
     std::vector<DialogWindow*> m_dialogs;
     std::map<std::pair<std::u16string, int>, DialogBaseUnits> m_units;

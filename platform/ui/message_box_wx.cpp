@@ -131,6 +131,17 @@ wxButton* MessageBoxWindow::ButtonFor(int answer) const {
 }
 
 void MessageBoxWindow::OnCharHook(wxKeyEvent& event) {
+    // A button's marked letter presses it, with Alt or alone (the box has nothing to type in).
+    const int key = event.GetKeyCode();
+    if ((event.GetModifiers() == wxMOD_NONE || event.GetModifiers() == wxMOD_ALT) &&
+        key < WXK_START && wxIsalnum(static_cast<wxChar>(key))) {
+        for (int answer : m_answers) {
+            if (MnemonicOf(LabelOf(answer)) == wxToupper(static_cast<wxChar>(key))) {
+                EndModal(answer);
+                return;
+            }
+        }
+    }
     if (event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;

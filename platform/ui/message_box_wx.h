@@ -2,9 +2,10 @@
 // A message box as a real window: the caption, an icon for the kind of message, the text, and
 // the buttons the type asks for in the system's order (OK; OK, Cancel; Yes, No; Yes, No,
 // Cancel). The button that MB_DEFBUTTONn names (the first by default, or the last there is)
-// has the focus, so Enter presses it; Enter on another button presses that one. Escape and
-// the close box answer Cancel when there is a Cancel button, OK when OK is the only one, and
-// do nothing for Yes and No alone, which also show no close box.
+// has the focus, so Enter presses it; Enter on another button presses that one; a button's
+// marked letter ("&Yes", "&No"), with Alt or alone, presses it. Escape and the close box answer
+// Cancel when there is a Cancel button, OK when OK is the only one, and do nothing for Yes and
+// No alone, which also show no close box.
 
 #include <vector>
 

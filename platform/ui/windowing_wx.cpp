@@ -123,6 +123,20 @@ DialogBaseUnits MeasureBaseUnits(const wxFont& font) {
     return units;
 }
 
+wxChar MnemonicOf(const CString& text) {
+    const int length = text.GetLength();
+    for (int i = 0; i + 1 < length; ++i) {
+        if (text[i] == u'&') {
+            if (text[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            return wxToupper(static_cast<wxChar>(text[i + 1]));
+        }
+    }
+    return 0;
+}
+
 wxString ToWx(const CString& text) {
     return wxString::FromUTF8(text.ToUtf8().c_str());
 }

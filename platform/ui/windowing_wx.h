@@ -29,6 +29,9 @@ wxFont DialogFont(const CString& faceName, int pointSize);
 // rounded up to the half, and the character height.
 DialogBaseUnits MeasureBaseUnits(const wxFont& font);
 
+// The letter a control's text marks with "&" (upper case), or 0; "&&" stands for "&" itself.
+wxChar MnemonicOf(const CString& text);
+
 wxString ToWx(const CString& text);
 CString FromWx(const wxString& text);
 wxColour ToWxColour(COLORREF color);

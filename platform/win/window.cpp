@@ -66,12 +66,20 @@ HWND const HWND_BOTTOM = &g_bottom;
 HWND const HWND_TOPMOST = &g_topmost;
 HWND const HWND_NOTOPMOST = &g_notopmost;
 
-HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, int, int, int, int,
-                     HWND parent, HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
     if (parent != nullptr || className == nullptr || className[0] == 0) {
         return nullptr;
     }
-    return GetWindowSystem().Create(className, windowName == nullptr ? u"" : windowName, style);
+    WindowPlacement placement;
+    if (x != CW_USEDEFAULT) {
+        placement.position = WindowPlacement::Position{x, y};
+    }
+    if (width != CW_USEDEFAULT && width > 0 && height > 0) {
+        placement.size = WindowPlacement::Size{width, height};
+    }
+    return GetWindowSystem().Create(className, windowName == nullptr ? u"" : windowName, style,
+                                    placement);
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -172,8 +180,9 @@ int GetClassNameW(HWND window, LPWSTR className, int maxCount) {
 
 TopLevelWindow::TopLevelWindow(const std::u16string& className, const std::u16string& title,
                                DWORD style)
-    : m_window(CreateWindowExW(0, className.c_str(), title.c_str(), style, 0, 0, 0, 0, nullptr,
-                               nullptr, nullptr, nullptr)) {}
+    : m_window(CreateWindowExW(0, className.c_str(), title.c_str(), style, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                               nullptr, nullptr)) {}
 
 TopLevelWindow::~TopLevelWindow() {
     if (m_window != nullptr) {

@@ -44,9 +44,15 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
+// The position or size that the system chooses (CreateWindowExW's x, or width).
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
 // A new top-level window of this process, on top of the window order; shown when style holds
-// WS_VISIBLE, maximised or minimised by WS_MAXIMIZE or WS_MINIMIZE. The position and size are
-// not kept. A parent is refused (null; child windows do not exist here), as is an empty class.
+// WS_VISIBLE, maximised or minimised by WS_MAXIMIZE or WS_MINIMIZE. On a display the window
+// starts where x and y put it on the screen (its frame's top left corner), unless x is
+// CW_USEDEFAULT, and with a client area width by height pixels, unless width is CW_USEDEFAULT or
+// a side is not positive; the window manager has the last word. Without a display they are not
+// kept. A parent is refused (null; child windows do not exist here), as is an empty class.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);

@@ -114,8 +114,8 @@ Apartment* ThreadApartment() {
 
 class BusWindows : public WindowSystem {
 public:
-    HWND Create(const std::u16string& className, const std::u16string& title,
-                DWORD style) override {
+    HWND Create(const std::u16string& className, const std::u16string& title, DWORD style,
+                const WindowPlacement&) override {
         HWND window = m_table.Create(className, title, style);
         Publish();
         return window;

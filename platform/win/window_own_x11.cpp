@@ -20,6 +20,14 @@ using com_internal::Apartment;
 // ICCCM's WM_HINTS: flags, input, initial state, then pixmaps and positions left out.
 constexpr std::uint32_t kInputHint = 1;
 constexpr std::uint32_t kStateHint = 2;
+// ICCCM's WM_NORMAL_HINTS: flags, then x, y, width, height (kept for older window managers),
+// ..., and the window gravity last.
+constexpr std::uint32_t kProgramPosition = 4;  // PPosition
+constexpr std::uint32_t kProgramSize = 8;      // PSize
+constexpr std::uint32_t kWinGravity = 512;     // PWinGravity
+constexpr std::uint32_t kNorthWestGravity = 1;
+// The sides and coordinates the X protocol can carry.
+constexpr int kLargestSide = 32767;
 
 void SetText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
              const std::string& text) {
@@ -94,7 +102,7 @@ void OwnWindows::Poke() {
 }
 
 xcb_window_t OwnWindows::Create(const std::u16string& className, const std::u16string& title,
-                                DWORD style) {
+                                DWORD style, const WindowPlacement& placement) {
     std::unique_lock lock(m_mutex);
     if (!Connect()) {
         return XCB_NONE;
@@ -106,12 +114,31 @@ xcb_window_t OwnWindows::Create(const std::u16string& className, const std::u16s
     Own own;
     own.width = std::min<int>(1024, screen.width_in_pixels);
     own.height = std::min<int>(768, screen.height_in_pixels);
+    if (placement.size) {
+        own.width = std::clamp(placement.size->width, 1, kLargestSide);
+        own.height = std::clamp(placement.size->height, 1, kLargestSide);
+    }
+    const WindowPlacement::Position at = placement.position.value_or(WindowPlacement::Position{});
     const std::uint32_t values[] = {screen.white_pixel,
                                     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen.root, 0, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen.root,
+                      static_cast<std::int16_t>(std::clamp(at.x, -kLargestSide, kLargestSide)),
+                      static_cast<std::int16_t>(std::clamp(at.y, -kLargestSide, kLargestSide)),
                       static_cast<std::uint16_t>(own.width), static_cast<std::uint16_t>(own.height),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    // ICCCM's WM_NORMAL_HINTS: the place and size the program asks for, which the window
+    // manager keeps (a frame's top left corner, as gravity NorthWest has it).
+    std::uint32_t sizeHints[18] = {};
+    sizeHints[0] = (placement.position ? kProgramPosition : 0) |
+                   (placement.size ? kProgramSize : 0) | kWinGravity;
+    sizeHints[1] = static_cast<std::uint32_t>(at.x);
+    sizeHints[2] = static_cast<std::uint32_t>(at.y);
+    sizeHints[3] = static_cast<std::uint32_t>(own.width);
+    sizeHints[4] = static_cast<std::uint32_t>(own.height);
+    sizeHints[17] = kNorthWestGravity;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
     std::string wmClass = program_invocation_short_name;
     wmClass += '\0';
     wmClass += ToLatin1(className);

@@ -20,6 +20,7 @@
 
 #include "platform/win/window.h"
 #include "platform/win/window_conn_x11.h"
+#include "platform/win/window_system.h"
 
 namespace com_internal {
 class Apartment;
@@ -36,8 +37,11 @@ public:
 
     // A new window, mapped when style holds WS_VISIBLE; XCB_NONE when the display cannot be
     // reached. Its _NET_WM_STATE starts maximised for WS_MAXIMIZE, its WM_HINTS iconic for
-    // WS_MINIMIZE. Every request has reached the server when these calls return.
-    xcb_window_t Create(const std::u16string& className, const std::u16string& title, DWORD style);
+    // WS_MINIMIZE; it is made where the placement puts it, and its WM_NORMAL_HINTS ask the
+    // window manager to keep that place and size (else 1024 by 768 at most, placed by the
+    // window manager). Every request has reached the server when these calls return.
+    xcb_window_t Create(const std::u16string& className, const std::u16string& title, DWORD style,
+                        const WindowPlacement& placement);
     bool Destroy(xcb_window_t window);
     bool SetTitle(xcb_window_t window, const std::u16string& title);
     bool SetHandlers(xcb_window_t window, WindowHandlers handlers);

@@ -30,13 +30,28 @@ struct WindowInfo {
     std::uint64_t order = 0;    // larger is nearer the top; 0 for windows not in the order
 };
 
+// Where a new window asks to be, in pixels of the screen: the top left corner of its frame and
+// the size of its client area; each left to the window system when it is not given.
+struct WindowPlacement {
+    struct Position {
+        int x = 0;
+        int y = 0;
+    };
+    struct Size {
+        int width = 0;  // both positive
+        int height = 0;
+    };
+    std::optional<Position> position;
+    std::optional<Size> size;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
-    // Windows of this process.
-    virtual HWND Create(const std::u16string& className, const std::u16string& title,
-                        DWORD style) = 0;
+    // Windows of this process. A window system without a screen keeps no placement.
+    virtual HWND Create(const std::u16string& className, const std::u16string& title, DWORD style,
+                        const WindowPlacement& placement) = 0;
     virtual bool Destroy(HWND window) = 0;
     virtual bool SetTitle(HWND window, const std::u16string& title) = 0;
     virtual bool SetHandlers(HWND window, WindowHandlers handlers) = 0;

@@ -50,9 +50,9 @@ public:
     X11Windows(std::unique_ptr<Connection> ask, const std::string& display)
         : m_ask(std::move(ask)), m_own(display) {}
 
-    HWND Create(const std::u16string& className, const std::u16string& title,
-                DWORD style) override {
-        const xcb_window_t w = m_own.Create(className, title, style);
+    HWND Create(const std::u16string& className, const std::u16string& title, DWORD style,
+                const WindowPlacement& placement) override {
+        const xcb_window_t w = m_own.Create(className, title, style, placement);
         if (w == XCB_NONE) {
             return nullptr;
         }

@@ -57,6 +57,7 @@ inline constexpr short visXFormTxtPinX = 0;
 inline constexpr short visXFormTxtPinY = 1;
 inline constexpr short visXFormTxtWidth = 2;
 inline constexpr short visXFormTxtHeight = 3;
+inline constexpr short visXFormTxtAngle = 6;
 
 // Flags of SetFormulas.
 inline constexpr short visSetBlastGuards = 2;

@@ -6,6 +6,7 @@
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/page_cells.h"
+#include "standins/addons/upright_text.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr double kOperationHeight = 0.8;
 constexpr double kOperationGap = 0.7;
 constexpr double kLaneLabel = 1.9;
 constexpr double kLaneHeight = 1.5;
+constexpr double kEmissionWidth = 1.5;
+constexpr double kEmissionReach = 0.8;  // how far the last column's emissions stand out
 
 std::string Hours(double value, const char* unit) {
     char text[32];
@@ -86,7 +89,20 @@ void Arrow(const CVisioPage& page, PageCells& cells, short from, Side fromSide, 
     cells.Set(line.id, visSectionObject, visRowLine, visLinePattern, std::string(pattern));
     cells.Set(line.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
     cells.Set(line.id, visSectionCharacter, 0, visCharacterSize, Points(8));
+    cells.Set(line.id, visSectionObject, visRowTextXForm, visXFormTxtAngle,
+              std::string(kUprightTextAngle));
     ++count.lines;
+}
+
+// The text of a step's vapour emissions: a line per component, in kilograms per batch.
+std::string EmissionText(const std::vector<EmissionBlock>& emissions) {
+    std::string text = "Vapour emissions per batch";
+    for (const EmissionBlock& e : emissions) {
+        char mass[32];
+        std::snprintf(mass, sizeof mass, "%g", e.mass);
+        text += "\n" + e.component + " " + mass + " kg";
+    }
+    return text;
 }
 
 void NamePage(const CVisioPage& page, const std::string& name) {
@@ -104,7 +120,13 @@ BlockDrawingCount DrawProcessBlocks(const CVisioDocument& document, const Proces
     const int columns = std::max(1, std::min(n, kStepsPerRow));
     const int rows = std::max(1, (n + kStepsPerRow - 1) / kStepsPerRow);
     const double rowPitch = kStepHeight + 2.6;
-    const double width = 2 * kMargin + columns * kStepWidth + (columns - 1) * kStepGap;
+    const bool emissions =
+        reports.vaporEmissions > 0 &&
+        std::any_of(process.steps.begin(), process.steps.end(),
+                    [](const ProcessStepBlock& s) { return !s.emissions.empty(); });
+    // The emissions stand above the gap right of their step; the last column's need room.
+    const double width = 2 * kMargin + columns * kStepWidth + (columns - 1) * kStepGap +
+                         (emissions ? kEmissionReach : 0);
     const double height = 2 * kMargin + 1.2 + rows * rowPitch;
     PageCells cells;
     cells.Set(0, visSectionObject, visRowPage, visPageWidth, Number(width));
@@ -133,6 +155,30 @@ BlockDrawingCount DrawProcessBlocks(const CVisioDocument& document, const Proces
                       "Input." + std::to_string(s.stepId), s.input, "RGB(255,255,255)", 8, count);
             Arrow(page, cells, input.id, Side::Bottom, blocks.back().id, Side::Top,
                   "Feed." + std::to_string(s.stepId), "", "1", count);
+        }
+        if (emissions && !s.emissions.empty()) {
+            const std::string text = EmissionText(s.emissions);
+            const double h = 0.15 + 0.125 * static_cast<double>(s.emissions.size() + 1);
+            const DrawnShape vent =
+                Block(page, cells, x + kStepWidth / 2 + kEmissionWidth / 2 - 0.2,
+                      y + kStepHeight / 2 + 0.5 + h / 2, kEmissionWidth, h,
+                      "Emissions." + std::to_string(s.stepId), text, "RGB(242,242,242)", 7, count);
+            // A dashed arrow up from the step's top, right of its middle, to the emissions.
+            const DrawnShape line =
+                DrawConnector(page, cells, 0, 0, 1, 0, "Vent." + std::to_string(s.stepId), "");
+            const std::string step = "Sheet." + std::to_string(blocks.back().id) + "!";
+            cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DBeginX,
+                      step + "PinX+" + step + "Width*0.35");
+            cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DBeginY,
+                      step + "PinY+" + step + "Height*0.5");
+            cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DEndX,
+                      SideX(vent.id, Side::Bottom));
+            cells.Set(line.id, visSectionObject, visRowXForm1D, vis1DEndY,
+                      SideY(vent.id, Side::Bottom));
+            cells.Set(line.id, visSectionObject, visRowLine, visLineWeight, Points(1));
+            cells.Set(line.id, visSectionObject, visRowLine, visLinePattern, std::string("2"));
+            cells.Set(line.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
+            ++count.lines;
         }
         if (reports.utilities > 0 && !s.utility.empty()) {
             const DrawnShape utility = Block(page, cells, x, y - kStepHeight / 2 - 0.75, 1.6, 0.4,

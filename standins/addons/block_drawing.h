@@ -2,9 +2,10 @@
 // Draws a block diagram on the first page of a drawing open in Visio, captioned with the page
 // caption: a process as one block per step in the order they run, joined by arrows (labelled
 // with what each step hands on when the streams report is on), with the materials each step
-// takes in from inventory above it and, when the utilities report is on, the utilities it uses
-// below it; a step as one lane per unit procedure, holding one block per operation in order,
-// the operations joined by arrows through all lanes.
+// takes in from inventory above it, when the vapour emissions report is on, what it releases
+// to air above and right of it (a dashed arrow up to them), and, when the utilities report is
+// on, the utilities it uses below it; a step as one lane per unit procedure, holding one block
+// per operation in order, the operations joined by arrows through all lanes.
 
 #include <string>
 

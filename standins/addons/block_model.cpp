@@ -1,5 +1,7 @@
 #include "standins/addons/block_model.h"
 
+#include <algorithm>
+
 #include "platform/dao/dao.h"
 #include "standins/addons/addon_support.h"
 #include "standins/support/model_set.h"
@@ -79,6 +81,27 @@ ProcessBlocks ReadProcessBlocks(const std::filesystem::path& projectsDatabase,
             row.output = output.ToUtf8();
             row.utility = utility.ToUtf8();
             process.steps.push_back(row);
+        }
+    }
+    {
+        long step = 0;
+        EmissionBlock row;
+        CString component;
+        CModelSet set(&db, u"[StepEmission]");
+        set.Bind(u"[StepID]", step);
+        set.Bind(u"[Component]", component);
+        set.Bind(u"[Mass]", row.mass);
+        set.m_strFilter = IdFilter(u"[ProcessID]", processId);
+        for (OpenTable(set, projectsDatabase, "StepEmission"); !set.IsEOF(); set.MoveNext()) {
+            row.component = component.ToUtf8();
+            auto it = std::find_if(process.steps.begin(), process.steps.end(),
+                                   [&](const ProcessStepBlock& s) { return s.stepId == step; });
+            if (it == process.steps.end()) {
+                throw AddonError("an emission of " + row.component + " belongs to step " +
+                                 std::to_string(step) + ", which process " +
+                                 std::to_string(processId) + " does not have");
+            }
+            it->emissions.push_back(row);
         }
     }
     db.Close();

@@ -8,6 +8,12 @@
 
 #include "platform/afx/cstring.h"
 
+// What a step releases to air per batch of one component.
+struct EmissionBlock {
+    std::string component;
+    double mass = 0;  // kg
+};
+
 struct ProcessStepBlock {
     long stepId = 0;
     long order = 0;
@@ -18,6 +24,7 @@ struct ProcessStepBlock {
     std::string input;    // taken in from inventory, or empty
     std::string output;   // handed to the next step or to inventory
     std::string utility;  // or empty
+    std::vector<EmissionBlock> emissions;
 };
 
 struct ProcessBlocks {
@@ -50,8 +57,9 @@ struct StepBlocks {
     std::vector<UnitProcedureBlock> procedures;  // in the database's order
 };
 
-// Reads a process from the (password-protected) projects database. A database that cannot be
-// opened, a missing table or a process the database does not hold is an AddonError.
+// Reads a process from the (password-protected) projects database, with its steps' vapour
+// emissions. A database that cannot be opened, a missing table or a process the database does
+// not hold is an AddonError; so is an emission of a step the process does not have.
 ProcessBlocks ReadProcessBlocks(const std::filesystem::path& projectsDatabase,
                                 const CString& password, long processId);
 

@@ -4,8 +4,10 @@
 
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
+#include "standins/addons/composition_drawing.h"
 #include "standins/addons/held_shapes.h"
 #include "standins/addons/page_cells.h"
+#include "standins/addons/upright_text.h"
 
 namespace {
 
@@ -141,11 +143,14 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineRounding,
                       Number(so.m_line_round));
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
+            cells.Set(drawn.id, visSectionObject, visRowTextXForm, visXFormTxtAngle,
+                      std::string(kUprightTextAngle));
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(so.m_font_size));
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterColor,
                       ColorFormula(so.m_line_color));
             lines.push_back(std::move(drawn));
         }
+        DrawCompositionLabels(page, cells, planPage, options);
         cells.Write(page);
 
         // The layout of the page: its own sheet, its boxes and its streams' lines, their

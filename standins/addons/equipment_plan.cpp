@@ -6,6 +6,11 @@
 #include <map>
 #include <set>
 
+#include "standins/addons/composition_label.h"
+#include "standins/addons/equipment_pages.h"
+#include "standins/addons/label_placement.h"
+#include "standins/addons/spatial_layout.h"
+
 namespace {
 
 constexpr double kMargin = 0.75;
@@ -118,53 +123,6 @@ std::string StreamLabel(const PlantStream& s, const CStreamOptions& o) {
     return text;
 }
 
-// The steps of each page, in plant order.
-std::vector<std::vector<const PlantStep*>> PageSteps(const PlantModel& model, const COptions& o) {
-    std::vector<std::vector<const PlantStep*>> pages;
-    if (!o.m_sep_bystep) {
-        pages.emplace_back();
-        for (const PlantStep& s : model.steps) {
-            pages.back().push_back(&s);
-        }
-        return pages;
-    }
-    const std::size_t perPage = static_cast<std::size_t>(std::max(1, o.m_max_steps));
-    for (const PlantStep& s : model.steps) {
-        if (pages.empty() || pages.back().size() >= perPage ||
-            pages.back().back()->process != s.process) {
-            pages.emplace_back();
-        }
-        pages.back().push_back(&s);
-    }
-    return pages;
-}
-
-std::string PageName(const std::vector<const PlantStep*>& steps, const PlantModel& model,
-                     const COptions& o, std::set<std::string>& used) {
-    std::string name;
-    if (!o.m_sep_bystep || steps.empty()) {
-        name = model.projectName.empty() ? "Plant" : model.projectName;
-    } else {
-        name = steps.front()->processName;
-        const long process = steps.front()->process;
-        const auto all = std::count_if(model.steps.begin(), model.steps.end(),
-                                       [&](const PlantStep& s) { return s.process == process; });
-        if (static_cast<std::size_t>(all) != steps.size()) {
-            name += " (" + steps.front()->name;
-            if (steps.size() > 1) {
-                name += " to " + steps.back()->name;
-            }
-            name += ")";
-        }
-    }
-    std::string unique = name;
-    for (int n = 2; used.count(unique) != 0; ++n) {
-        unique = name + " " + std::to_string(n);
-    }
-    used.insert(unique);
-    return unique;
-}
-
 // Places a box beside an item in a lane (the inventories left or right of a column), below the
 // boxes already in that lane where it would overlap them.
 double FreeSlot(std::vector<double>& lane, double wanted) {
@@ -220,37 +178,43 @@ std::string PlanConnector::Name() const {
     return "Stream." + std::to_string(streams.empty() ? 0 : streams.front());
 }
 
+std::string PlanLabel::Name() const {
+    return "Composition." + std::to_string(stream);
+}
+
 EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
     EquipmentPlan plan;
-    const auto groups = PageSteps(model, o);
+    const std::vector<PageScope> groups = PlanPageScopes(model, o);
     std::set<long> joined;  // equipment some stream joins
     for (const PlantStream& s : model.streams) {
         joined.insert(s.source);
         joined.insert(s.destination);
     }
-    std::set<std::string> names;
     const double columnPitch = kColumnPitch + o.m_alg_as;
     const double rowPitch = kRowPitch + o.m_alg_as;
 
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const auto& steps = groups[g];
+        const PageScope& scope = groups[g];
         PlanPage page;
-        page.name = PageName(steps, model, o, names);
-        std::map<long, int> column;  // step id -> column
-        for (const PlantStep* s : steps) {
-            column.emplace(s->id, static_cast<int>(column.size()));
-        }
-        // The page's streams: those of its steps (all of them on a single page), of kinds shown.
+        page.name = scope.name;
+        const int columns = static_cast<int>(scope.columns.size());
+        // The page's streams, of the kinds shown, each with its column (on the whole plant's
+        // page, streams of steps the model does not list stand in a column after the others).
         std::vector<const PlantStream*> streams;
+        std::map<long, int> column;  // stream id -> column
         for (const PlantStream& s : model.streams) {
-            const bool onPage = !o.m_sep_bystep || column.count(s.step) != 0;
-            if (onPage && o.m_show_streams[s.kind]) {
+            int col = StreamColumn(scope, s, model);
+            if (col < 0 && scope.wholePlant) {
+                col = columns;
+            }
+            if (col >= 0 && o.m_show_streams[s.kind]) {
                 streams.push_back(&s);
+                column[s.id] = col;
             }
         }
         // Equipment in the column of the first step that uses it, in the order streams name it.
         std::map<long, int> boxOf;
-        std::vector<int> rowsInColumn(column.size() + 1, 0);
+        std::vector<int> rowsInColumn(static_cast<std::size_t>(columns) + 1, 0);
         auto place = [&](long id, int col) {
             if (id == 0 || boxOf.count(id) != 0) {
                 return;
@@ -275,18 +239,20 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             page.boxes.push_back(std::move(box));
         };
         for (const PlantStream* s : streams) {
-            auto it = column.find(s->step);
-            const int col = it == column.end() ? static_cast<int>(column.size()) : it->second;
+            const int col = column.at(s->id);
             place(s->source, col);
             place(s->destination, col);
         }
         if (o.m_show_orphans && g + 1 == groups.size()) {
-            const int col = static_cast<int>(column.size());
+            const int col = columns;
             for (const PlantEquipment& e : model.equipment) {
                 if (joined.count(e.id) == 0) {
                     place(e.id, col);
                 }
             }
+        }
+        if (o.m_show_3D) {
+            PlaceBySpatialLayout(page.boxes, model, o);
         }
         // Connectors, combined by kind and ends where the kind's options ask for it, with the
         // inventories their free ends stand for.
@@ -352,6 +318,16 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             combined[key] = static_cast<int>(page.connectors.size());
             page.connectors.push_back(std::move(c));
         }
+        // The detailed composition label of each connector, of all the streams it stands for.
+        for (PlanConnector& c : page.connectors) {
+            std::vector<const PlantStream*> of;
+            for (long id : c.streams) {
+                if (const PlantStream* s = model.FindStream(id)) {
+                    of.push_back(s);
+                }
+            }
+            c.composition = CompositionLabel(of, o.m_streams[c.kind]);
+        }
         // Into page coordinates: the content's top left corner at the margins.
         double minX = 0, maxY = 0;
         for (const PlanBox& b : page.boxes) {
@@ -381,10 +357,15 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
 
 void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
              const COptions& o) {
+    PlaceCompositionLabels(page, o);
     double maxX = 0, maxY = 0;
     for (const PlanBox& b : page.boxes) {
         maxX = std::max(maxX, b.Right() + (b.labelPos == 3 ? b.width * 1.2 : 0.3));
         maxY = std::max(maxY, b.Top() + (b.labelPos == 1 ? 0.6 : 0));
+    }
+    for (const PlanLabel& l : page.labels) {
+        maxX = std::max(maxX, l.x + l.width / 2);
+        maxY = std::max(maxY, l.y + l.height / 2);
     }
     // The stream table lists the page's connectors, one line per stream.
     page.streamTable = PlanText{};
@@ -414,6 +395,12 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
         width = std::max(width, titleWidth + 2 * kMargin +
                                     (page.streamTable.text.empty() ? 0 : page.streamTable.width));
     }
+    const std::string project = model.projectName.empty() ? "Project" : model.projectName;
+    const std::string header = project + " \u2013 Equipment diagram \u2013 " + page.name;
+    if (o.m_show_header) {
+        // The header, in 16 points, fits across the page.
+        width = std::max(width, EstimateTextExtent(header, 16).width + 2 * kMargin);
+    }
     if (!o.m_show_resize) {
         width = std::max(width, 17.0);
         height = std::max(height, 11.0);
@@ -423,8 +410,7 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
 
     page.header = PlanText{};
     if (o.m_show_header) {
-        const std::string project = model.projectName.empty() ? "Project" : model.projectName;
-        page.header.text = project + " \u2013 Equipment diagram \u2013 " + page.name;
+        page.header.text = header;
         page.header.width = page.width - 2 * kMargin;
         page.header.height = 0.5;
         page.header.x = page.width / 2;
@@ -445,120 +431,4 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
         page.streamTable.x = kMargin + page.streamTable.width / 2;
         page.streamTable.y = kMargin / 2 + page.streamTable.height / 2;
     }
-}
-
-std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
-                                                const std::vector<short>& shapeIds,
-                                                const COptions& o) {
-    enum Side { Left, Right, Top, Bottom };
-    struct End {
-        int box;
-        Side side;
-        std::size_t connector;
-        bool begin;
-    };
-    std::vector<End> ends;
-    auto facing = [](const PlanBox& self, const PlanBox& other) {
-        const double dx = other.x - self.x;
-        const double dy = other.y - self.y;
-        if (std::fabs(dx) >= std::fabs(dy) * 0.5) {
-            return dx >= 0 ? Right : Left;
-        }
-        return dy >= 0 ? Top : Bottom;
-    };
-    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
-        const PlanConnector& c = page.connectors[i];
-        if (c.from >= 0) {
-            const PlanBox& a = page.boxes[static_cast<std::size_t>(c.from)];
-            Side side = Right;
-            if (c.kind == 1 && a.kind == BoxKind::Equipment) {
-                side = o.m_output_bottom ? Bottom : Top;
-            } else if (c.to >= 0) {
-                side = facing(a, page.boxes[static_cast<std::size_t>(c.to)]);
-            }
-            ends.push_back(End{c.from, side, i, true});
-        }
-        if (c.to >= 0) {
-            const PlanBox& b = page.boxes[static_cast<std::size_t>(c.to)];
-            Side side = Left;
-            if (c.from >= 0) {
-                side = facing(b, page.boxes[static_cast<std::size_t>(c.from)]);
-            } else if (c.kind == 3) {
-                side = Top;
-            }
-            ends.push_back(End{c.to, side, i, false});
-        }
-    }
-    std::vector<ConnectorEnds> result(page.connectors.size());
-    std::vector<double> endOffset(page.connectors.size(), 0.0);
-    // Spread the ends that meet one side of one box.
-    std::map<std::pair<int, int>, std::vector<std::size_t>> bySide;
-    for (std::size_t e = 0; e < ends.size(); ++e) {
-        bySide[{ends[e].box, ends[e].side}].push_back(e);
-    }
-    auto num = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.4f", v);
-        return std::string(text);
-    };
-    for (const auto& [where, list] : bySide) {
-        const PlanBox& box = page.boxes[static_cast<std::size_t>(where.first)];
-        const std::string sheet =
-            "Sheet." + std::to_string(shapeIds[static_cast<std::size_t>(where.first)]) + "!";
-        const bool vertical = where.second == Left || where.second == Right;
-        const double room = (vertical ? box.height : box.width) * 0.8;
-        const double step =
-            list.size() > 1 ? std::min(o.m_alg_ll, room / static_cast<double>(list.size() - 1)) : 0;
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            const End& end = ends[list[k]];
-            const double offset = (static_cast<double>(k) - (list.size() - 1) / 2.0) * step;
-            std::string x, y;
-            switch (end.side) {
-                case Left:
-                    x = sheet + "PinX-" + sheet + "Width*0.5";
-                    y = sheet + "PinY+" + num(-offset);
-                    break;
-                case Right:
-                    x = sheet + "PinX+" + sheet + "Width*0.5";
-                    y = sheet + "PinY+" + num(-offset);
-                    break;
-                case Top:
-                    x = sheet + "PinX+" + num(offset);
-                    y = sheet + "PinY+" + sheet + "Height*0.5";
-                    break;
-                case Bottom:
-                    x = sheet + "PinX+" + num(offset);
-                    y = sheet + "PinY-" + sheet + "Height*0.5";
-                    break;
-            }
-            ConnectorEnds& r = result[end.connector];
-            (end.begin ? r.beginX : r.endX) = x;
-            (end.begin ? r.beginY : r.endY) = y;
-            if (!end.begin) {
-                endOffset[end.connector] = offset;
-            }
-        }
-    }
-    // Free ends: a utility comes from above its item, an input without its inventory
-    // from the left, an output without its inventory leaves upwards (or downwards).
-    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
-        const PlanConnector& c = page.connectors[i];
-        ConnectorEnds& r = result[i];
-        if (c.from < 0 && c.to >= 0) {
-            const PlanBox& b = page.boxes[static_cast<std::size_t>(c.to)];
-            if (c.kind == 3) {
-                // Straight down onto the top of the item, where its end stands.
-                r.beginX = num(b.x + endOffset[i]);
-                r.beginY = num(b.Top() + 0.9);
-            } else {
-                r.beginX = num(b.Left() - 1.1);
-                r.beginY = num(b.y);
-            }
-        } else if (c.to < 0 && c.from >= 0) {
-            const PlanBox& a = page.boxes[static_cast<std::size_t>(c.from)];
-            r.endX = num(a.x + 0.2);
-            r.endY = num(o.m_output_bottom ? a.Bottom() - 0.8 : a.Top() + 0.8);
-        }
-    }
-    return result;
 }

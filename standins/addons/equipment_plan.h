@@ -4,13 +4,16 @@
 // connectors (one per stream, or per group of combined streams) and the page's texts, all placed
 // in page inches (Visio's: x to the right, y up from the bottom of the page).
 //
-// Pages: with "separate pages by step" each page holds at most m_max_steps steps of one
-// process (a new process starts a new page); otherwise one page holds the whole plant. A page
-// shows the streams of its steps (of the kinds shown) and the equipment they join; equipment
-// that no stream joins is shown, when m_show_orphans is set, on the last page. Items stand in
-// one column per step, the column of the first step that uses them, in the order the streams
-// name them; inventories stand beside the item they feed or take from.
+// Pages: by step, by unit procedure or one for the plant, as equipment_pages.h says. A page
+// shows the streams of its steps or unit procedures (of the kinds shown) and the equipment they
+// join; equipment that no stream joins is shown, when m_show_orphans is set, on the last page.
+// Items stand in one column per step or unit procedure, the column of the first that uses
+// them, in the order the streams name them, or, with m_show_3D, where the plant's 3D layout
+// has them (spatial_layout.h); inventories stand beside the item they feed or take from. Each
+// connector may carry a detailed composition label (composition_label.h), placed beside its line
+// when the page is fitted (label_placement.h).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -54,7 +57,24 @@ struct PlanConnector {
     int from = -1;              // index of the box it leaves, -1 when it starts free
     int to = -1;                // index of the box it reaches, -1 when it ends free
     std::string label;
+    std::string composition;   // the detailed composition label; empty: none
     std::string Name() const;  // "Stream.<first stream id>"
+};
+
+// A connector's detailed composition label, placed: a framed text beside the line's middle,
+// with a leader from the middle when it had to stand further off.
+struct PlanLabel {
+    std::size_t connector = 0;  // index in the page's connectors
+    long stream = 0;            // the connector's first stream
+    std::string text;
+    double x = 0, y = 0, width = 0, height = 0;  // centre and size
+    double fontSize = 8;
+    bool leader = false;
+    // Where the leader starts (the edge of the connector's own label nearest this one, or
+    // the line's middle) and ends (the nearest point of this label's outline).
+    double anchorX = 0, anchorY = 0;
+    double leaderX = 0, leaderY = 0;
+    std::string Name() const;  // "Composition.<first stream id>"
 };
 
 struct PlanText {
@@ -73,6 +93,7 @@ struct PlanPage {
     PlanText header;
     PlanText titleBox;
     PlanText streamTable;
+    std::vector<PlanLabel> labels;  // placed by FitPage
 };
 
 struct EquipmentPlan {
@@ -81,9 +102,10 @@ struct EquipmentPlan {
 
 EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& options);
 
-// Sets the page's size around its boxes and places its texts: with m_show_resize the page fits
-// its content with a margin; otherwise it is at least 17 by 11 inches. Boxes are not moved, so
-// boxes placed by a saved layout keep their places.
+// Places the page's composition labels beside their lines, then sets the page's size around
+// its boxes and labels and places its texts: with m_show_resize the page fits its content with
+// a margin; otherwise it is at least 17 by 11 inches. Boxes are not moved, so boxes placed by a
+// saved layout keep their places.
 void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
              const COptions& options);
 
@@ -92,6 +114,7 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
 // along it, m_alg_ll apart.
 struct ConnectorEnds {
     std::string beginX, beginY, endX, endY;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the same ends as numbers, in page inches
 };
 std::vector<ConnectorEnds> ConnectorEndFormulas(const PlanPage& page,
                                                 const std::vector<short>& shapeIds,

@@ -3,6 +3,7 @@
 // the steps of the project's processes in plant order, and the streams between the items.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct PlantEquipment {
     double area = 0;  // heat transfer or filter area, square metres
     std::string material;
     std::string lining;
+    // Where the plant's 3D layout stands the item (metres: along, across, up), when it does.
+    bool placed = false;
+    double x = 0, y = 0, z = 0;
 };
 
 struct PlantStep {
@@ -25,6 +29,17 @@ struct PlantStep {
     std::string name;
 };
 
+enum class Phase { Vapour, Liquid, Solid };
+
+// What one batch of a stream carries of one component in one phase.
+struct PlantComponent {
+    std::string name;
+    Phase phase = Phase::Liquid;
+    double mass = 0;    // kg
+    double moles = 0;   // kmol
+    double volume = 0;  // litres
+};
+
 struct PlantStream {
     long id = 0;
     std::string name;
@@ -33,20 +48,45 @@ struct PlantStream {
     long destination = 0;
     long step = 0;
     std::string material;
-    double flowRate = 0;  // litres per hour
+    double flowRate = 0;     // litres per hour
+    double temperature = 0;  // degrees Celsius
+    double pressure = 0;     // bar; 0 when not known
+    double startTime = 0;    // hours from the start of the batch
+    double endTime = 0;
+    double heatDuty = 0;                       // MJ per batch into the process
+    std::vector<PlantComponent> components{};  // in the project file's order
+};
+
+// A unit procedure of a step and the items it runs in (its main item first).
+struct PlantUnitProcedure {
+    long step = 0;
+    long id = 0;
+    long order = 0;
+    std::string label;  // "UP1"
+    std::string name;
+    std::vector<long> equipment;
 };
 
 struct PlantModel {
     std::string projectName;
     std::string site;
-    std::vector<PlantEquipment> equipment;  // by id
-    std::vector<PlantStep> steps;           // by process, then order
-    std::vector<PlantStream> streams;       // by id
+    std::vector<PlantEquipment> equipment;           // by id
+    std::vector<PlantStep> steps;                    // by process, then order
+    std::vector<PlantStream> streams;                // by id
+    std::vector<PlantUnitProcedure> unitProcedures;  // by step (in plant order), then order
 
     const PlantEquipment* FindEquipment(long id) const;
+    const PlantStream* FindStream(long id) const;
 };
 
+// The name of a phase in labels ("Vapour") and the phase of a name; nothing for a name that is
+// none of "Vapour", "Liquid" and "Solid".
+const char* PhaseName(Phase phase);
+std::optional<Phase> PhaseOfName(const std::string& name);
+
 // Reads the model from a project file (opened read-only). A file that cannot be opened, or
-// lacks a table of the model, is an AddonError that says which; a stream that names an
-// equipment item the model does not hold is one too.
+// lacks a table of the model, is an AddonError that says which; so is a stream or a position
+// that names an equipment item the model does not hold, a component of a stream the model does not
+// hold or of no known phase, and a unit procedure of a step or with an item the model does not
+// hold.
 PlantModel ReadPlantModel(const std::filesystem::path& projectFile);

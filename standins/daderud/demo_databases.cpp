@@ -93,9 +93,8 @@ void MakeDatabase(const std::filesystem::path& file, const char* schemaText,
 
 const std::vector<std::pair<std::string, std::string>>& DemoOptionRows() {
     static const std::vector<std::pair<std::string, std::string>> rows = {
-        {"m_max_steps", "7"},
-        {"m_show_capacity", "TRUE"},
-        {"m_show_title_box", "TRUE"},
+        {"m_max_steps", "7"},        {"m_streams_m_comp_heat_3", "TRUE"},
+        {"m_show_capacity", "TRUE"}, {"m_show_title_box", "TRUE"},
         {"m_use_saved", "TRUE"},
     };
     return rows;
@@ -107,15 +106,28 @@ void WriteProjectFile(const std::filesystem::path& file, const Plant& plant) {
     for (const Equipment& e : plant.equipment) {
         rows += Row("Equipment", e.id, e.tag, e.equipmentClass, e.capacity, e.unit, e.area,
                     e.material, e.lining);
+        if (e.placed) {
+            rows += Row("EquipmentPosition", e.id, e.x, e.y, e.z);
+        }
     }
     for (const Process& p : plant.processes) {
         for (const Step& s : p.steps) {
             rows += Row("ProjectStep", s.id, p.id, p.name, s.order, s.name);
+            long order = 0;
+            for (const UnitProcedure& up : s.procedures) {
+                rows += Row("ProjectUnitProcedure", s.id, up.id, ++order, up.label, up.name);
+                for (long item : up.equipment) {
+                    rows += Row("UnitProcedureEquipment", s.id, up.id, item);
+                }
+            }
         }
     }
     for (const Stream& s : plant.streams) {
         rows += Row("Stream", s.id, s.name, s.kind, s.source, s.destination, s.step, s.material,
-                    s.flowRate);
+                    s.flowRate, s.temperature, s.pressure, s.startTime, s.endTime, s.heatDuty);
+        for (const Component& c : s.components) {
+            rows += Row("StreamComponent", s.id, c.name, c.phase, c.mass, c.moles, c.volume);
+        }
     }
     MakeDatabase(file, schema::Project(), rows);
 }
@@ -148,6 +160,9 @@ void WriteProjectsDatabase(const std::filesystem::path& file, const CString& pas
         for (const Step& s : p.steps) {
             rows += Row("ProcessStep", p.id, s.id, s.order, s.name, s.version, s.equipment, s.hours,
                         s.input, s.output, s.utility);
+            for (const Emission& e : s.emissions) {
+                rows += Row("StepEmission", p.id, s.id, e.component, e.mass);
+            }
         }
     }
     MakeDatabase(file, schema::Projects(), rows, password);
@@ -165,8 +180,8 @@ void WriteStepDatabase(const std::filesystem::path& file, const Step& step) {
     for (const UnitProcedure& up : step.procedures) {
         rows += Row("TextRecipe", std::string("Unit Procedure"), up.id, up.label, up.name);
         for (const Operation& op : up.operations) {
-            rows += Row("Operation", op.id, up.id, op.order, op.name, op.type, step.equipment,
-                        op.minutes);
+            rows +=
+                Row("Operation", op.id, up.id, op.order, op.name, op.type, up.mainItem, op.minutes);
         }
     }
     MakeDatabase(file, schema::Step(), rows);

@@ -32,8 +32,9 @@ void WriteStepDatabase(const std::filesystem::path& file, const Step& step);
 void WriteLanguageDatabase(const std::filesystem::path& file);
 
 // The demo's preferences, as VisOptions rows (option key, text): the previous layout used, at
-// most seven steps a page (one page per process), capacities in the labels and a title box on
-// each page. Every option without a row keeps its default.
+// most seven steps a page (one page per process), the heat duties of utilities in their
+// composition labels, capacities in the labels and a title box on each page. Every option
+// without a row keeps its default.
 const std::vector<std::pair<std::string, std::string>>& DemoOptionRows();
 
 }  // namespace demo

@@ -174,19 +174,49 @@ std::vector<std::pair<std::string, std::string>> MainOperations(const std::strin
                 {"Collect distillate", "Distil"},
                 {"Cool down", "Cool"}};
     }
+    if (has("Centrifugation")) {
+        return {{"Feed centrifuge", "Transfer"},
+                {"Spin and wash", "Centrifuge"},
+                {"Discharge cake", "Transfer"}};
+    }
+    if (has("receiving") || has("collection") || has("Collect")) {
+        return {{"Receive", "Transfer"}, {"Hold", "Hold"}, {"Transfer out", "Transfer"}};
+    }
+    if (has("scrubbing")) {
+        return {{"Circulate scrubbing liquor", "Scrub"}, {"Drain liquor", "Transfer"}};
+    }
+    if (has("Transfer") || has("discharge") || has("disposal")) {
+        return {{"Transfer", "Transfer"}, {"Rinse line", "Wash"}};
+    }
+    if (has("Neutralisation") || has("Quench")) {
+        return {{"Dose", "Charge"}, {"Agitate", "Hold"}, {"Check pH", "Sample"}};
+    }
     return {{"Transfer in", "Transfer"}, {"Agitate", "Hold"}, {"Sample", "Sample"}};
 }
 
 Step MakeStep(const StepRow& r, long order) {
-    Step step{r.id,    order,   r.name,   r.version, r.equipment,
-              r.hours, r.input, r.output, r.utility, {}};
+    Step step{r.id,    order,    r.name,    r.version, r.equipment,        r.hours,
+              r.input, r.output, r.utility, {},        StepEmissions(r.id)};
     long operationId = r.id * 100;
-    auto procedure = [&](const std::string& name,
-                         const std::vector<std::pair<std::string, std::string>>& ops) {
+    const std::string input = *r.input != '\0' ? r.input : "solvent";
+    for (const ProcedureRow& row : StepProcedures(r.id)) {
         UnitProcedure up;
         up.id = r.id * 10 + static_cast<long>(step.procedures.size()) + 1;
         up.label = "UP" + std::to_string(step.procedures.size() + 1);
-        up.name = name;
+        up.name = row.name;
+        for (const std::string& tag : row.equipment) {
+            up.equipment.push_back(Tag(tag));
+        }
+        up.mainItem = row.equipment.empty() ? r.equipment : row.equipment.front();
+        // The step's main procedure does what the step does; the first also prepares the
+        // item and takes in the step's input.
+        std::vector<std::pair<std::string, std::string>> ops;
+        if (step.procedures.empty()) {
+            ops = {{"Inert with nitrogen", "Inert"}, {"Charge " + input, "Charge"}};
+        }
+        for (const auto& op : MainOperations(row.name)) {
+            ops.push_back(op);
+        }
         long k = 0;
         for (const auto& [opName, type] : ops) {
             ++k;
@@ -194,15 +224,6 @@ Step MakeStep(const StepRow& r, long order) {
                 Operation{++operationId, k, opName, type, 15.0 * static_cast<double>(k + 1)});
         }
         step.procedures.push_back(std::move(up));
-    };
-    const std::string input = *r.input != '\0' ? r.input : "solvent";
-    procedure("Preparation", {{"Inert with nitrogen", "Inert"},
-                              {"Charge " + input, "Charge"},
-                              {"Adjust temperature", "Heat"}});
-    procedure(r.name, MainOperations(r.name));
-    if (r.id % 2 == 1) {
-        procedure("Transfer out",
-                  {{std::string("Transfer ") + r.output, "Transfer"}, {"Rinse line", "Wash"}});
     }
     return step;
 }
@@ -217,8 +238,20 @@ Plant MakePlant() {
     plant.equipment = EquipmentList();
     long id = 0;
     for (const StreamRow& s : kStreams) {
-        plant.streams.push_back(
-            Stream{++id, s.name, s.kind, Tag(s.from), Tag(s.to), s.step, s.material, s.flow});
+        plant.streams.push_back(Stream{++id,
+                                       s.name,
+                                       s.kind,
+                                       Tag(s.from),
+                                       Tag(s.to),
+                                       s.step,
+                                       s.material,
+                                       s.flow,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       {}});
     }
     const std::vector<std::pair<Process, std::vector<StepRow>>> processes = {
         {{1, "Active ingredient A", "Condensation, crystallisation and drying of product A.", {}},
@@ -256,6 +289,8 @@ Plant MakePlant() {
         }
         plant.processes.push_back(std::move(p));
     }
+    AddCompositions(plant);
+    AddPositions(plant);
     plant.reports = {{101, 1}, {105, 2}, {106, 1}, {109, 1}, {110, 3}};
     return plant;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The demo plant: a small fine-chemicals site with about thirty equipment items, sixty streams
-// and three processes of five to seven steps, each step with its unit procedures and their
-// operations. Plain data, the same on every run, from which `daderud-vis demo` writes the
-// project file, the projects database and the step databases.
+// with what each carries, and three processes of five to seven steps, each step with its unit
+// procedures (the items they run in and their operations) and its vapour emissions. Plain
+// data, the same on every run, from which `daderud-vis demo` writes the project file, the
+// projects database and the step databases.
 
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@ struct Equipment {
     double area;
     std::string material;
     std::string lining;
+    // Where the plant's 3D layout stands it (metres: along, across, up), when it does.
+    bool placed = false;
+    double x = 0, y = 0, z = 0;
+};
+
+// What one batch of a stream carries of a component in a phase.
+struct Component {
+    std::string name;
+    std::string phase;  // "Vapour", "Liquid", "Solid"
+    double mass;        // kg
+    double moles;       // kmol
+    double volume;      // L at the stream's temperature and pressure
 };
 
 struct Stream {
@@ -28,7 +41,13 @@ struct Stream {
     long destination;
     long step;
     std::string material;
-    double flowRate;  // L/h
+    double flowRate;     // L/h
+    double temperature;  // degrees Celsius
+    double pressure;     // bar
+    double startTime;    // h from the start of the batch
+    double endTime;
+    double heatDuty;  // MJ per batch into the process
+    std::vector<Component> components;
 };
 
 struct Operation {
@@ -43,7 +62,15 @@ struct UnitProcedure {
     long id;
     std::string label;  // "UP1"
     std::string name;
+    std::vector<long> equipment;  // the items it runs in, its main item first
+    std::string mainItem;         // the tag of its main item
     std::vector<Operation> operations;
+};
+
+// What a step releases to air per batch.
+struct Emission {
+    std::string component;
+    double mass;  // kg
 };
 
 struct Step {
@@ -57,6 +84,7 @@ struct Step {
     std::string output;
     std::string utility;
     std::vector<UnitProcedure> procedures;
+    std::vector<Emission> emissions;
 };
 
 struct Process {
@@ -82,5 +110,20 @@ struct Plant {
 };
 
 const Plant& DemoPlant();
+
+// What demo_compositions.cpp holds. AddCompositions gives each stream of a plant (in the order
+// of their ids) its conditions, its times (hours from the start of its process's batch, whose
+// steps run one after another), its heat duty and its components. StepProcedures gives a
+// step's unit procedures (name and the tags of the items they run in, the main item first),
+// StepEmissions what the step releases to air. AddPositions places the items in the plant's 3D
+// layout: a building of three floors and a tank farm beside it.
+struct ProcedureRow {
+    std::string name;
+    std::vector<std::string> equipment;
+};
+void AddCompositions(Plant& plant);
+void AddPositions(Plant& plant);
+const std::vector<ProcedureRow>& StepProcedures(long step);
+std::vector<Emission> StepEmissions(long step);
 
 }  // namespace demo

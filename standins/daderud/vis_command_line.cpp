@@ -6,10 +6,8 @@
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/ui_backend.h"
-#include "platform/ui/ui_choice.h"
 #include "standins/daderud/daderud_host.h"
 #include "standins/daderud/demo_installation.h"
-#include "standins/daderud/printing_ui.h"
 #include "standins/daderud/vis_actions.h"
 
 namespace {
@@ -69,11 +67,11 @@ void AddProjectOptions(CLI::App* command, ActionOptions& options) {
 }
 
 // Where message boxes and dialogs go for one action: answers and a dialog script given on the
-// command line are played by the console (used then even with a display); with real windows,
-// every message is printed as well.
+// command line are played by the console (used then even with a display); otherwise the
+// process's backend shows them. Either writes every message on standard error with its answer.
 class ActionUi {
 public:
-    ActionUi(const ActionOptions& options, std::ostream& out, std::ostream& err) : m_err(err) {
+    ActionUi(const ActionOptions& options, std::ostream& err) : m_err(err) {
         ConsoleUi& console = ConsoleUi::Instance();
         if (auto error = console.QueueAnswers(options.answers)) {
             m_error = *error;
@@ -88,9 +86,6 @@ public:
         }
         if (!options.answers.empty() || m_script) {
             m_console.emplace(console);
-        } else if (ChosenUi() == UiChoice::Gui) {
-            m_printing.emplace(ProcessUiBackend(), out);
-            m_printed.emplace(*m_printing);
         }
     }
 
@@ -114,12 +109,10 @@ private:
     std::optional<std::string> m_error;
     bool m_script = false;
     std::optional<ScopedUiOverride> m_console;
-    std::optional<PrintingUi> m_printing;
-    std::optional<ScopedUiOverride> m_printed;
 };
 
 // Runs an action with its user interface set up; answers its exit status.
-int RunAction(const ActionOptions& options, std::ostream& out, std::ostream& err,
+int RunAction(const ActionOptions& options, std::ostream& err,
               const std::function<int(const ProjectPaths&)>& action);
 
 int WithProject(const ActionOptions& options, std::ostream& err,
@@ -133,9 +126,9 @@ int WithProject(const ActionOptions& options, std::ostream& err,
     return action(paths);
 }
 
-int RunAction(const ActionOptions& options, std::ostream& out, std::ostream& err,
+int RunAction(const ActionOptions& options, std::ostream& err,
               const std::function<int(const ProjectPaths&)>& action) {
-    ActionUi ui(options, out, err);
+    ActionUi ui(options, err);
     if (ui.Error()) {
         err << "daderud-vis: " << *ui.Error() << "\n";
         return kUsageError;
@@ -200,7 +193,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "draws the diagram and saves it in the working folder as\n"
         "<project>_Equipment_Diagram.vsd. Prints where the drawing and its SVG previews are.");
     equipment->callback([&] {
-        status = RunAction(equipmentOptions, out, err, [&](const ProjectPaths& paths) {
+        status = RunAction(equipmentOptions, err, [&](const ProjectPaths& paths) {
             return RunEquipmentDiagram(host, paths, out, err);
         });
     });
@@ -245,7 +238,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         block.process = processId.has_value();
         block.id = block.process ? *processId : *stepId;
         block.diagramType = diagramType.value_or(block.process ? 2 : 3);
-        status = RunAction(blockOptions, out, err, [&](const ProjectPaths& paths) {
+        status = RunAction(blockOptions, err, [&](const ProjectPaths& paths) {
             return RunBlockDiagram(host, paths, block, out, err);
         });
     });
@@ -262,7 +255,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "the terminal, or played from --dialog-script FILE (see the README of\n"
         "standins/daderud for the commands).");
     preferences->callback([&] {
-        status = RunAction(preferencesOptions, out, err, [&](const ProjectPaths& paths) {
+        status = RunAction(preferencesOptions, err, [&](const ProjectPaths& paths) {
             return RunPreferences(host, paths, out, err);
         });
     });

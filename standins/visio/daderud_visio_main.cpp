@@ -91,11 +91,10 @@ int Serve(const CallLog& log) {
             registered = false;
         }
     };
-    // The window shows the active drawing's first page; the user's close quits, as Quit does.
+    // The window shows the active drawing's active page; the user's close quits, as Quit does.
     const auto activePage = [&server]() -> const drawing::DrawingPage* {
         const auto active = server->ActiveDocument();
-        return active == nullptr || active->drawing.pages.empty() ? nullptr
-                                                                  : &active->drawing.pages.front();
+        return active == nullptr ? nullptr : active->ActivePage();
     };
     VisioWindow window(server->faults().noWindow, server->Title(), activePage,
                        [&server] { server->Quit(); });

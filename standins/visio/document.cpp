@@ -22,10 +22,11 @@ const std::vector<RowDefaults>& ShapeRows() {
     static const std::vector<RowDefaults> rows = {
         {drawing::kRowXFormOut,
          {"0 in", "0 in", "1 in", "1 in", "Width*0.5", "Height*0.5", "0 deg"}},
-        {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2", "0", "0"}},
+        {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2", "0", "0", "0", "2"}},
         {drawing::kRowFill, {"1", "0", "1", "0", "1", "0"}},
         {drawing::kRowTextXForm,
-         {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5"}},
+         {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5",
+          "0 deg"}},
         // The first row of the character section: the text's colour and size.
         {0,
          {nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
@@ -65,7 +66,12 @@ const char* DefaultIn(const std::vector<RowDefaults>& rows, CellAddress address)
 std::size_t DocumentData::AddPage() {
     drawing.pages.push_back(
         drawing::MakePage("Page-" + std::to_string(drawing.pages.size() + 1), 8.5, 11));
-    return drawing.pages.size() - 1;
+    activePage = drawing.pages.size() - 1;
+    return activePage;
+}
+
+const drawing::DrawingPage* DocumentData::ActivePage() const {
+    return activePage < drawing.pages.size() ? &drawing.pages[activePage] : nullptr;
 }
 
 std::shared_ptr<DocumentData> NewDocument(std::u16string name) {

@@ -33,9 +33,15 @@ struct DocumentData {
     std::u16string fullName;  // the file path as given, empty until saved or opened
     drawing::Drawing drawing;
     bool closed = false;
+    // The position of the page the window shows and ActivePage answers: the first of a drawing
+    // made or opened, then each page added, as Visio shows a new page at once.
+    std::size_t activePage = 0;
 
-    // A new page at the end, "Page-<n>", of Letter size; answers its position.
+    // A new page at the end, "Page-<n>", of Letter size, now the active one; answers its
+    // position.
     std::size_t AddPage();
+    // The active page; null when the drawing has none.
+    const drawing::DrawingPage* ActivePage() const;
 };
 
 // A blank drawing of one page.

@@ -40,6 +40,31 @@ void Outline(cairo_t* cr, const PictureShape& s, double pixel) {
     cairo_stroke(cr);
 }
 
+// The head at an end of a line: its tip at (tipX, y) in the shape's frame, pointing away from the
+// line (direction +1 for the end, -1 for the beginning).
+void Head(cairo_t* cr, const PictureShape& s, int arrow, int size, double tipX, double y,
+          double direction, double pixel) {
+    const drawing::ArrowHead head =
+        drawing::ArrowHeadOf(arrow, size, s.lineWeight * drawing::kPointsPerInch);
+    if (head.length <= 0) {
+        return;
+    }
+    const double back = tipX - direction * head.length / drawing::kPointsPerInch;
+    const double side = head.halfWidth / drawing::kPointsPerInch;
+    cairo_new_path(cr);
+    cairo_move_to(cr, back, y - side);
+    cairo_line_to(cr, tipX, y);
+    cairo_line_to(cr, back, y + side);
+    SetColour(cr, s.stroke);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_width(cr, std::max(s.lineWeight, pixel));
+    if (head.filled) {
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+    }
+    cairo_stroke(cr);
+}
+
 void Text(cairo_t* cr, const PictureShape& s) {
     if (s.text.empty() || s.charSize <= 0) {
         return;
@@ -52,9 +77,11 @@ void Text(cairo_t* cr, const PictureShape& s) {
     const std::vector<std::string> lines = drawing::TextLines(s.text);
     const double step = 1.2 * s.charSize;
     // The block of lines centred on the text pin; each line centred across it.
-    const double centreX = s.textX - s.locPinX;
-    const double firstCentre =
-        (s.locPinY - s.textY) - step * static_cast<double>(lines.size() - 1) / 2;
+    // Turned about the text pin by the text's own angle.
+    cairo_translate(cr, s.textX - s.locPinX, s.locPinY - s.textY);
+    cairo_rotate(cr, -s.textAngle);
+    const double centreX = 0;
+    const double firstCentre = -step * static_cast<double>(lines.size() - 1) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         cairo_text_extents_t extents{};
         cairo_text_extents(cr, lines[i].c_str(), &extents);
@@ -84,6 +111,8 @@ void Shape(cairo_t* cr, const PagePicture& page, const PictureShape& s, double p
         cairo_move_to(cr, -s.locPinX, s.locPinY);
         cairo_line_to(cr, s.width - s.locPinX, s.locPinY);
         Outline(cr, s, pixel);
+        Head(cr, s, s.beginArrow, s.beginArrowSize, -s.locPinX, s.locPinY, -1, pixel);
+        Head(cr, s, s.endArrow, s.endArrowSize, s.width - s.locPinX, s.locPinY, 1, pixel);
     }
     Text(cr, s);
     cairo_restore(cr);
@@ -116,6 +145,15 @@ void PaintPage(const WindowImage& image, const PagePicture* page) {
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
                                                                cairo_destroy);
     cairo_t* cr = context.get();
+    // Texts scale with the page, unhinted, so that a page looks the same at a size whatever
+    // sizes were painted before (the font found first would otherwise keep the hinting chosen
+    // for its size).
+    std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> fonts(
+        cairo_font_options_create(), cairo_font_options_destroy);
+    cairo_font_options_set_antialias(fonts.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fonts.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fonts.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fonts.get());
     SetColour(cr, kDeskColour);
     cairo_paint(cr);
     if (page != nullptr) {

@@ -2,8 +2,9 @@
 // The stand-in's window shows the active page as Visio shows one: the page, scaled to fit the
 // window with a margin and centred, white with a grey edge and a shadow, on a grey desk; over
 // it the shapes of its picture (drawing/page_picture.h): rectangles filled and outlined, lines
-// with their weight, colour and dashes, texts centred on their text pins. Drawn with cairo into
-// the window's image.
+// with their weight, colour and dashes, texts centred on their text pins (unhinted, so that a
+// page painted at a size looks the same whatever was painted before). Drawn with cairo into the
+// window's image.
 
 #include "platform/win/window.h"
 #include "standins/visio/drawing/page_picture.h"

@@ -54,10 +54,10 @@ CServedApplication::CServedApplication(std::shared_ptr<VisioServer> server)
             return DISP_E_BADPARAMCOUNT;
         }
         auto active = this->server().ActiveDocument();
-        if (active == nullptr || active->drawing.pages.empty()) {
+        if (active == nullptr || active->ActivePage() == nullptr) {
             return FailCall(error, u"No drawing is open");
         }
-        PutNew<CServedPage>(result, serverPtr(), active, std::size_t{0});
+        PutNew<CServedPage>(result, serverPtr(), active, active->activePage);
         return S_OK;
     });
     AddProperty(u"Version", [](VARIANT* result) {

@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in's one top-level window, of class "VISIOA", whose title names the active drawing,
 // published so that other processes find it (FindWindowW). On a display it shows the active
-// drawing's first page (page_painter.h), repainted soon after each change, and the user's close
-// quits the stand-in as Quit does.
+// page of the active drawing (page_painter.h), repainted soon after each change, and the user's
+// close quits the stand-in as Quit does.
 
 #include <functional>
 #include <string>

@@ -77,4 +77,57 @@ bool ViewWithVsd2xhtml(const std::filesystem::path& file, const std::filesystem:
     return true;
 }
 
+std::string SofficePath() {
+    return DADERUD_SOFFICE;
+}
+
+bool ViewWithLibreOffice(const std::filesystem::path& file, const std::filesystem::path& scratch,
+                         DrawingView& view, std::string& why) {
+    const std::string program = SofficePath();
+    if (program.empty()) {
+        why = "soffice (libreoffice-draw-nogui) is not installed";
+        return false;
+    }
+    const std::filesystem::path out = scratch / "libreoffice";
+    const std::string profile = "-env:UserInstallation=file://" + (scratch / "lo-profile").string();
+    const ToolRun run = RunTool(
+        program,
+        {profile, "--headless", "--convert-to", "svg", "--outdir", out.string(), file.string()},
+        scratch);
+    const std::filesystem::path svgFile = out / (file.stem().string() + ".svg");
+    pugi::xml_document svg;
+    if (run.status != 0 || !svg.load_file(svgFile.c_str())) {
+        why = "LibreOffice made no SVG of " + file.string() + ": " + run.out + run.err;
+        return false;
+    }
+    view = DrawingView{};
+    for (pugi::xpath_node pageNode : svg.select_nodes("//*[local-name()='g'][@class='Page']")) {
+        PageView page;
+        for (pugi::xpath_node g : pageNode.node().select_nodes(".//*[local-name()='g'][@class]")) {
+            const std::string kind = g.node().attribute("class").value();
+            if (kind == "com.sun.star.drawing.LineShape") {
+                ++page.lines;
+            } else if (kind == "com.sun.star.drawing.PolyPolygonShape") {
+                // A box is two shapes, its fill and its outline; the outline has the stroke.
+                for (pugi::xpath_node path : g.node().select_nodes(".//*[local-name()='path']")) {
+                    const std::string stroke = path.node().attribute("stroke").value();
+                    const std::string d = path.node().attribute("d").value();
+                    if (!stroke.empty() && stroke != "none" && d.find('Z') != std::string::npos) {
+                        ++page.boxes;
+                        break;
+                    }
+                }
+            }
+        }
+        for (pugi::xpath_node text : pageNode.node().select_nodes(".//*[local-name()='text']")) {
+            std::string all;
+            CollectText(text.node(), all);
+            page.texts.push_back(WithoutSpaces(all));
+        }
+        std::sort(page.texts.begin(), page.texts.end());
+        view.pages.push_back(std::move(page));
+    }
+    return true;
+}
+
 }  // namespace daderud_test

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -51,41 +52,29 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return p;
 }
 
-// Waits for the child to exit, at most limit; false when the time passed first.
-bool WaitForExit(pid_t pid, std::chrono::milliseconds limit, int& status) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&p, 1, static_cast<int>(limit.count()));
-        } while (ready < 0 && errno == EINTR);
-        ::close(fd);
-        if (ready == 0) {
-            return false;
-        }
-    }
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
-}
-
 }  // namespace
 
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& scratch, const ProgramOptions& options) {
+    return StartedProgram(program, args, scratch, options).Wait();
+}
+
+StartedProgram::StartedProgram(const std::filesystem::path& program,
+                               const std::vector<std::string>& args,
+                               const std::filesystem::path& scratch, const ProgramOptions& options)
+    : m_options(options), m_started(std::chrono::steady_clock::now()) {
     static std::atomic<int> counter{0};
     const std::string stem = (scratch / ("run" + std::to_string(counter++))).string();
-    const std::string outFile = stem + ".out";
-    const std::string errFile = stem + ".err";
+    m_outFile = stem + ".out";
+    m_errFile = stem + ".err";
     const std::string input = options.input.empty() ? "/dev/null" : options.input.string();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 1, m_outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 2, m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     // Its own process group, so that whatever it starts can be ended with it.
     posix_spawnattr_t attributes;
@@ -99,28 +88,63 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
     std::vector<char*> argv = Pointers(argvText);
     std::vector<char*> envp = Pointers(envText);
 
-    ProgramRun run;
     pid_t pid = 0;
     if (::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) ==
         0) {
+        m_pid = pid;
+        m_exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+StartedProgram::~StartedProgram() {
+    if (m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
         int status = 0;
-        if (!WaitForExit(pid, options.timeLimit, status)) {
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (m_exited >= 0) {
+        ::close(m_exited);
+    }
+}
+
+std::string StartedProgram::ErrorSoFar() const {
+    return ReadFileBytes(m_errFile);
+}
+
+ProgramRun StartedProgram::Wait() {
+    ProgramRun run;
+    if (m_pid > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_options.timeLimit - (std::chrono::steady_clock::now() - m_started));
+        bool exited = true;
+        if (m_exited >= 0) {
+            pollfd p{m_exited, POLLIN, 0};
+            int ready = 0;
+            do {
+                ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+            } while (ready < 0 && errno == EINTR);
+            exited = ready > 0;
+        }
+        int status = 0;
+        if (!exited) {
             run.timedOut = true;
-            ::kill(-pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            ::kill(-m_pid, SIGKILL);
+        }
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (!run.timedOut && WIFEXITED(status)) {
             run.status = WEXITSTATUS(status);
         }
-        if (options.endGroupOnExit) {
-            ::kill(-pid, SIGKILL);
+        if (m_options.endGroupOnExit) {
+            ::kill(-m_pid, SIGKILL);
         }
+        m_pid = -1;
     }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFileBytes(outFile);
-    run.err = ReadFileBytes(errFile);
+    run.out = ReadFileBytes(m_outFile);
+    run.err = ReadFileBytes(m_errFile);
     return run;
 }
 

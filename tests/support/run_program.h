@@ -5,6 +5,8 @@
 // of its own. The call waits for the process to exit, bounded: past the time limit it ends the
 // process and everything in its process group.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -34,5 +36,37 @@ struct ProgramOptions {
 
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& scratch, const ProgramOptions& options = {});
+
+// The same program run in the background, while the test does its part (a user working the
+// program's windows): started by the constructor as RunProgram starts it, waited for by Wait.
+// A program still running when the object goes is ended with its process group (SIGKILL) and
+// reaped, so that a test that fails half-way leaves nothing behind.
+class StartedProgram {
+public:
+    StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& scratch, const ProgramOptions& options = {});
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // The process, -1 once it has been waited for (or when it could not be started).
+    pid_t Pid() const { return m_pid; }
+    // A descriptor that becomes readable when the process exits, for waits on other events
+    // that should end early when it does; -1 when there is none.
+    int ExitDescriptor() const { return m_exited; }
+    // What the program has written on its standard error so far.
+    std::string ErrorSoFar() const;
+    // Waits for the exit, at most the time limit from the start (then the process group is
+    // ended), and answers the status and the output.
+    ProgramRun Wait();
+
+private:
+    ProgramOptions m_options;
+    std::string m_outFile;
+    std::string m_errFile;
+    pid_t m_pid = -1;
+    int m_exited = -1;
+    std::chrono::steady_clock::time_point m_started;
+};
 
 }  // namespace daderud_test

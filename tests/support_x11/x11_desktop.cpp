@@ -288,9 +288,15 @@ std::uint32_t X11Desktop::Pixel(xcb_window_t window, int x, int y) {
 }
 
 int X11Desktop::CountPixels(xcb_window_t window, std::uint32_t colour) {
+    const Picture picture = Image(window);
+    return static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+}
+
+X11Desktop::Picture X11Desktop::Image(xcb_window_t window) {
+    Picture picture;
     const Rect r = Geometry(window);
     if (r.width <= 0 || r.height <= 0) {
-        return 0;
+        return picture;
     }
     Reply<xcb_get_image_reply_t> image(
         xcb_get_image_reply(m_c,
@@ -298,23 +304,27 @@ int X11Desktop::CountPixels(xcb_window_t window, std::uint32_t colour) {
                                           static_cast<std::uint16_t>(r.width),
                                           static_cast<std::uint16_t>(r.height), ~0u),
                             nullptr));
-    if (image == nullptr) {
-        return 0;
+    const std::size_t n = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
+    if (image == nullptr ||
+        static_cast<std::size_t>(xcb_get_image_data_length(image.get())) < n * 4) {
+        return picture;
     }
-    const std::size_t n = static_cast<std::size_t>(xcb_get_image_data_length(image.get())) / 4;
     const std::uint8_t* data = xcb_get_image_data(image.get());
-    int count = 0;
+    picture.width = r.width;
+    picture.height = r.height;
+    picture.pixels.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t pixel = 0;
         std::memcpy(&pixel, data + i * 4, 4);
-        count += (pixel & 0xFFFFFFu) == colour;
+        picture.pixels[i] = pixel & 0xFFFFFFu;
     }
-    return count;
+    return picture;
 }
 
 bool X11Desktop::WaitFor(const std::function<bool()>& done,
-                         const std::vector<xcb_window_t>& windows) {
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                         const std::vector<xcb_window_t>& windows, int stop) {
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_FOCUS_CHANGE;
     for (xcb_window_t w : windows) {
         xcb_change_window_attributes(m_c, w, XCB_CW_EVENT_MASK, &mask);
     }
@@ -338,9 +348,12 @@ bool X11Desktop::WaitFor(const std::function<bool()>& done,
         if (left <= 0 || xcb_connection_has_error(m_c) != 0) {
             return false;
         }
-        pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kLimitMs)));
+        pollfd p[2] = {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {stop, POLLIN, 0}};
+        ::poll(p, stop >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, kLimitMs)));
         Drain(m_c);
+        if (stop >= 0 && p[1].revents != 0) {
+            return done();
+        }
     }
 }
 

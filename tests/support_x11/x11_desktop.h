@@ -69,11 +69,21 @@ public:
     // One pixel of the window as 0xRRGGBB, and how many of its pixels have a colour.
     std::uint32_t Pixel(xcb_window_t window, int x, int y);
     int CountPixels(xcb_window_t window, std::uint32_t colour);
+    // Every pixel of the window as 0xRRGGBB, row by row; empty when it cannot be read.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+    Picture Image(xcb_window_t window);
 
     // Waits until done() holds, checking again after every event on the root or on one of
-    // windows (properties, maps, configures, creation and destruction of the root's children);
-    // false when TestProcesses::kEventLimit passed first.
-    bool WaitFor(const std::function<bool()>& done, const std::vector<xcb_window_t>& windows = {});
+    // windows (properties, maps, configures, the keyboard focus, creation and destruction of the
+    // root's children);
+    // false when TestProcesses::kEventLimit passed first. When stop (a descriptor, such as a
+    // process's exit) becomes readable first, the wait ends with done()'s answer then.
+    bool WaitFor(const std::function<bool()>& done, const std::vector<xcb_window_t>& windows = {},
+                 int stop = -1);
 
     // Sends what a window manager sends when the user closes a window (WM_DELETE_WINDOW).
     void RequestClose(xcb_window_t window);

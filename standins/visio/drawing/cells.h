@@ -39,6 +39,10 @@ inline constexpr CellAddress kAngle{kSectionObject, kRowXFormOut, 6};
 inline constexpr CellAddress kLineWeight{kSectionObject, kRowLine, 0};
 inline constexpr CellAddress kLineColor{kSectionObject, kRowLine, 1};
 inline constexpr CellAddress kLinePattern{kSectionObject, kRowLine, 2};
+inline constexpr CellAddress kEndArrowSize{kSectionObject, kRowLine, 4};
+inline constexpr CellAddress kBeginArrow{kSectionObject, kRowLine, 5};
+inline constexpr CellAddress kEndArrow{kSectionObject, kRowLine, 6};
+inline constexpr CellAddress kBeginArrowSize{kSectionObject, kRowLine, 8};
 inline constexpr CellAddress kFillForegnd{kSectionObject, kRowFill, 0};
 inline constexpr CellAddress kFillBkgnd{kSectionObject, kRowFill, 1};
 inline constexpr CellAddress kFillPattern{kSectionObject, kRowFill, 2};
@@ -56,6 +60,7 @@ inline constexpr CellAddress kTxtWidth{kSectionObject, kRowTextXForm, 2};
 inline constexpr CellAddress kTxtHeight{kSectionObject, kRowTextXForm, 3};
 inline constexpr CellAddress kTxtLocPinX{kSectionObject, kRowTextXForm, 4};
 inline constexpr CellAddress kTxtLocPinY{kSectionObject, kRowTextXForm, 5};
+inline constexpr CellAddress kTxtAngle{kSectionObject, kRowTextXForm, 6};
 inline constexpr CellAddress kCharColor{kSectionCharacter, 0, 1};
 inline constexpr CellAddress kCharSize{kSectionCharacter, 0, 7};
 

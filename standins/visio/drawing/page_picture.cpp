@@ -49,6 +49,16 @@ void Style(const PageValues& values, const DrawingShape& shape, PictureShape& p)
     p.stroked = p.linePattern != 0;
     p.stroke = values.Colour(&shape, kLineColor).value_or(0);
     p.lineWeight = values.Number(&shape, kLineWeight).value_or(0.75 / kPointsPerInch);
+    if (shape.kind == ShapeKind::Line) {
+        const auto index = [&](CellAddress address, int fallback) {
+            const double v = values.Number(&shape, address).value_or(fallback);
+            return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 255.0)) : fallback;
+        };
+        p.beginArrow = index(kBeginArrow, 0);
+        p.endArrow = index(kEndArrow, 0);
+        p.beginArrowSize = std::min(index(kBeginArrowSize, 2), 6);
+        p.endArrowSize = std::min(index(kEndArrowSize, 2), 6);
+    }
 }
 
 }  // namespace
@@ -69,6 +79,7 @@ PagePicture PictureOf(const DrawingPage& page) {
         p.text = shape.text;
         p.textX = values.Number(&shape, kTxtPinX).value_or(p.width / 2);
         p.textY = values.Number(&shape, kTxtPinY).value_or(p.height / 2);
+        p.textAngle = values.Number(&shape, kTxtAngle).value_or(0);
         p.charSize = values.Number(&shape, kCharSize).value_or(12.0 / kPointsPerInch);
         p.charColour = values.Colour(&shape, kCharColor).value_or(0);
         picture.shapes.push_back(std::move(p));
@@ -97,6 +108,17 @@ std::vector<double> DashPattern(int pattern, double strokePoints) {
         dash *= unit;
     }
     return dashes;
+}
+
+ArrowHead ArrowHeadOf(int arrow, int size, double strokePoints) {
+    ArrowHead head;
+    if (arrow <= 0) {
+        return head;
+    }
+    head.filled = arrow > 3;
+    head.length = (4.0 + 2.0 * std::clamp(size, 0, 6)) * std::max(1.0, strokePoints);
+    head.halfWidth = 0.4 * head.length;
+    return head;
 }
 
 std::vector<std::string> TextLines(const std::string& text) {

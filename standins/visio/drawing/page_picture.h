@@ -35,11 +35,18 @@ struct PictureShape {
     std::uint32_t stroke = 0;
     double lineWeight = 0;
     int linePattern = 1;
+    // The heads at a line's ends: 0 none, 1 to 3 open, higher filled; their size from 0 (very
+    // small) to 6 (colossal), 2 being medium.
+    int beginArrow = 0;
+    int endArrow = 0;
+    int beginArrowSize = 2;
+    int endArrowSize = 2;
     // Its text, centred on its text pin (in the shape's frame, from its lower left corner), in
-    // lines one and a fifth of the size apart.
+    // lines one and a fifth of the size apart, turned about the pin by the text's own angle.
     std::string text;
     double textX = 0;
     double textY = 0;
+    double textAngle = 0;
     double charSize = 0;
     std::uint32_t charColour = 0;
 };
@@ -55,6 +62,16 @@ PagePicture PictureOf(const DrawingPage& page);
 
 // The dashes and gaps of a line pattern, in points, for a line of the given weight in points.
 std::vector<double> DashPattern(int pattern, double strokePoints);
+
+// The outline of an arrowhead at the end of a line (x along the line, y across it, in
+// points), pointing along +x with its tip at the origin: the two corners behind the tip. A head
+// grows with its size and with the weight of its line.
+struct ArrowHead {
+    bool filled = false;
+    double length = 0;     // from the tip back along the line, points
+    double halfWidth = 0;  // across the line, points
+};
+ArrowHead ArrowHeadOf(int arrow, int size, double strokePoints);
 
 // The lines of a text: it breaks at CR, LF and CR LF.
 std::vector<std::string> TextLines(const std::string& text);

@@ -41,6 +41,26 @@ void StrokeAndFill(pugi::xml_node node, const PictureShape& shape) {
     }
 }
 
+// The head at an end of a line: its tip at (tipX, y) in the shape's frame, pointing away from the
+// line (direction +1 for the end, -1 for the beginning).
+void WriteArrowHead(pugi::xml_node group, const PictureShape& p, int arrow, int size, double tipX,
+                    double y, double direction) {
+    const ArrowHead head = ArrowHeadOf(arrow, size, p.lineWeight * kPointsPerInch);
+    if (head.length <= 0 || !p.stroked) {
+        return;
+    }
+    const double back = tipX - direction * head.length / kPointsPerInch;
+    const double side = head.halfWidth / kPointsPerInch;
+    const std::string points = Points(back) + "," + Points(y - side) + " " + Points(tipX) + "," +
+                               Points(y) + " " + Points(back) + "," + Points(y + side);
+    pugi::xml_node node = group.append_child(head.filled ? "polygon" : "polyline");
+    node.append_attribute("class") = "arrow";
+    node.append_attribute("points") = points.c_str();
+    node.append_attribute("fill") = head.filled ? ColourText(p.stroke).c_str() : "none";
+    node.append_attribute("stroke") = ColourText(p.stroke).c_str();
+    node.append_attribute("stroke-width") = Points(p.lineWeight).c_str();
+}
+
 // The text at the shape's text pin, in the shape's own frame (x right, y up from its corner).
 void WriteText(pugi::xml_node group, const PictureShape& p) {
     if (p.text.empty()) {
@@ -49,7 +69,14 @@ void WriteText(pugi::xml_node group, const PictureShape& p) {
     pugi::xml_node text = group.append_child("text");
     const std::string x = Points(p.textX - p.locPinX);
     text.append_attribute("x") = x.c_str();
-    text.append_attribute("y") = Points(p.locPinY - p.textY).c_str();
+    const std::string y = Points(p.locPinY - p.textY);
+    text.append_attribute("y") = y.c_str();
+    if (p.textAngle != 0) {
+        text.append_attribute("transform") =
+            ("rotate(" + NumberText(-p.textAngle * 180.0 / std::numbers::pi) + "," + x + "," + y +
+             ")")
+                .c_str();
+    }
     text.append_attribute("font-family") = "Calibri, Arial, sans-serif";
     text.append_attribute("font-size") = Points(p.charSize).c_str();
     text.append_attribute("fill") = ColourText(p.charColour).c_str();
@@ -96,6 +123,8 @@ void WriteShape(pugi::xml_node svg, const PictureShape& p, double pageHeight) {
         line.append_attribute("x2") = Points(p.width - p.locPinX).c_str();
         line.append_attribute("y2") = Points(p.locPinY).c_str();
         StrokeAndFill(line, p);
+        WriteArrowHead(group, p, p.beginArrow, p.beginArrowSize, -p.locPinX, p.locPinY, -1);
+        WriteArrowHead(group, p, p.endArrow, p.endArrowSize, p.width - p.locPinX, p.locPinY, 1);
     }
     WriteText(group, p);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/demo/demo_machine.h"
+#include "tests/support/registry_values.h"
+#include "tests/support/schema_db.h"
 
 namespace demo_test {
 namespace {
@@ -33,7 +35,10 @@ TEST_F(DemoBlockDiagramTest, AProcessDiagramIsGeneratedThenOpenedAgain) {
     const long steps = Count(projects, "SELECT COUNT(*)" + where);
     const long inputs = Count(projects, "SELECT COUNT(*)" + where + " AND InputMaterial <> ''");
     const long utilities = Count(projects, "SELECT COUNT(*)" + where + " AND Utility <> ''");
+    const long emitting =
+        Count(projects, "SELECT COUNT(DISTINCT StepID) FROM StepEmission WHERE ProcessID = 1");
     ASSERT_GT(steps, 4);
+    ASSERT_GT(emitting, 1);
 
     daderud_test::ProgramRun run = Vis({"block", "--process", "1"});
     ASSERT_EQ(0, run.status) << run.out << run.err;
@@ -52,13 +57,22 @@ TEST_F(DemoBlockDiagramTest, AProcessDiagramIsGeneratedThenOpenedAgain) {
     // The demo's projects database has the utilities report on (ReportID 106).
     EXPECT_EQ(utilities, ShapesNamed(page, "Utility."));
     EXPECT_EQ(steps - 1, ShapesNamed(page, "Flow."));
+    // ... and the vapour emissions report (ReportID 109): what each step releases to air.
+    EXPECT_EQ(emitting, ShapesNamed(page, "Emissions."));
+    EXPECT_EQ(emitting, ShapesNamed(page, "Vent."));
+    const drawing::DrawingShape* vent = ShapeNamed(page, "Emissions.102");
+    ASSERT_NE(nullptr, vent);
+    for (const auto& row :
+         Query(projects, "SELECT Component, Mass FROM StepEmission WHERE StepID = 102")) {
+        EXPECT_NE(std::string::npos, vent->text.find(row[0] + " " + row[1] + " kg")) << vent->text;
+    }
     daderud_test::DrawingView view;
     if (View(file, view)) {
         ASSERT_EQ(1u, view.pages.size());
-        EXPECT_EQ(steps + inputs + utilities, view.pages[0].boxes);
-        EXPECT_EQ(steps - 1 + inputs + utilities, view.pages[0].lines);
+        EXPECT_EQ(steps + inputs + utilities + emitting, view.pages[0].boxes);
+        EXPECT_EQ(steps - 1 + inputs + utilities + emitting, view.pages[0].lines);
         // The caption, every block, and the materials handed on (the streams report is on).
-        EXPECT_EQ(1 + steps + inputs + utilities + (steps - 1),
+        EXPECT_EQ(1 + steps + inputs + utilities + emitting + (steps - 1),
                   static_cast<long>(view.pages[0].texts.size()));
     }
 
@@ -72,6 +86,25 @@ TEST_F(DemoBlockDiagramTest, AProcessDiagramIsGeneratedThenOpenedAgain) {
     EXPECT_NE(std::string::npos, opens[0].find("Process_1_Block_Diagram.vsd")) << opens[0];
     EXPECT_EQ("-> 0x00000000", opens[0].substr(opens[0].size() - 13)) << opens[0];
     EXPECT_EQ(std::string::npos, run.err.find("---")) << "no message expected: " << run.err;
+}
+
+// With the vapour emissions report off (version 0), the process diagram shows none.
+TEST_F(DemoBlockDiagramTest, TheEmissionsReportOffLeavesTheEmissionsOut) {
+    const std::optional<CString> password = daderud_test::ReadTextValue(
+        HKEY_LOCAL_MACHINE, u"Software\\Verovevu\\Daderud\\38.0\\DADERUD",
+        u"ProjectsDatabasePassword");
+    ASSERT_TRUE(password.has_value());
+    daderud_test::RunScript(Project() / "Projects.mdb",
+                            u"UPDATE ReportOptions SET VersionID = 0 WHERE ReportID = 109;",
+                            *password);
+    const daderud_test::ProgramRun run = Vis({"block", "--process", "1"});
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_EQ(u"0", daderud_test::ReadParameter(u"User.VaporEmissions.Prompt").value_or(u"-"));
+    const drawing::Drawing d = ReadDrawing(Project() / "Process_1_Block_Diagram.vsd");
+    ASSERT_EQ(1u, d.pages.size());
+    EXPECT_EQ(0, ShapesNamed(d.pages[0], "Emissions."));
+    EXPECT_EQ(0, ShapesNamed(d.pages[0], "Vent."));
+    EXPECT_LT(0, ShapesNamed(d.pages[0], "Utility."));
 }
 
 TEST_F(DemoBlockDiagramTest, AStepDiagramIsCaptionedFromItsStepOrItsUnitProcedure) {

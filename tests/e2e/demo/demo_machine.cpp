@@ -12,9 +12,18 @@ DemoMachine::DemoMachine() : m_log(Folder() / "visio.log") {
     std::filesystem::create_directories(Folder() / "scratch");
 }
 
-daderud_test::ProgramRun DemoMachine::Vis(
-    const std::vector<std::string>& args,
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& extra) {
+daderud_test::ProgramRun DemoMachine::Vis(const std::vector<std::string>& args,
+                                          const Settings& extra) {
+    return daderud_test::RunProgram(DADERUD_VIS_PATH, args, Folder() / "scratch", Options(extra));
+}
+
+std::unique_ptr<daderud_test::StartedProgram> DemoMachine::StartVis(
+    const std::vector<std::string>& args, const Settings& extra) {
+    return std::make_unique<daderud_test::StartedProgram>(DADERUD_VIS_PATH, args,
+                                                          Folder() / "scratch", Options(extra));
+}
+
+daderud_test::ProgramOptions DemoMachine::Options(const Settings& extra) const {
     daderud_test::ProgramOptions options;
     options.environment = {
         {"XDG_CONFIG_HOME", (Folder() / "config").string()},
@@ -27,7 +36,7 @@ daderud_test::ProgramRun DemoMachine::Vis(
         {"DADERUD_DAO_PWHASH_LIMITS", "min"},
     };
     options.environment.insert(options.environment.end(), extra.begin(), extra.end());
-    return daderud_test::RunProgram(DADERUD_VIS_PATH, args, Folder() / "scratch", options);
+    return options;
 }
 
 void DemoMachine::MakeDemo() {

@@ -6,6 +6,7 @@
 // process the test caused is ended when it is done.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +29,13 @@ class DemoMachine : public daderud_test::TestBus {
 public:
     DemoMachine();
 
+    using Settings = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
     // Runs daderud-vis with args and the machine's environment, plus extra settings.
-    daderud_test::ProgramRun Vis(
-        const std::vector<std::string>& args,
-        const std::vector<std::pair<std::string, std::optional<std::string>>>& extra = {});
+    daderud_test::ProgramRun Vis(const std::vector<std::string>& args, const Settings& extra = {});
+    // The same, started in the background while the test plays the user.
+    std::unique_ptr<daderud_test::StartedProgram> StartVis(const std::vector<std::string>& args,
+                                                           const Settings& extra = {});
     // Makes the demo in Demo() and checks that it worked.
     void MakeDemo();
 
@@ -57,6 +61,8 @@ public:
     long Count(const std::filesystem::path& database, const std::string& sql) const;
 
 private:
+    daderud_test::ProgramOptions Options(const Settings& extra) const;
+
     daderud_test::VisioLog m_log;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/com/com_runtime.h"
@@ -12,63 +13,12 @@
 #include "src/visio/visio_wrappers.h"
 #include "standins/visio/drawing/cells.h"
 #include "tests/e2e/demo/demo_machine.h"
+#include "tests/e2e/demo/expected_pages.h"
 #include "tests/support/registry_values.h"
+#include "tests/support/schema_db.h"
 
 namespace demo_test {
 namespace {
-
-// What a page of the equipment diagram must show, worked out from the project file alone.
-struct ExpectedPage {
-    std::string name;
-    long boxes = 0;       // items, inventories and the title box
-    long connectors = 0;  // streams, combined per kind and ends
-    long freeBegins = 0;  // utilities, which come from no box
-    long texts = 0;       // every box and line has one, and the header
-};
-
-std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
-    const auto file = m.ProjectFile();
-    std::vector<ExpectedPage> pages;
-    const auto processes =
-        m.Query(file, "SELECT DISTINCT ProcessID, ProcessName FROM ProjectStep ORDER BY ProcessID");
-    for (std::size_t i = 0; i < processes.size(); ++i) {
-        const std::string streams =
-            "FROM Stream WHERE StepID IN (SELECT StepID FROM ProjectStep "
-            "WHERE ProcessID = " +
-            processes[i][0] + ")";
-        ExpectedPage page;
-        page.name = processes[i][1];
-        const long items =
-            m.Count(file, "SELECT COUNT(*) FROM (SELECT SourceEquipmentID " + streams +
-                              " AND SourceEquipmentID <> 0 UNION SELECT DestinationEquipmentID " +
-                              streams + " AND DestinationEquipmentID <> 0)");
-        const long inventories =
-            m.Count(file, "SELECT COUNT(*) " + streams +
-                              " AND ((StreamKind = 0 AND SourceEquipmentID = 0) OR "
-                              "(StreamKind = 1 AND DestinationEquipmentID = 0))");
-        const long orphans =
-            i + 1 < processes.size()
-                ? 0
-                : m.Count(file,
-                          "SELECT COUNT(*) FROM Equipment WHERE EquipmentID NOT IN "
-                          "(SELECT SourceEquipmentID FROM Stream UNION "
-                          "SELECT DestinationEquipmentID FROM Stream)");
-        page.connectors =
-            m.Count(file,
-                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
-                    "DestinationEquipmentID " +
-                        streams + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
-            m.Count(file, "SELECT COUNT(*) " + streams +
-                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
-        page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
-                                            " AND SourceEquipmentID = 0 AND "
-                                            "StreamKind = 3");
-        page.boxes = items + inventories + orphans + 1;
-        page.texts = page.boxes + page.connectors + 1;
-        pages.push_back(page);
-    }
-    return pages;
-}
 
 // The place of every item on every page: page name and shape name to (PinX, PinY).
 using Places = std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>>;
@@ -93,8 +43,13 @@ void MoveInVisio(const std::string& shapeName, const std::u16string& pinX,
     {
         CVisioApplication app;
         ASSERT_EQ(S_OK, GetVisioApplication(app));
+        // The first page: the one the add-on drew first (the page shown is the last).
+        CVisioDocument document;
+        ASSERT_EQ(S_OK, app.ActiveDocument(document));
+        CVisioPages pages;
+        ASSERT_EQ(S_OK, document.Pages(pages));
         CVisioPage page;
-        ASSERT_EQ(S_OK, app.ActivePage(page));
+        ASSERT_EQ(S_OK, pages.Item(CComVariant(std::int16_t{1}), page));
         CVisioShapes shapes;
         ASSERT_EQ(S_OK, page.Shapes(shapes));
         CVisioShape shape;
@@ -130,24 +85,24 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
     ASSERT_EQ(3u, expected.size());
     const drawing::Drawing first = ReadDrawing(EquipmentDrawing());
     ASSERT_EQ(expected.size(), first.pages.size());
+    std::vector<long> leaders(expected.size(), 0);
     for (std::size_t p = 0; p < expected.size(); ++p) {
         SCOPED_TRACE(expected[p].name);
         const drawing::DrawingPage& page = first.pages[p];
         EXPECT_EQ(expected[p].name, page.name);
-        long boxes = 0, lines = 0, gluedBegins = 0, gluedEnds = 0;
+        const DrawnPage drawn = CountDrawn(page);
+        EXPECT_EQ(expected[p].boxes, drawn.boxes);
+        EXPECT_EQ(expected[p].labels, drawn.labels);
+        EXPECT_EQ(expected[p].connectors, drawn.lines);
+        EXPECT_EQ(expected[p].connectors, drawn.gluedEnds);
+        EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, drawn.gluedBegins);
+        // A composition label standing off its line is tied to it by a leader.
         for (const drawing::DrawingShape& s : page.shapes) {
-            if (s.kind == drawing::ShapeKind::Line) {
-                ++lines;
-                gluedBegins += s.beginConnectedTo != 0 ? 1 : 0;
-                gluedEnds += s.endConnectedTo != 0 ? 1 : 0;
-            } else if (s.name != "Header") {
-                ++boxes;
+            if (s.name.rfind("Leader.", 0) == 0) {
+                EXPECT_NE(nullptr, ShapeNamed(page, "Composition." + s.name.substr(7))) << s.name;
             }
         }
-        EXPECT_EQ(expected[p].boxes, boxes);
-        EXPECT_EQ(expected[p].connectors, lines);
-        EXPECT_EQ(expected[p].connectors, gluedEnds);
-        EXPECT_EQ(expected[p].connectors - expected[p].freeBegins, gluedBegins);
+        leaders[p] = drawn.leaders;
         EXPECT_TRUE(std::filesystem::is_regular_file(
             Project() / "work" /
             ("Riverside_Equipment_Diagram-" + std::to_string(p + 1) + ".svg")));
@@ -164,16 +119,16 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
         for (std::size_t p = 0; p < expected.size(); ++p) {
             SCOPED_TRACE(expected[p].name);
             EXPECT_EQ(expected[p].boxes, view.pages[p].boxes);
-            EXPECT_EQ(expected[p].connectors, view.pages[p].lines);
+            EXPECT_EQ(expected[p].connectors + leaders[p], view.pages[p].lines);
             EXPECT_EQ(expected[p].texts, static_cast<long>(view.pages[p].texts.size()));
         }
     }
 
     // The layout was stored: a row per item, inventory and line of every page and one per
-    // page's sheet, and with them the stream kinds present.
+    // page's sheet (labels are placed anew each time), and with them the stream kinds present.
     long rows = 0;
     for (const ExpectedPage& page : expected) {
-        rows += (page.boxes - 1) + page.connectors + 1;
+        rows += (page.boxes - 1 - page.labels) + page.connectors + 1;
     }
     EXPECT_EQ(rows, Count(Project() / "Riverside.VDB", "SELECT COUNT(*) FROM VisEquipment"));
     EXPECT_EQ(4, Count(Project() / "Riverside.VDB",
@@ -203,6 +158,134 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
                             "AND ShapeType = 5 AND VisPageNumber = 1")
                           .at(0)
                           .at(0));
+}
+
+// Every stream of the demo carries components, so each connector has its composition label,
+// listing what its streams carry as the preferences say; a kind whose label options are all
+// cleared has none.
+TEST_F(DemoEquipmentDiagramTest, CompositionLabelsShowWhatTheStreamsCarry) {
+    MakeDemo();
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    ASSERT_EQ(3u, d.pages.size());
+    auto kindOf = [&](const std::string& id) {
+        return Count(ProjectFile(), "SELECT StreamKind FROM Stream WHERE StreamID = " + id);
+    };
+    int labels = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        for (const drawing::DrawingShape& s : page.shapes) {
+            if (s.name.rfind("Composition.", 0) != 0) {
+                continue;
+            }
+            ++labels;
+            const std::string id = s.name.substr(12);
+            SCOPED_TRACE(s.name + ": " + s.text);
+            EXPECT_EQ(0u, s.text.find("S" + id + " ")) << "led by its stream";
+            EXPECT_NE(std::string::npos, s.text.find("\nTime: "));
+            EXPECT_NE(std::string::npos, s.text.find(" \u00b0C, "));
+            for (const auto& row :
+                 Query(ProjectFile(),
+                       "SELECT ComponentName FROM StreamComponent WHERE StreamID = " + id)) {
+                EXPECT_NE(std::string::npos, s.text.find(row[0])) << row[0];
+            }
+            // The demo shows the utilities' heat duties.
+            const bool duty =
+                Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamID = " + id +
+                                         " AND HeatDuty <> 0") == 1;
+            EXPECT_EQ(kindOf(id) == 3 && duty, s.text.find("\nHeat duty: ") != std::string::npos);
+        }
+    }
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream"), labels)
+        << "the demo combines no streams";
+    const drawing::DrawingShape* charge = ShapeNamed(d.pages[0], "Composition.1");
+    ASSERT_NE(nullptr, charge);
+    EXPECT_EQ(
+        "S1 Charge SM-1\nTime: 0\u20130.25 h\n20 \u00b0C, 1.01 bar\n"
+        "Solid (SM-1): 250 kg (1000 kg/h)",
+        charge->text);
+
+    // The intermediates' labels asked for nothing: they are gone, the others stay.
+    daderud_test::RunScript(
+        Project() / "Riverside.VDB",
+        daderud_test::OptionRowsScript({{u"m_streams_m_comp_mass_2", u"FALSE"},
+                                        {u"m_streams_m_comp_temp_2", u"FALSE"},
+                                        {u"m_streams_m_comp_times_2", u"FALSE"}}));
+    ASSERT_EQ(0, Vis({"equipment"}).status);
+    d = ReadDrawing(EquipmentDrawing());
+    int left = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        for (const drawing::DrawingShape& s : page.shapes) {
+            if (s.name.rfind("Composition.", 0) == 0) {
+                ++left;
+                EXPECT_NE(2, kindOf(s.name.substr(12))) << s.name;
+            }
+        }
+    }
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream WHERE StreamKind <> 2"), left);
+}
+
+// Pages by unit procedure: at most two unit procedures of one step a page, each page showing
+// the streams of its procedures.
+TEST_F(DemoEquipmentDiagramTest, PagesByUnitProcedureHoldAtMostTheirCount) {
+    MakeDemo();
+    daderud_test::RunScript(
+        Project() / "Riverside.VDB",
+        daderud_test::OptionRowsScript({{u"m_sep_byup", u"TRUE"}, {u"m_max_ups", u"2"}}));
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    const drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    const long pages = Count(ProjectFile(),
+                             "SELECT SUM((n + 1) / 2) FROM (SELECT COUNT(*) AS n FROM "
+                             "ProjectUnitProcedure GROUP BY StepID)");
+    ASSERT_EQ(18, Count(ProjectFile(), "SELECT COUNT(DISTINCT StepID) FROM ProjectUnitProcedure"));
+    EXPECT_EQ(pages, static_cast<long>(d.pages.size()));
+    std::vector<std::string> names;
+    long lines = 0;
+    for (const drawing::DrawingPage& page : d.pages) {
+        names.push_back(page.name);
+        for (const drawing::DrawingShape& s : page.shapes) {
+            lines += s.kind == drawing::ShapeKind::Line && s.name.rfind("Leader.", 0) != 0;
+        }
+    }
+    // Neutralisation has three unit procedures: two pages.
+    EXPECT_NE(names.end(),
+              std::find(names.begin(), names.end(), "Intermediate B (Neutralisation, UP1 to UP2)"));
+    EXPECT_NE(names.end(),
+              std::find(names.begin(), names.end(), "Intermediate B (Neutralisation, UP3)"));
+    // Every stream stands on exactly one page.
+    EXPECT_EQ(Count(ProjectFile(), "SELECT COUNT(*) FROM Stream"), lines);
+}
+
+// "Use 3D animation spatial configuration if available": items stand as the plant's 3D layout
+// has them, higher floors higher; E-102, which the layout does not place, right of the others.
+TEST_F(DemoEquipmentDiagramTest, The3DLayoutPlacesTheItemsAsInThePlant) {
+    MakeDemo();
+    daderud_test::RunScript(Project() / "Riverside.VDB",
+                            daderud_test::OptionRowsScript({{u"m_show_3D", u"TRUE"}}));
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    const drawing::Drawing d = ReadDrawing(EquipmentDrawing());
+    ASSERT_EQ(3u, d.pages.size());
+    const drawing::DrawingPage& page = d.pages[0];
+    auto pin = [&](long id, drawing::CellAddress cell) {
+        const drawing::DrawingShape* s = ShapeNamed(page, "Equipment." + std::to_string(id));
+        EXPECT_NE(nullptr, s) << id;
+        return s == nullptr ? 0.0 : std::stod(*s->Formula(cell));
+    };
+    const auto z = Query(ProjectFile(),
+                         "SELECT EquipmentID, Z FROM EquipmentPosition WHERE "
+                         "EquipmentID IN (1, 5, 9) ORDER BY EquipmentID");
+    ASSERT_EQ(3u, z.size());
+    ASSERT_EQ("5.0", z[0][1]);   // R-101, middle floor
+    ASSERT_EQ("10.0", z[1][1]);  // E-101, top floor
+    ASSERT_EQ("0.0", z[2][1]);   // V-101, ground floor
+    EXPECT_GT(pin(5, drawing::kPinY), pin(1, drawing::kPinY));
+    EXPECT_GT(pin(1, drawing::kPinY), pin(9, drawing::kPinY));
+    EXPECT_EQ(0,
+              Count(ProjectFile(), "SELECT COUNT(*) FROM EquipmentPosition WHERE EquipmentID = 6"));
+    for (const drawing::DrawingShape& s : page.shapes) {
+        if (s.name.rfind("Equipment.", 0) == 0 && s.name != "Equipment.6") {
+            EXPECT_GT(pin(6, drawing::kPinX), std::stod(*s.Formula(drawing::kPinX))) << s.name;
+        }
+    }
 }
 
 }  // namespace

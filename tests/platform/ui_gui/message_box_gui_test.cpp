@@ -1,8 +1,13 @@
 // Message boxes as real windows: the buttons each type asks for, in order, the one that
-// MB_DEFBUTTONn gives the focus (and Enter presses), and what Escape and the close box answer.
+// MB_DEFBUTTONn gives the focus (and Enter presses), what Escape and the close box answer, the
+// buttons' marked letters, and the transcript of every box shown, as the console writes it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 #include "platform/ui/message_box.h"
 #include "tests/support_gui/gui_user.h"
@@ -81,5 +86,39 @@ INSTANTIATE_TEST_SUITE_P(
                 IDNO,
                 IDCANCEL}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+// A button's marked letter presses it, alone or with Alt; every box shown is written out with
+// the answer the user gave, whichever key gave it.
+TEST(MessageBoxKeys, MarkedLettersAnswerAndEveryBoxIsWrittenOut) {
+    daderud_test::GuiUser user;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    ASSERT_NE(nullptr, out);
+    user.Ui().SetTranscript(out.get());
+    for (const char* key : {"y", "n"}) {
+        user.ExpectMessage([key](GuiMessageDriver& box) {
+            box.Press(key, key[0] == 'n' ? daderud_test::kAlt : daderud_test::kNoModifier);
+            return 0;
+        });
+    }
+    user.ExpectMessage([](GuiMessageDriver& box) {
+        box.Press("Escape");
+        return 0;
+    });
+    const int restart = AfxMessageBox(u"Restart Visio now?", MB_YESNO | MB_DEFBUTTON2);
+    const int again = AfxMessageBox(u"Restart again?", MB_YESNOCANCEL);
+    const int notice = AfxMessageBox(u"Couldn't find Visio window", MB_OK);
+    user.Ui().SetTranscript(stderr);
+    EXPECT_EQ(IDYES, restart);
+    EXPECT_EQ(IDNO, again);
+    EXPECT_EQ(IDOK, notice);
+    std::string text(512, '\0');
+    std::rewind(out.get());
+    text.resize(std::fread(text.data(), 1, text.size(), out.get()));
+    EXPECT_EQ(
+        "\n--- Daderud ---\nRestart Visio now?\n[Yes/No] Yes\n"
+        "\n--- Daderud ---\nRestart again?\n[Yes/No/Cancel] No\n"
+        "\n--- Daderud ---\nCouldn't find Visio window\n[OK]\n",
+        text);
+}
 
 }  // namespace

@@ -315,10 +315,11 @@ TEST_F(VisioWrappersTest, DrawingsPagesShapesAndCells) {
     EXPECT_EQ(S_OK, pages.Add(second));
     EXPECT_EQ(S_OK, pages.getCount(count));
     EXPECT_EQ(2, count);
+    // A page added is the page shown.
     CVisioPage activePage;
     EXPECT_EQ(S_OK, app.ActivePage(activePage));
     EXPECT_EQ(S_OK, activePage.getName(name));
-    EXPECT_EQ(u"Layout", Text(name));
+    EXPECT_EQ(u"Page-2", Text(name));
 
     EXPECT_EQ(S_OK, doc.Close());
     EXPECT_EQ(S_OK, docs.getCount(count));

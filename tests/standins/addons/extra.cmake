@@ -6,3 +6,4 @@ add_dependencies(${DADERUD_TEST_TARGET} daderud-equipment-addon daderud-block-ad
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_EQUIPMENT_ADDON_PATH="$<TARGET_FILE:daderud-equipment-addon>"
     DADERUD_BLOCK_ADDON_PATH="$<TARGET_FILE:daderud-block-addon>")
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_drawing)

@@ -54,9 +54,11 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 3, 2, box));
     ASSERT_EQ(S_OK, box.putText(CComBSTR(u"Line one\r\nline \\two\t\u6c34 <&>")));
     ASSERT_EQ(S_OK, box.putName(CComBSTR(u"R-101")));
-    const VisioCellAddress cells[] = {{1, 2, 1}, {1, 3, 0}, {1, 12, 1}};
-    const std::vector<CComBSTR> formulas = {CComBSTR(u"RGB(1,2,3)"), CComBSTR(u""),
-                                            CComBSTR(u"Height*\"0.5\"\r\n\t&<>'")};
+    // Line colour, fill, text pin, text angle, the heads' sizes.
+    const VisioCellAddress cells[] = {{1, 2, 1}, {1, 3, 0}, {1, 12, 1}, {1, 12, 6}, {1, 2, 8}};
+    const std::vector<CComBSTR> formulas = {
+        CComBSTR(u"RGB(1,2,3)"), CComBSTR(u""), CComBSTR(u"Height*\"0.5\"\r\n\t&<>'"),
+        CComBSTR(u"ABS(INT((90 deg-Angle)/(180 deg)))*180 deg"), CComBSTR(u"3")};
     ASSERT_EQ(S_OK, box.SetFormulas(cells, formulas));
     CVisioShape sheet;
     ASSERT_EQ(S_OK, page.PageSheet(sheet));
@@ -85,6 +87,11 @@ TEST_F(VisioDrawingsTest, ADrawingSavedIsOpenedAgainWithItsPagesShapesTextsAndFo
     short count = 0;
     EXPECT_EQ(S_OK, pages.getCount(count));
     EXPECT_EQ(2, count);
+    // A drawing opened shows its first page, whichever page was shown when it was saved.
+    CVisioPage shown;
+    ASSERT_EQ(S_OK, m_app.ActivePage(shown));
+    EXPECT_EQ(S_OK, shown.getName(name));
+    EXPECT_EQ(u"Process \"1\"", Text(name));
     ASSERT_EQ(S_OK, pages.Item(CComVariant(u"Process \"1\""), page));
     CVisioShapes shapes;
     ASSERT_EQ(S_OK, page.Shapes(shapes));

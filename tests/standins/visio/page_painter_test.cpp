@@ -21,7 +21,8 @@ using visio_standin::ViewOf;
 class PagePainterTest : public testing::Test {
 protected:
     // A landscape Letter page: a yellow box outlined in red, a box without fill, a thick
-    // green line, a blue bar turned a quarter about its left end, and a box with black text.
+    // green line with a filled head, a blue bar turned a quarter about its left end, and a box with
+    // black text.
     void SetUp() override {
         m_page = MakePage("Page-1", 11, 8.5);
         DrawingShape box = MakeRectangle(1, 1, 5, 4, 7);  // x 1..4, y 5..7
@@ -35,6 +36,7 @@ protected:
         DrawingShape line = MakeLine(3, 1, 2, 5, 2);
         line.SetFormula(kLineColor, "RGB(0,128,0)");
         line.SetFormula(kLineWeight, "0.1 in");
+        line.SetFormula(kEndArrow, "4");  // 0.8 in long, 0.64 in wide at its back
         m_page.shapes.push_back(line);
         DrawingShape bar = MakeRectangle(4, 7, 1.4, 9, 1.6);  // 2 in long, pinned at (7, 1.5)
         bar.SetFormula(kPinX, "7");
@@ -103,6 +105,8 @@ TEST_F(PagePainterTest, ShapesStandWhereTheirCellsPutThem) {
         {"inside the box without fill", 7.5, 6, kPageColour},
         {"on the green line", 3, 2, 0x008000},
         {"beside the line", 3, 2.3, kPageColour},
+        {"in the head at the line's end", 4.3, 2.1, 0x008000},
+        {"beside the head, nearer its tip", 4.8, 2.2, kPageColour},
         {"the bar turned up about its left end", 7, 2.8, 0x0000FF},
         {"where the bar lay before its turn", 8.5, 1.5, kPageColour},
     };

@@ -10,6 +10,7 @@
 // each answered "ok" (or "failed"), and ends at the end of its input.
 //
 // Options: --class=NAME --title=TEXT --colour=RRGGBB --style=visible|hidden|maximized|minimized
+// --place=X,Y,WIDTH,HEIGHT (CreateWindowExW's; the system's choice by default)
 
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     std::string cls = "TestWindow";
     std::string title;
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    int place[4] = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&](const char* name) -> const char* {
@@ -59,6 +61,13 @@ int main(int argc, char** argv) {
             title = v;
         } else if (const char* v = value("--colour=")) {
             g_colour = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 16));
+        } else if (const char* v = value("--place=")) {
+            // x,y,width,height
+            char* at = const_cast<char*>(v);
+            for (int& n : place) {
+                n = static_cast<int>(std::strtol(at, &at, 10));
+                at += *at == ',' ? 1 : 0;
+            }
         } else if (const char* v = value("--style=")) {
             const std::string s = v;
             style = WS_OVERLAPPEDWINDOW | (s == "hidden"      ? 0
@@ -72,8 +81,8 @@ int main(int argc, char** argv) {
     }
     const CString wideClass = CString::FromUtf8(cls);
     const CString wideTitle = CString::FromUtf8(title);
-    HWND window = CreateWindowExW(0, wideClass.GetString(), wideTitle.GetString(), style, 0, 0, 0,
-                                  0, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, wideClass.GetString(), wideTitle.GetString(), style, place[0],
+                                  place[1], place[2], place[3], nullptr, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         std::fprintf(stderr, "window-test-client: no window\n");
         return 1;

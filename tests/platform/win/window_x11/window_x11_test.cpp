@@ -290,6 +290,32 @@ TEST_F(X11WindowTest, WhatThePainterDrawsIsOnTheScreen) {
     EXPECT_EQ(1u, GetWindowSystem().Get(own.Handle()).value_or(WindowInfo{}).updates);
 }
 
+// CreateWindowExW's position (the frame's top left corner) and size (the client area), as the
+// window manager keeps them; what is left to the system is the window manager's choice.
+TEST_F(X11WindowTest, AWindowStartsWhereItsCreationPutsIt) {
+    Client placed = Start({"--class=Placed", "--place=200,150,640,480"});
+    Client sized = Start({"--class=Sized", "--place=-2147483648,0,300,200"});
+    Client free = Start({"--class=Free"});
+    const auto managed = [&](xcb_window_t w) {
+        return !Desktop().Words(w, "_NET_FRAME_EXTENTS").empty() && WmState(w) == 1;
+    };
+    ASSERT_TRUE(Desktop().WaitFor(
+        [&] { return managed(placed.id) && managed(sized.id) && managed(free.id); },
+        {placed.id, sized.id, free.id}));
+    const X11Desktop::Rect frame = Desktop().FrameGeometry(placed.id);
+    EXPECT_EQ(200, frame.x);
+    EXPECT_EQ(150, frame.y);
+    const X11Desktop::Rect client = Desktop().Geometry(placed.id);
+    EXPECT_EQ(640, client.width);
+    EXPECT_EQ(480, client.height);
+    const X11Desktop::Rect size = Desktop().Geometry(sized.id);
+    EXPECT_EQ(300, size.width);
+    EXPECT_EQ(200, size.height);
+    const X11Desktop::Rect chosen = Desktop().Geometry(free.id);
+    EXPECT_EQ(1024, chosen.width) << "the default size";
+    EXPECT_EQ(768, chosen.height);
+}
+
 TEST_F(X11WindowTest, TheUsersCloseDestroysAWindowWithoutACloseHandler) {
     Client w = Start({"--class=Close"});
     Desktop().RequestClose(w.id);
@@ -336,6 +362,15 @@ class X11WithoutManagerTest : public X11WindowTest {
 protected:
     X11Desktop::Manager ManagerKind() const override { return X11Desktop::Manager::None; }
 };
+
+TEST_F(X11WithoutManagerTest, AWindowIsMadeWhereItsCreationPutsIt) {
+    Client placed = Start({"--class=Placed", "--place=120,80,320,240"});
+    const X11Desktop::Rect r = Desktop().Geometry(placed.id);
+    EXPECT_EQ(120, r.x);
+    EXPECT_EQ(80, r.y);
+    EXPECT_EQ(320, r.width);
+    EXPECT_EQ(240, r.height);
+}
 
 TEST_F(X11WithoutManagerTest, WindowsAreFoundMaximisedAndRaised) {
     Client first = Start({"--class=VISIOA", "--title=first"});

@@ -152,6 +152,71 @@ TEST(SvgFallbackTest, MissingCellsFallBackOnWhatTheShapeInherits) {
     EXPECT_EQ(Attr(rect, "stroke-width"), "0.75");
 }
 
+// The heads at a line's ends point away from the line, grow with their size and with the
+// line's weight, and are filled from index 4 on; a line's text turns by its own angle.
+TEST(SvgLineEndsTest, ArrowheadsAndTurnedText) {
+    const struct {
+        const char* what;
+        const char* weight;
+        const char* beginArrow;
+        const char* endArrow;
+        const char* endSize;
+        const char* beginNode;  // "" for no head at the beginning
+        const char* beginPoints;
+        const char* endNode;
+        const char* endPoints;
+    } cases[] = {
+        {"a filled medium head at the end", "0.75 pt", "0", "4", "2", "", "", "polygon",
+         "64,-3.2 72,0 64,3.2"},
+        {"an open head at the beginning too", "0.75 pt", "1", "4", "2", "polyline",
+         "-64,-3.2 -72,0 -64,3.2", "polygon", "64,-3.2 72,0 64,3.2"},
+        {"a colossal head on a heavy line", "2 pt", "0", "13", "6", "", "", "polygon",
+         "40,-12.8 72,0 40,12.8"},
+        {"no heads", "1 pt", "0", "0", "2", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingPage page = MakePage("P", 10, 10);
+        DrawingShape line = MakeLine(1, 1, 1, 3, 1);
+        line.cells[kLineWeight] = c.weight;
+        line.cells[kBeginArrow] = c.beginArrow;
+        line.cells[kEndArrow] = c.endArrow;
+        line.cells[kEndArrowSize] = c.endSize;
+        line.cells[kLineColor] = "RGB(0,128,0)";
+        page.shapes = {line};
+        pugi::xml_document svg;
+        ASSERT_TRUE(svg.load_string(PageSvg(page).c_str()));
+        const pugi::xml_node group = Group(svg, 1);
+        std::vector<std::pair<std::string, std::string>> heads;
+        for (pugi::xml_node head : group.children()) {
+            if (Attr(head, "class") == "arrow") {
+                heads.emplace_back(head.name(), Attr(head, "points"));
+                EXPECT_EQ(Attr(head, "stroke"), "#008000");
+                EXPECT_EQ(Attr(head, "fill"),
+                          head.name() == std::string("polygon") ? "#008000" : "none");
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> expected;
+        if (*c.beginNode != 0) {
+            expected.emplace_back(c.beginNode, c.beginPoints);
+        }
+        if (*c.endNode != 0) {
+            expected.emplace_back(c.endNode, c.endPoints);
+        }
+        EXPECT_EQ(expected, heads);
+    }
+
+    DrawingPage page = MakePage("P", 10, 10);
+    DrawingShape line = MakeLine(1, 3, 1, 1, 1);  // leftward
+    line.text = "S7";
+    line.cells[kTxtAngle] = "180 deg";
+    page.shapes = {line};
+    pugi::xml_document svg;
+    ASSERT_TRUE(svg.load_string(PageSvg(page).c_str()));
+    EXPECT_EQ(Attr(Group(svg, 1), "transform"), "translate(144,648) rotate(-180)");
+    EXPECT_EQ(Attr(Group(svg, 1).child("text"), "transform"), "rotate(-180,0,0)");
+}
+
 TEST(SvgFileTest, ExportWritesTheFileAndRefusesTextsItCannotHold) {
     daderud_test::TempDir dir;
     const Drawing drawing = SampleDrawing();
