@@ -1,6 +1,6 @@
 // The equipment diagram of a large project, 200 equipment items and 400 streams on one page,
-// drawn in a running Visio stand-in through automation with the bulk cell calls and saved, as
-// the equipment add-on draws it (BM_DrawThroughAutomation); against writing the same drawing,
+// drawn in a running Visio stand-in through automation and saved, as the equipment add-on draws
+// it, in a few bulk calls a page (BM_DrawThroughAutomation); against writing the same drawing,
 // read back from that file, directly with the same .vsdx writer in this process
 // (BM_WriteDirectly). The goal: automation at most three times the direct write. The stand-in
 // runs as its own process on a private bus started for the run and is told to quit at the end.

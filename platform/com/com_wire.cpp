@@ -13,7 +13,35 @@ namespace {
 // and each level here takes four.
 constexpr int kMaxDepth = 8;
 
+// An array of variants, and the arrays whose elements travel as they are: numbers as one block
+// of the bus type, texts as arrays of UTF-16 code units.
 constexpr const char* kArrayType = "ia(qv)";
+
+struct PackedArray {
+    VARTYPE vt;
+    char busType;         // of one element
+    const char* content;  // of the struct
+    const char* type;     // the struct's type, as a variant holds it
+    std::size_t size;     // of one element in memory
+};
+
+constexpr PackedArray kPackedArrays[] = {
+    {VT_I2, 'n', "ian", "(ian)", sizeof(std::int16_t)},
+    {VT_I4, 'i', "iai", "(iai)", sizeof(LONG)},
+    {VT_R8, 'd', "iad", "(iad)", sizeof(double)},
+    {VT_BSTR, 'q', "iaaq", "(iaaq)", sizeof(BSTR)},
+};
+static_assert(sizeof(LONG) == sizeof(std::int32_t));
+
+// How an array of elements of type vt travels when not as variants; null otherwise.
+const PackedArray* PackedArrayOf(VARTYPE vt) {
+    for (const PackedArray& p : kPackedArrays) {
+        if (p.vt == vt) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
 
 // A VARIANT that shows one element of an array without owning it.
 VARIANT ElementView(const SAFEARRAY& array, ULONG i) {
@@ -87,9 +115,38 @@ bool PlaceElement(SAFEARRAY& array, ULONG i, VARIANT& element) {
 HRESULT AppendAt(sd_bus_message* m, const VARIANT& v, RefMarshaller& refs, int depth);
 HRESULT ReadAt(sd_bus_message* m, VARIANT& v, RefMarshaller& refs, int depth);
 
+HRESULT AppendPackedArray(sd_bus_message* m, const SAFEARRAY& array, const PackedArray& packed) {
+    int r = sd_bus_message_open_container(m, 'r', packed.content);
+    if (r >= 0) {
+        r = sd_bus_message_append_basic(m, 'i', &array.lLbound);
+    }
+    HRESULT hr = S_OK;
+    if (r >= 0 && packed.vt != VT_BSTR) {
+        r = sd_bus_message_append_array(m, packed.busType, array.pvData,
+                                        array.cElements * packed.size);
+    } else if (r >= 0) {
+        r = sd_bus_message_open_container(m, 'a', "aq");
+        const auto* texts = static_cast<const BSTR*>(array.pvData);
+        for (ULONG i = 0; r >= 0 && SUCCEEDED(hr) && i < array.cElements; ++i) {
+            hr = AppendText(m, std::u16string_view(texts[i] == nullptr ? u"" : texts[i],
+                                                   SysStringLen(texts[i])));
+        }
+        if (r >= 0 && SUCCEEDED(hr)) {
+            r = sd_bus_message_close_container(m);
+        }
+    }
+    if (r >= 0 && SUCCEEDED(hr)) {
+        r = sd_bus_message_close_container(m);
+    }
+    return r < 0 ? FromErrno(r) : hr;
+}
+
 HRESULT AppendArray(sd_bus_message* m, const SAFEARRAY* array, RefMarshaller& refs, int depth) {
     if (array == nullptr) {
         return DISP_E_BADVARTYPE;
+    }
+    if (const PackedArray* packed = PackedArrayOf(array->vt)) {
+        return AppendPackedArray(m, *array, *packed);
     }
     int r = sd_bus_message_open_container(m, 'r', kArrayType);
     if (r >= 0) {
@@ -117,7 +174,8 @@ HRESULT AppendArray(sd_bus_message* m, const SAFEARRAY* array, RefMarshaller& re
 
 const char* ContentType(VARTYPE vt) {
     if ((vt & VT_ARRAY) != 0) {
-        return "(ia(qv))";
+        const PackedArray* packed = PackedArrayOf(static_cast<VARTYPE>(vt & ~VT_ARRAY));
+        return packed != nullptr ? packed->type : "(ia(qv))";
     }
     switch (vt) {
         case VT_EMPTY:
@@ -212,8 +270,75 @@ HRESULT AppendAt(sd_bus_message* m, const VARIANT& v, RefMarshaller& refs, int d
     return r < 0 ? FromErrno(r) : S_OK;
 }
 
+HRESULT ReadPackedArray(sd_bus_message* m, const PackedArray& packed, VARIANT& v) {
+    std::int32_t lower = 0;
+    int r = sd_bus_message_enter_container(m, 'r', packed.content);
+    if (r > 0) {
+        r = sd_bus_message_read_basic(m, 'i', &lower);
+    }
+    if (r <= 0) {
+        return E_UNEXPECTED;
+    }
+    SAFEARRAY* array = nullptr;
+    HRESULT hr = S_OK;
+    if (packed.vt != VT_BSTR) {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        if (sd_bus_message_read_array(m, packed.busType, &data, &size) < 0 ||
+            size % packed.size != 0) {
+            return E_UNEXPECTED;
+        }
+        array = SafeArrayCreateVector(packed.vt, lower, static_cast<ULONG>(size / packed.size));
+        if (array == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        if (size != 0) {
+            std::memcpy(array->pvData, data, size);
+        }
+    } else {
+        if (sd_bus_message_enter_container(m, 'a', "aq") <= 0) {
+            return E_UNEXPECTED;
+        }
+        std::vector<BSTR> texts;
+        while (SUCCEEDED(hr) && (r = sd_bus_message_at_end(m, 0)) == 0) {
+            BSTR text = nullptr;
+            hr = ReadText(m, &text);
+            if (SUCCEEDED(hr)) {
+                texts.push_back(text);
+            }
+        }
+        if (SUCCEEDED(hr) && (r < 0 || sd_bus_message_exit_container(m) < 0)) {
+            hr = E_UNEXPECTED;
+        }
+        if (SUCCEEDED(hr)) {
+            array = SafeArrayCreateVector(VT_BSTR, lower, static_cast<ULONG>(texts.size()));
+            hr = array == nullptr ? E_OUTOFMEMORY : S_OK;
+        }
+        if (SUCCEEDED(hr)) {
+            if (!texts.empty()) {
+                std::memcpy(array->pvData, texts.data(), texts.size() * sizeof(BSTR));
+            }
+        } else {
+            for (BSTR text : texts) {
+                SysFreeString(text);
+            }
+            return hr;
+        }
+    }
+    if (sd_bus_message_exit_container(m) < 0) {
+        SafeArrayDestroy(array);
+        return E_UNEXPECTED;
+    }
+    v.vt = static_cast<VARTYPE>(VT_ARRAY | packed.vt);
+    v.parray = array;
+    return S_OK;
+}
+
 HRESULT ReadArray(sd_bus_message* m, VARTYPE elementType, VARIANT& v, RefMarshaller& refs,
                   int depth) {
+    if (const PackedArray* packed = PackedArrayOf(elementType)) {
+        return ReadPackedArray(m, *packed, v);
+    }
     std::int32_t lower = 0;
     int r = sd_bus_message_enter_container(m, 'r', kArrayType);
     if (r > 0) {

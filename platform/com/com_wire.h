@@ -5,8 +5,10 @@
 //   VT_NULL carry the byte 0, VT_I2 an int16, VT_I4 and VT_ERROR an int32, VT_R8 a double,
 //   VT_BOOL a boolean, VT_BSTR its UTF-16 code units as an array of uint16 (so zeros and lone
 //   surrogates cross intact), VT_DISPATCH and VT_UNKNOWN an object reference, and an array
-//   (VT_ARRAY | element type) the struct (ia(qv)) of its lower bound and its elements, each a
-//   VARIANT of the element type.
+//   (VT_ARRAY | element type) a struct of its lower bound and its elements: numbers as one
+//   array of the bus type ((ian) for VT_I2, (iai) VT_I4, (iad) VT_R8), texts as an array of
+//   arrays of UTF-16 code units ((iaaq)), and elements of any other type each as a VARIANT
+//   ((ia(qv))), so that bulk calls carry thousands of numbers and texts cheaply.
 // - An object reference is the struct (soasb): the unique bus name of the process that serves
 //   the object (empty for a null reference), its object path, the interfaces it answers, and
 //   whether that list is complete (then a proxy answers QueryInterface without asking).

@@ -1,5 +1,7 @@
 #include "src/visio/visio_page.h"
 
+#include "src/visio/visio_arrays.h"
+
 namespace {
 
 constexpr std::size_t kPageAddressWidth = 4;
@@ -43,21 +45,92 @@ HRESULT CVisioPage::DrawLine(double x1, double y1, double x2, double y2, CVisioS
 }
 
 HRESULT CVisioPage::GetFormulas(SAFEARRAY* srcStream, SAFEARRAY** formulas) const {
-    return GetFormulasArray(srcStream, kPageAddressWidth, formulas);
+    return GetTextsArray(u"GetFormulas", srcStream, kPageAddressWidth, formulas);
 }
 
 HRESULT CVisioPage::SetFormulas(SAFEARRAY* srcStream, SAFEARRAY* formulas, short flags) const {
-    return SetFormulasArray(srcStream, kPageAddressWidth, formulas, flags);
+    return SetTextsArray(u"SetFormulas", srcStream, kPageAddressWidth, formulas, flags);
 }
 
 HRESULT CVisioPage::GetFormulas(std::span<const VisioShapeCellAddress> cells,
                                 std::vector<CComBSTR>& formulas) const {
-    return GetFormulasOf(StreamOf(cells), kPageAddressWidth, formulas);
+    return GetTextsOf(u"GetFormulas", StreamOf(cells), kPageAddressWidth, formulas);
 }
 
 HRESULT CVisioPage::SetFormulas(std::span<const VisioShapeCellAddress> cells,
                                 std::span<const CComBSTR> formulas, short flags) const {
-    return SetFormulasOf(StreamOf(cells), kPageAddressWidth, formulas, flags);
+    return SetTextsOf(u"SetFormulas", StreamOf(cells), kPageAddressWidth, formulas, flags);
+}
+
+HRESULT CVisioPage::DropMany(SAFEARRAY* objects, SAFEARRAY* xy, SAFEARRAY** ids) const {
+    if (ids == nullptr) {
+        return E_POINTER;
+    }
+    *ids = nullptr;
+    if (!IsSet()) {
+        return E_POINTER;
+    }
+    if (objects == nullptr || objects->cElements == 0 ||
+        (objects->vt != VT_VARIANT && objects->vt != VT_BSTR) || xy == nullptr || xy->vt != VT_R8 ||
+        xy->cElements != 2 * objects->cElements) {
+        return E_INVALIDARG;
+    }
+    const VARIANT args[2] = {visio_arrays::ArrayArgument(objects), visio_arrays::ArrayArgument(xy)};
+    CComVariant result;
+    const HRESULT hr = Invoke(u"DropMany", DISPATCH_METHOD, args, 2, &result);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const HRESULT read = visio_arrays::TakeArrayAnswer(result, VT_I2, objects->cElements, ids);
+    return FAILED(read) ? read : hr;
+}
+
+HRESULT CVisioPage::DropMany(std::span<const CComBSTR> masters, std::span<const double> xy,
+                             std::vector<short>& ids) const {
+    ids.clear();
+    if (!IsSet()) {
+        return E_POINTER;
+    }
+    const visio_arrays::ArrayPtr objects = visio_arrays::TextArray(masters);
+    const visio_arrays::ArrayPtr points = visio_arrays::DoubleArray(xy);
+    if (objects == nullptr || points == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    SAFEARRAY* answer = nullptr;
+    const HRESULT hr = DropMany(objects.get(), points.get(), &answer);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const visio_arrays::ArrayPtr owned(answer);
+    const auto* numbers = static_cast<const short*>(owned->pvData);
+    ids.assign(numbers, numbers + owned->cElements);
+    return hr;
+}
+
+HRESULT CVisioPage::GetNames(SAFEARRAY* shapeIds, SAFEARRAY** names) const {
+    return GetTextsArray(u"GetNames", shapeIds, 1, names);
+}
+
+HRESULT CVisioPage::SetNames(SAFEARRAY* shapeIds, SAFEARRAY* names) const {
+    return SetTextsArray(u"SetNames", shapeIds, 1, names, std::nullopt);
+}
+
+HRESULT CVisioPage::SetTexts(SAFEARRAY* shapeIds, SAFEARRAY* texts) const {
+    return SetTextsArray(u"SetTexts", shapeIds, 1, texts, std::nullopt);
+}
+
+HRESULT CVisioPage::GetNames(std::span<const short> shapeIds, std::vector<CComBSTR>& names) const {
+    return GetTextsOf(u"GetNames", shapeIds, 1, names);
+}
+
+HRESULT CVisioPage::SetNames(std::span<const short> shapeIds,
+                             std::span<const CComBSTR> names) const {
+    return SetTextsOf(u"SetNames", shapeIds, 1, names, std::nullopt);
+}
+
+HRESULT CVisioPage::SetTexts(std::span<const short> shapeIds,
+                             std::span<const CComBSTR> texts) const {
+    return SetTextsOf(u"SetTexts", shapeIds, 1, texts, std::nullopt);
 }
 
 HRESULT CVisioPages::getCount(short& count) const {

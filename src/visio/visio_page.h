@@ -34,6 +34,28 @@ public:
                         std::vector<CComBSTR>& formulas) const;
     HRESULT SetFormulas(std::span<const VisioShapeCellAddress> cells,
                         std::span<const CComBSTR> formulas, short flags = 0) const;
+
+    // Drops many shapes in one call, as Visio's DropMany: objects is a VT_VARIANT (or VT_BSTR)
+    // array naming, for each shape, the master it is an instance of; xy a VT_R8 array of two
+    // numbers a shape, the point of the page (inches) its pin goes to. ids receives (a new
+    // array, the caller's to destroy) a VT_I2 array of the new shapes' numbers, in order.
+    // Visio hands the numbers back through a third argument and answers their count; here
+    // they are the call's answer.
+    HRESULT DropMany(SAFEARRAY* objects, SAFEARRAY* xy, SAFEARRAY** ids) const;
+    // The same with a master's name and a point (x, y) a shape.
+    HRESULT DropMany(std::span<const CComBSTR> masters, std::span<const double> xy,
+                     std::vector<short>& ids) const;
+
+    // The names of shapes of the page, and names and texts given to them, many in one call:
+    // shapeIds is a VT_I2 array of shape numbers (0: the page's own sheet); the names and texts
+    // travel as a VT_VARIANT array of VT_BSTR texts, one a number (a VT_BSTR array is accepted
+    // on the way in).
+    HRESULT GetNames(SAFEARRAY* shapeIds, SAFEARRAY** names) const;
+    HRESULT SetNames(SAFEARRAY* shapeIds, SAFEARRAY* names) const;
+    HRESULT SetTexts(SAFEARRAY* shapeIds, SAFEARRAY* texts) const;
+    HRESULT GetNames(std::span<const short> shapeIds, std::vector<CComBSTR>& names) const;
+    HRESULT SetNames(std::span<const short> shapeIds, std::span<const CComBSTR> names) const;
+    HRESULT SetTexts(std::span<const short> shapeIds, std::span<const CComBSTR> texts) const;
 };
 
 class CVisioPages : public CVisioUnknown {

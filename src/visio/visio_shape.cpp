@@ -49,21 +49,21 @@ std::vector<short> StreamOf(std::span<const VisioCellAddress> cells) {
 }  // namespace
 
 HRESULT CVisioShape::GetFormulas(SAFEARRAY* srcStream, SAFEARRAY** formulas) const {
-    return GetFormulasArray(srcStream, kShapeAddressWidth, formulas);
+    return GetTextsArray(u"GetFormulas", srcStream, kShapeAddressWidth, formulas);
 }
 
 HRESULT CVisioShape::SetFormulas(SAFEARRAY* srcStream, SAFEARRAY* formulas, short flags) const {
-    return SetFormulasArray(srcStream, kShapeAddressWidth, formulas, flags);
+    return SetTextsArray(u"SetFormulas", srcStream, kShapeAddressWidth, formulas, flags);
 }
 
 HRESULT CVisioShape::GetFormulas(std::span<const VisioCellAddress> cells,
                                  std::vector<CComBSTR>& formulas) const {
-    return GetFormulasOf(StreamOf(cells), kShapeAddressWidth, formulas);
+    return GetTextsOf(u"GetFormulas", StreamOf(cells), kShapeAddressWidth, formulas);
 }
 
 HRESULT CVisioShape::SetFormulas(std::span<const VisioCellAddress> cells,
                                  std::span<const CComBSTR> formulas, short flags) const {
-    return SetFormulasOf(StreamOf(cells), kShapeAddressWidth, formulas, flags);
+    return SetTextsOf(u"SetFormulas", StreamOf(cells), kShapeAddressWidth, formulas, flags);
 }
 
 HRESULT CVisioShapes::getCount(short& count) const {

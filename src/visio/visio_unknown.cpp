@@ -1,7 +1,8 @@
 #include "src/visio/visio_unknown.h"
 
-#include <cstring>
 #include <limits>
+
+#include "src/visio/visio_arrays.h"
 
 CVisioUnknown::CVisioUnknown(IDispatch* object) : m_object(object) {}
 
@@ -80,138 +81,81 @@ HRESULT CVisioUnknown::GetObject(LPCOLESTR name, const VARIANT* args, UINT argCo
     return hr;
 }
 
-namespace {
-
-// An array of shorts that a call passes by value.
-SAFEARRAY* ShortArray(std::span<const short> values) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, static_cast<ULONG>(values.size()));
-    if (array != nullptr && !values.empty()) {
-        std::memcpy(array->pvData, values.data(), values.size() * sizeof(short));
-    }
-    return array;
-}
-
-// A VARIANT that shows an array it does not own.
-VARIANT ArrayArgument(SAFEARRAY* array) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = static_cast<VARTYPE>(VT_ARRAY | array->vt);
-    v.parray = array;
-    return v;
-}
-
-// The number of cells a stream of addresses names, or 0 when it is not a whole number of
-// addresses.
-std::size_t CellCount(SAFEARRAY* stream, std::size_t width) {
-    if (stream == nullptr || stream->vt != VT_I2 || stream->cElements == 0 ||
-        stream->cElements % width != 0) {
-        return 0;
-    }
-    return stream->cElements / width;
-}
-
-}  // namespace
-
-HRESULT CVisioUnknown::GetFormulasArray(SAFEARRAY* srcStream, std::size_t width,
-                                        SAFEARRAY** formulas) const {
-    if (formulas == nullptr) {
+HRESULT CVisioUnknown::GetTextsArray(LPCOLESTR member, SAFEARRAY* keys, std::size_t width,
+                                     SAFEARRAY** texts) const {
+    if (texts == nullptr) {
         return E_POINTER;
     }
-    *formulas = nullptr;
+    *texts = nullptr;
     if (!m_object) {
         return E_POINTER;
     }
-    const std::size_t count = CellCount(srcStream, width);
+    const std::size_t count = visio_arrays::KeyCount(keys, width);
     if (count == 0) {
         return E_INVALIDARG;
     }
-    const VARIANT arg = ArrayArgument(srcStream);
+    const VARIANT arg = visio_arrays::ArrayArgument(keys);
     CComVariant result;
-    const HRESULT hr = Invoke(u"GetFormulas", DISPATCH_METHOD, &arg, 1, &result);
+    const HRESULT hr = Invoke(member, DISPATCH_METHOD, &arg, 1, &result);
     if (FAILED(hr)) {
         return hr;
     }
-    if (result.vt != (VT_ARRAY | VT_VARIANT) || result.parray == nullptr ||
-        result.parray->cElements != count) {
-        return DISP_E_TYPEMISMATCH;
-    }
-    const auto* items = static_cast<const VARIANT*>(result.parray->pvData);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (items[i].vt != VT_BSTR) {
-            return DISP_E_TYPEMISMATCH;
-        }
-    }
-    *formulas = result.parray;
-    result.parray = nullptr;
-    result.vt = VT_EMPTY;
-    return hr;
+    const HRESULT read = visio_arrays::TakeArrayAnswer(result, VT_VARIANT, count, texts);
+    return FAILED(read) ? read : hr;
 }
 
-HRESULT CVisioUnknown::SetFormulasArray(SAFEARRAY* srcStream, std::size_t width,
-                                        SAFEARRAY* formulas, short flags) const {
+HRESULT CVisioUnknown::SetTextsArray(LPCOLESTR member, SAFEARRAY* keys, std::size_t width,
+                                     SAFEARRAY* texts, std::optional<short> flags) const {
     if (!m_object) {
         return E_POINTER;
     }
-    const std::size_t count = CellCount(srcStream, width);
-    if (count == 0 || formulas == nullptr || formulas->cElements != count ||
-        (formulas->vt != VT_VARIANT && formulas->vt != VT_BSTR)) {
+    const std::size_t count = visio_arrays::KeyCount(keys, width);
+    if (count == 0 || texts == nullptr || texts->cElements != count ||
+        (texts->vt != VT_VARIANT && texts->vt != VT_BSTR)) {
         return E_INVALIDARG;
     }
-    VARIANT args[3] = {ArrayArgument(srcStream), ArrayArgument(formulas), {}};
+    VARIANT args[3] = {visio_arrays::ArrayArgument(keys), visio_arrays::ArrayArgument(texts), {}};
     VariantInit(&args[2]);
     args[2].vt = VT_I2;
-    args[2].iVal = flags;
-    return Call(u"SetFormulas", args, 3);
+    args[2].iVal = flags.value_or(0);
+    return Call(member, args, flags ? 3 : 2);
 }
 
-HRESULT CVisioUnknown::GetFormulasOf(std::span<const short> stream, std::size_t width,
-                                     std::vector<CComBSTR>& formulas) const {
-    formulas.clear();
+HRESULT CVisioUnknown::GetTextsOf(LPCOLESTR member, std::span<const short> keys, std::size_t width,
+                                  std::vector<CComBSTR>& texts) const {
+    texts.clear();
     if (!m_object) {
         return E_POINTER;
     }
-    SAFEARRAY* addresses = ShortArray(stream);
-    if (addresses == nullptr) {
+    const visio_arrays::ArrayPtr array = visio_arrays::ShortArray(keys);
+    if (array == nullptr) {
         return E_OUTOFMEMORY;
     }
-    SAFEARRAY* texts = nullptr;
-    const HRESULT hr = GetFormulasArray(addresses, width, &texts);
-    SafeArrayDestroy(addresses);
+    SAFEARRAY* answer = nullptr;
+    const HRESULT hr = GetTextsArray(member, array.get(), width, &answer);
     if (FAILED(hr)) {
         return hr;
     }
-    formulas.resize(texts->cElements);
-    auto* items = static_cast<VARIANT*>(texts->pvData);
-    for (ULONG i = 0; i < texts->cElements; ++i) {
-        formulas[i].Attach(items[i].bstrVal);
-        items[i].bstrVal = nullptr;
-        items[i].vt = VT_EMPTY;
-    }
-    SafeArrayDestroy(texts);
+    const visio_arrays::ArrayPtr owned(answer);
+    visio_arrays::MoveTexts(*owned, texts);
     return hr;
 }
 
-HRESULT CVisioUnknown::SetFormulasOf(std::span<const short> stream, std::size_t width,
-                                     std::span<const CComBSTR> formulas, short flags) const {
+HRESULT CVisioUnknown::SetTextsOf(LPCOLESTR member, std::span<const short> keys, std::size_t width,
+                                  std::span<const CComBSTR> texts,
+                                  std::optional<short> flags) const {
     if (!m_object) {
         return E_POINTER;
     }
-    if (stream.size() != formulas.size() * width) {
+    if (keys.size() != texts.size() * width) {
         return E_INVALIDARG;
     }
-    SAFEARRAY* addresses = ShortArray(stream);
-    SAFEARRAY* texts = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(formulas.size()));
-    HRESULT hr = E_OUTOFMEMORY;
-    if (addresses != nullptr && texts != nullptr) {
-        auto* items = static_cast<BSTR*>(texts->pvData);
-        for (std::size_t i = 0; i < formulas.size(); ++i) {
-            items[i] = SysAllocStringLen(formulas[i].view().data(), formulas[i].Length());
-        }
-        hr = SetFormulasArray(addresses, width, texts, flags);
+    const visio_arrays::ArrayPtr array = visio_arrays::ShortArray(keys);
+    const visio_arrays::ArrayPtr values = visio_arrays::TextArray(texts);
+    if (array == nullptr || values == nullptr) {
+        return E_OUTOFMEMORY;
     }
-    SafeArrayDestroy(addresses);
-    SafeArrayDestroy(texts);
-    return hr;
+    return SetTextsArray(member, array.get(), width, values.get(), flags);
 }
 
 HRESULT VisioResultText(VARIANT& result, CComBSTR& text) {

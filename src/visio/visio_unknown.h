@@ -9,6 +9,7 @@
 // A member that fails with a description (DISP_E_EXCEPTION) answers the failure code the
 // object gave with it, as a call through Visio's own interfaces would.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -56,17 +57,21 @@ protected:
         return GetObject(name, nullptr, 0, out);
     }
 
-    // The bulk formula calls of shapes and pages. srcStream is a VT_I2 array of cell addresses,
-    // `width` shorts each; the formulas travel as one VT_VARIANT array of VT_BSTR texts (a
-    // VT_BSTR array is accepted on the way in). The arrays of the caller are passed as they are.
-    HRESULT GetFormulasArray(SAFEARRAY* srcStream, std::size_t width, SAFEARRAY** formulas) const;
-    HRESULT SetFormulasArray(SAFEARRAY* srcStream, std::size_t width, SAFEARRAY* formulas,
-                             short flags) const;
-    // The same with the addresses as a flat list of shorts and the formulas as texts.
-    HRESULT GetFormulasOf(std::span<const short> stream, std::size_t width,
-                          std::vector<CComBSTR>& formulas) const;
-    HRESULT SetFormulasOf(std::span<const short> stream, std::size_t width,
-                          std::span<const CComBSTR> formulas, short flags) const;
+    // The bulk calls of shapes and pages, which carry one text for each of many keys (a cell's
+    // address, a shape's number): keys is a VT_I2 array of `width` shorts a key; the texts
+    // travel as one VT_VARIANT array of VT_BSTR texts (a VT_BSTR array is accepted on the way
+    // in). The arrays of the caller are passed as they are; flags, when given, is the call's
+    // last argument. An empty or partial key array, or texts that do not match the keys, is
+    // E_INVALIDARG without a call.
+    HRESULT GetTextsArray(LPCOLESTR member, SAFEARRAY* keys, std::size_t width,
+                          SAFEARRAY** texts) const;
+    HRESULT SetTextsArray(LPCOLESTR member, SAFEARRAY* keys, std::size_t width, SAFEARRAY* texts,
+                          std::optional<short> flags) const;
+    // The same with the keys as a flat list of shorts and the texts as texts.
+    HRESULT GetTextsOf(LPCOLESTR member, std::span<const short> keys, std::size_t width,
+                       std::vector<CComBSTR>& texts) const;
+    HRESULT SetTextsOf(LPCOLESTR member, std::span<const short> keys, std::size_t width,
+                       std::span<const CComBSTR> texts, std::optional<short> flags) const;
 
 private:
     CComPtr<IDispatch> m_object;

@@ -5,6 +5,7 @@
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/composition_drawing.h"
+#include "standins/addons/held_shapes.h"
 #include "standins/addons/page_cells.h"
 #include "standins/addons/upright_text.h"
 
@@ -92,12 +93,15 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         }
         cells.Write(page);
 
-        // Saved places, where the user left the boxes.
+        // Saved places, where the user left the boxes, restored into held shapes whose cells
+        // reach Visio in one call.
         if (savedLayout != nullptr && options.m_use_saved) {
+            PageCellsWrite restored;
             for (std::size_t i = 0; i < planPage.boxes.size(); ++i) {
                 PlanBox& box = planPage.boxes[i];
+                CVisioShape held = restored.Shape(boxes[i].id);
                 const std::optional<SavedPlace> place =
-                    savedLayout->Restore(boxes[i].shape, pageNumber, box.ShapeType(), box.id);
+                    savedLayout->Restore(held, pageNumber, box.ShapeType(), box.id);
                 if (place) {
                     box.x = place->pinX.value_or(box.x);
                     box.y = place->pinY.value_or(box.y);
@@ -105,6 +109,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                     box.height = place->height.value_or(box.height);
                 }
             }
+            restored.Write(page);
         }
 
         FitPage(planPage, model, p + 1, pageCount, options);
@@ -148,37 +153,29 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         DrawCompositionLabels(page, cells, planPage, options);
         cells.Write(page);
 
-        // The layout of the page: its own sheet, its boxes and its streams' lines.
-        LayoutShape sheet;
-        CheckVisio(page.PageSheet(sheet.shape), "reaching a page's sheet");
-        sheet.page = pageNumber;
-        layout.push_back(std::move(sheet));
+        // The layout of the page: its own sheet, its boxes and its streams' lines, their
+        // cells read in one call and held for the store.
+        PageCellsRead laid;
+        laid.Add(0, PageSheetCells());
+        for (const DrawnShape& shape : boxes) {
+            laid.Add(shape.id, LayoutCells());
+        }
+        for (const DrawnShape& shape : lines) {
+            laid.Add(shape.id, LayoutCells());
+        }
+        CheckVisio(laid.Read(page), "reading the layout cells of page " + planPage.name);
+        layout.push_back(LayoutShape{laid.Shape(0), 0, pageNumber, 0, 0, std::string()});
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             const PlanBox& box = planPage.boxes[i];
-            layout.push_back(LayoutShape{
-                boxes[i].shape, box.id, pageNumber, box.ShapeType(), boxes[i].id, box.Name(), {}});
+            layout.push_back(LayoutShape{laid.Shape(boxes[i].id), box.id, pageNumber,
+                                         box.ShapeType(), boxes[i].id, box.Name()});
         }
-        // The lines' layout cells in one call: lines are never placed from the layout, so
-        // their rows only tell which stream kinds the diagram shows.
-        std::vector<VisioShapeCellAddress> lineCells;
-        for (const DrawnShape& line : lines) {
-            for (const VisioCellAddress& a : LayoutCells()) {
-                lineCells.push_back(VisioShapeCellAddress{line.id, a.section, a.row, a.column});
-            }
-        }
-        std::vector<CComBSTR> formulas;
-        if (!lineCells.empty()) {
-            CheckVisio(page.GetFormulas(lineCells, formulas), "reading the lines' cells");
-        }
+        // Lines are never placed from the layout: their rows tell which stream kinds the
+        // diagram shows.
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
-            LayoutShape shape{
-                lines[i].shape, c.streams.front(), pageNumber, StreamShapeType(c.kind),
-                lines[i].id,    std::string(),     {}};
-            for (std::size_t k = 0; k < 11 && i * 11 + k < formulas.size(); ++k) {
-                shape.cells.emplace_back(formulas[i * 11 + k].view());
-            }
-            layout.push_back(std::move(shape));
+            layout.push_back(LayoutShape{laid.Shape(lines[i].id), c.streams.front(), pageNumber,
+                                         StreamShapeType(c.kind), lines[i].id, std::string()});
         }
     }
     return layout;

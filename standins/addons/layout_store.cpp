@@ -10,6 +10,7 @@
 #include "src/options/visoptions_table.h"
 #include "standins/addons/addon_support.h"
 #include "standins/addons/equipment_plan.h"
+#include "standins/addons/held_shapes.h"
 
 // One saved row, kept whole: the texts go into and out of a CDaoVisEquipment for the
 // serializers.
@@ -57,6 +58,12 @@ const std::vector<VisioCellAddress>& LayoutCells() {
     static const std::vector<VisioCellAddress> cells = {{1, 3, 1}, {1, 3, 0},  {1, 3, 2}, {1, 2, 1},
                                                         {1, 2, 0}, {1, 1, 3},  {1, 1, 0}, {1, 1, 1},
                                                         {1, 1, 2}, {1, 12, 0}, {1, 12, 1}};
+    return cells;
+}
+
+const std::vector<VisioCellAddress>& PageSheetCells() {
+    static const std::vector<VisioCellAddress> cells = {
+        {1, 10, 0}, {1, 10, 1}, {1, 10, 4}, {1, 10, 5}};
     return cells;
 }
 
@@ -133,44 +140,86 @@ int LayoutStore::Capture(const CVisioDocument& drawing) {
     CheckVisio(drawing.Pages(pages), "reaching the pages of the last diagram");
     short pageCount = 0;
     CheckVisio(pages.getCount(pageCount), "counting the pages of the last diagram");
-    std::map<long, CVisioShapes> shapesOf;  // by page number
-    int captured = 0;
-    CEquipSerialSave save;
+    // Only what a restore places is captured: items and inventories, of pages still there.
+    std::map<long, std::vector<Row*>> rowsOf;  // by page number
     for (Row& row : m_rows) {
-        // Only what a restore places is captured: items and inventories.
-        if ((row.shapeType != kShapeTypeEquipment && row.shapeType != kShapeTypeInputInventory &&
-             row.shapeType != kShapeTypeOutputInventory) ||
-            row.page < 1 || row.page > pageCount) {
+        if ((row.shapeType == kShapeTypeEquipment || row.shapeType == kShapeTypeInputInventory ||
+             row.shapeType == kShapeTypeOutputInventory) &&
+            row.page >= 1 && row.page <= pageCount && row.shapeIndex > 0 &&
+            row.shapeIndex <= 32767) {
+            rowsOf[row.page].push_back(&row);
+        }
+    }
+    int captured = 0;
+    for (const auto& [number, rows] : rowsOf) {
+        CVisioPage page;
+        if (FAILED(pages.Item(CComVariant(static_cast<std::int16_t>(number)), page))) {
             continue;
         }
-        auto found = shapesOf.find(row.page);
-        if (found == shapesOf.end()) {
-            CVisioPage page;
-            CVisioShapes shapes;
-            if (FAILED(pages.Item(CComVariant(static_cast<std::int16_t>(row.page)), page)) ||
-                FAILED(page.Shapes(shapes))) {
-                continue;
-            }
-            found = shapesOf.emplace(row.page, std::move(shapes)).first;
+        if (!CapturePage(page, rows, captured)) {
+            CapturePageByShape(page, rows, captured);
         }
+    }
+    return captured;
+}
+
+bool LayoutStore::CapturePage(const CVisioPage& page, const std::vector<Row*>& rows,
+                              int& captured) {
+    std::vector<short> ids;
+    for (const Row* row : rows) {
+        ids.push_back(static_cast<short>(row->shapeIndex));
+    }
+    std::vector<CComBSTR> names;
+    if (FAILED(page.GetNames(ids, names))) {
+        return false;
+    }
+    std::vector<Row*> kept;
+    PageCellsRead cells;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (CString(names[i].view()).ToUtf8() ==
+            LayoutShapeName(rows[i]->shapeType, rows[i]->equipmentId)) {
+            kept.push_back(rows[i]);
+            cells.Add(ids[i], LayoutCells());
+        }
+    }
+    if (FAILED(cells.Read(page))) {
+        return false;
+    }
+    CEquipSerialSave save;
+    for (Row* row : kept) {
+        CVisioShape shape = cells.Shape(static_cast<short>(row->shapeIndex));
+        CDaoVisEquipment record;
+        SerializeShape(shape, record, save);
+        for (int i = 0; i < 11; ++i) {
+            row->texts[i] = *Texts(record, i);
+        }
+        ++captured;
+    }
+    return true;
+}
+
+void LayoutStore::CapturePageByShape(const CVisioPage& page, const std::vector<Row*>& rows,
+                                     int& captured) {
+    CVisioShapes shapes;
+    if (FAILED(page.Shapes(shapes))) {
+        return;
+    }
+    CEquipSerialSave save;
+    for (Row* row : rows) {
         CVisioShape shape;
-        if (row.shapeIndex <= 0 || row.shapeIndex > 32767 ||
-            FAILED(found->second.ItemFromID(static_cast<short>(row.shapeIndex), shape))) {
-            continue;
-        }
         CComBSTR name;
-        if (FAILED(shape.getName(name)) ||
-            CString(name.view()).ToUtf8() != LayoutShapeName(row.shapeType, row.equipmentId)) {
+        if (FAILED(shapes.ItemFromID(static_cast<short>(row->shapeIndex), shape)) ||
+            FAILED(shape.getName(name)) ||
+            CString(name.view()).ToUtf8() != LayoutShapeName(row->shapeType, row->equipmentId)) {
             continue;
         }
         CDaoVisEquipment record;
         SerializeShape(shape, record, save);
         for (int i = 0; i < 11; ++i) {
-            row.texts[i] = *Texts(record, i);
+            row->texts[i] = *Texts(record, i);
         }
         ++captured;
     }
-    return captured;
 }
 
 std::optional<SavedPlace> LayoutStore::Restore(CVisioShape& shape, long page, short shapeType,
@@ -213,11 +262,7 @@ void LayoutStore::Store(std::vector<LayoutShape>& shapes) {
             set.m_VisPageNumber = s.page;
             set.m_ShapeType = s.shapeType;
             set.m_ShapeIndex = s.shapeIndex;
-            if (s.cells.size() == 11) {
-                for (int i = 0; i < 11; ++i) {
-                    *Texts(set, i) = s.cells[static_cast<std::size_t>(i)];
-                }
-            } else if (s.shapeType == 0) {
+            if (s.shapeType == 0) {
                 SerializePage(s.shape, set, save);
             } else {
                 SerializeShape(s.shape, set, save);

@@ -31,14 +31,14 @@ struct LayoutShape {
     short shapeType = 0;   // VisEquipment's codes; 0 for a page's own sheet
     long shapeIndex = 0;   // the shape's number on its page
     std::string name;      // the name it was drawn with; lines keep Visio's
-    // The shape's eleven layout cells read already (in the order of LayoutCells), for shapes
-    // whose cells were read in bulk; empty: the store reads them with SerializeShape.
-    std::vector<CString> cells;
 };
 
 // The eleven cells a VisEquipment row keeps of a shape, in the order of its text columns
-// (Fill_visFillBkgnd to Text_visXFormPinY), as SerializeShape addresses them.
+// (Fill_visFillBkgnd to Text_visXFormPinY), as SerializeShape addresses them; and the four of a
+// page's own sheet, as SerializePage addresses them. A shape that holds these cells (held_shapes.h)
+// serializes as the live shape would.
 const std::vector<VisioCellAddress>& LayoutCells();
+const std::vector<VisioCellAddress>& PageSheetCells();
 
 // A shape's place as its saved row gives it, in inches, where the row's formulas are numbers.
 struct SavedPlace {
@@ -57,14 +57,14 @@ public:
     // The preferences: the defaults, with every option the table holds.
     COptions ReadOptions();
 
-    // Step 1 from a drawing open in Visio (shapes found by page position and number).
-    // Answers how many shapes were captured.
+    // Step 1 from a drawing open in Visio (shapes found by page position and number), each
+    // page's names and cells read in one call each where every shape is still there, shape by
+    // shape where not. Answers how many shapes were captured.
     int Capture(const CVisioDocument& drawing);
     // Step 2: answers the place the row gave, or nothing when the shape has no saved row.
     std::optional<SavedPlace> Restore(CVisioShape& shape, long page, short shapeType,
                                       long equipmentId);
-    // Step 3: items and inventories through SerializeShape, page sheets through
-    // SerializePage, shapes whose cells were read already from those cells.
+    // Step 3: page sheets through SerializePage, every other shape through SerializeShape.
     void Store(std::vector<LayoutShape>& shapes);
 
     std::size_t SavedRows() const;
@@ -72,6 +72,12 @@ public:
 private:
     struct Row;
     using Key = std::tuple<long, short, long>;  // page, shape type, equipment id
+
+    // Captures the rows of one page; false when a shape of a row is missing or its cells
+    // cannot be read, and nothing was captured.
+    bool CapturePage(const CVisioPage& page, const std::vector<Row*>& rows, int& captured);
+    // The same one shape at a time, each row on its own.
+    void CapturePageByShape(const CVisioPage& page, const std::vector<Row*>& rows, int& captured);
 
     CDaoDatabase m_db;
     std::filesystem::path m_path;

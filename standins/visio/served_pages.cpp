@@ -1,5 +1,6 @@
 #include "standins/visio/served_pages.h"
 
+#include "standins/visio/served_bulk.h"
 #include "standins/visio/served_shape.h"
 
 namespace visio_standin {
@@ -78,6 +79,18 @@ CServedPage::CServedPage(std::shared_ptr<VisioServer> server,
     });
     AddMethod(u"SetFormulas", [onPage](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
         return SetFormulasCall(args, error, 4, onPage);
+    });
+    AddMethod(u"DropMany", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        return DropManyCall(args, result, error, SheetRef(m_document, m_page, 0));
+    });
+    AddMethod(u"GetNames", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        return GetNamesCall(args, result, error, SheetRef(m_document, m_page, 0));
+    });
+    AddMethod(u"SetNames", [this](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
+        return SetNamesCall(args, error, SheetRef(m_document, m_page, 0));
+    });
+    AddMethod(u"SetTexts", [this](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
+        return SetTextsCall(args, error, SheetRef(m_document, m_page, 0));
     });
 }
 

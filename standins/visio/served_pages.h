@@ -1,8 +1,9 @@
 #pragma once
 // The served pages of a drawing and the shapes of a page: CServedPages (Count, Item, Add),
-// CServedPage (Name, Shapes, PageSheet, DrawRectangle, DrawLine, GetFormulas, SetFormulas) and
-// CServedShapes (Count, Item, ItemFromID). A page's bulk calls address cells by (shape number,
-// section, row, column); shape number 0 is the page's own sheet.
+// CServedPage (Name, Shapes, PageSheet, DrawRectangle, DrawLine, and the bulk calls
+// GetFormulas, SetFormulas, DropMany, GetNames, SetNames, SetTexts) and CServedShapes (Count,
+// Item, ItemFromID). A page's bulk calls (served_bulk.h) address shapes by number; shape number
+// 0 is the page's own sheet.
 
 #include <memory>
 

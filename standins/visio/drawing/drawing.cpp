@@ -14,6 +14,12 @@ const std::string* DrawingShape::Formula(CellAddress address) const {
 }
 
 DrawingShape* DrawingPage::FindShape(int id) {
+    // Shapes are numbered 1, 2, 3, ... in the order they are added, so the shape is most often
+    // where its number says.
+    if (id >= 1 && static_cast<std::size_t>(id) <= shapes.size() &&
+        shapes[static_cast<std::size_t>(id - 1)].id == id) {
+        return &shapes[static_cast<std::size_t>(id - 1)];
+    }
     for (DrawingShape& shape : shapes) {
         if (shape.id == id) {
             return &shape;

@@ -56,7 +56,7 @@ struct DrawingPage {
 
     bool operator==(const DrawingPage&) const = default;
 
-    // The shape with this id, or nullptr.
+    // The shape with this id, or nullptr; found at once where the shapes are numbered in order.
     DrawingShape* FindShape(int id);
     const DrawingShape* FindShape(int id) const;
     // One more than the largest shape id on the page.

@@ -132,6 +132,76 @@ TEST_F(CallsTest, ScalarsAndArraysKeepTheirKindAndValue) {
     EXPECT_EQ(VT_EMPTY, items[2].vt);
 }
 
+// Arrays of numbers and of texts travel packed, the others element by element; each comes
+// back with its kind, its lower bound and every element, also empty, also with a null text.
+TEST_F(CallsTest, ArraysOfEveryKindComeBackWhole) {
+    const auto echo = [this](SAFEARRAY* array) {
+        VARIANT raw;
+        VariantInit(&raw);
+        raw.vt = static_cast<VARTYPE>(VT_ARRAY | array->vt);
+        raw.parray = array;
+        const CComVariant sent(raw);
+        VariantClear(&raw);
+        CComVariant back;
+        EXPECT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {sent}, &back));
+        EXPECT_EQ(sent.vt, back.vt);
+        EXPECT_EQ(-2, back.vt == sent.vt ? back.parray->lLbound : -2);
+        return back;
+    };
+    const std::int16_t shorts[] = {-32768, 1, 32767};
+    const LONG longs[] = {-2147483647 - 1, 0, 2147483647};
+    const double doubles[] = {-0.0, 1e-300, 6.02214076e23};
+    const struct {
+        VARTYPE vt;
+        const void* values;
+        std::size_t bytes;
+    } numbers[] = {{VT_I2, shorts, sizeof shorts},
+                   {VT_I4, longs, sizeof longs},
+                   {VT_R8, doubles, sizeof doubles}};
+    for (const auto& n : numbers) {
+        for (const ULONG count : {0u, 3u}) {
+            SCOPED_TRACE(std::to_string(n.vt) + " x" + std::to_string(count));
+            SAFEARRAY* array = SafeArrayCreateVector(n.vt, -2, count);
+            if (count != 0) {
+                std::memcpy(array->pvData, n.values, n.bytes);
+            }
+            const CComVariant back = echo(array);
+            ASSERT_EQ(VT_ARRAY | n.vt, back.vt);
+            ASSERT_EQ(count, back.parray->cElements);
+            if (count != 0) {
+                EXPECT_EQ(0, std::memcmp(n.values, back.parray->pvData, n.bytes));
+            }
+        }
+    }
+
+    const std::vector<std::u16string> texts = {u"a\0b"s, u"", u"\xd800 alone"s};
+    for (const ULONG count : {0u, 3u}) {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, -2, count);
+        for (ULONG i = 0; i < count; ++i) {
+            // The second text is a null one, which is the empty text.
+            static_cast<BSTR*>(array->pvData)[i] =
+                i == 1 ? nullptr
+                       : SysAllocStringLen(texts[i].data(), static_cast<UINT>(texts[i].size()));
+        }
+        const CComVariant back = echo(array);
+        ASSERT_EQ(VT_ARRAY | VT_BSTR, back.vt);
+        ASSERT_EQ(count, back.parray->cElements);
+        for (ULONG i = 0; i < count; ++i) {
+            const BSTR b = static_cast<BSTR*>(back.parray->pvData)[i];
+            EXPECT_EQ(texts[i], std::u16string(b == nullptr ? u"" : b, SysStringLen(b))) << i;
+        }
+    }
+
+    SAFEARRAY* variants = SafeArrayCreateVector(VT_VARIANT, -2, 2);
+    static_cast<VARIANT*>(variants->pvData)[0].vt = VT_I4;
+    static_cast<VARIANT*>(variants->pvData)[0].lVal = 7;
+    const CComVariant back = echo(variants);
+    ASSERT_EQ(VT_ARRAY | VT_VARIANT, back.vt);
+    ASSERT_EQ(2u, back.parray->cElements);
+    EXPECT_EQ(7, static_cast<const VARIANT*>(back.parray->pvData)[0].lVal);
+    EXPECT_EQ(VT_EMPTY, static_cast<const VARIANT*>(back.parray->pvData)[1].vt);
+}
+
 TEST_F(CallsTest, ObjectsCrossAsReferences) {
     CComVariant child;
     ASSERT_EQ(S_OK, Call(m_app.get(), u"Child", DISPATCH_METHOD, {}, &child));
@@ -299,8 +369,20 @@ TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
          DISP_E_BADVARTYPE},
         {"an array of the wrong elements",
          [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1,
+                                   VT_ARRAY | VT_DISPATCH, "(ia(qv))", 0, 1, VT_I4, "i", 5, 1);
+         },
+         E_UNEXPECTED},
+        {"an array of numbers sent as variants",
+         [](sd_bus_message* m) {
              sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_ARRAY | VT_I2,
-                                   "(ia(qv))", 0, 1, VT_I4, "i", 5, 1);
+                                   "(ia(qv))", 0, 1, VT_I2, "n", 5, 1);
+         },
+         E_UNEXPECTED},
+        {"an array of numbers of another size",
+         [](sd_bus_message* m) {
+             sd_bus_message_append(m, "sqa(qv)b", "Echo", DISPATCH_METHOD, 1, VT_ARRAY | VT_R8,
+                                   "(iai)", 0, 1, 5, 1);
          },
          E_UNEXPECTED},
         {"a reference to an object of nobody",

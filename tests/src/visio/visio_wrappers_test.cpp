@@ -143,6 +143,35 @@ TEST_F(VisioWrappersTest, EveryOperationOfAnEmptyWrapperFailsAndEmptiesItsOutput
              const VisioShapeCellAddress a[] = {{1, 1, 1, 0}};
              return CVisioPage().SetFormulas(a, std::span<const CComBSTR>(&text, 1));
          })},
+        {"Page.DropMany", no_out([&] {
+             std::vector<short> ids(2, 7);
+             const double xy[] = {1, 1};
+             const HRESULT hr = CVisioPage().DropMany(std::span<const CComBSTR>(&text, 1), xy, ids);
+             return ids.empty() ? hr : S_OK;
+         })},
+        {"Page.DropMany (arrays)", no_out([] {
+             SAFEARRAY* objects = SafeArrayCreateVector(VT_BSTR, 0, 1);
+             SAFEARRAY* xy = SafeArrayCreateVector(VT_R8, 0, 2);
+             SAFEARRAY* out = objects;
+             const HRESULT hr = CVisioPage().DropMany(objects, xy, &out);
+             SafeArrayDestroy(objects);
+             SafeArrayDestroy(xy);
+             return out == nullptr ? hr : S_OK;
+         })},
+        {"Page.GetNames", no_out([] {
+             std::vector<CComBSTR> names(2);
+             const short ids[] = {1};
+             const HRESULT hr = CVisioPage().GetNames(ids, names);
+             return names.empty() ? hr : S_OK;
+         })},
+        {"Page.SetNames", no_out([&] {
+             const short ids[] = {1};
+             return CVisioPage().SetNames(ids, std::span<const CComBSTR>(&text, 1));
+         })},
+        {"Page.SetTexts", no_out([&] {
+             const short ids[] = {1};
+             return CVisioPage().SetTexts(ids, std::span<const CComBSTR>(&text, 1));
+         })},
         {"Shapes.getCount", short_out([](short& n) { return CVisioShapes().getCount(n); })},
         {"Shapes.Item", object_out(Call<CVisioShape>{
                             [&](CVisioShape& o) { return CVisioShapes().Item(one, o); }})},
@@ -414,6 +443,112 @@ TEST_F(VisioWrappersTest, ABulkWriteWithOneBadAddressWritesNothing) {
     EXPECT_EQ(E_INVALIDARG, a.GetFormulas(partial, &out));
     EXPECT_EQ(nullptr, out);
     SafeArrayDestroy(partial);
+}
+
+// Many shapes dropped, named and given texts in one call each, as the same shapes drawn one
+// by one would be: the numbers Visio answers come after the shapes already there.
+TEST_F(VisioWrappersTest, ShapesAreDroppedNamedAndGivenTextsManyAtATime) {
+    CVisioPage page = FirstPage();
+    CVisioShape first;
+    ASSERT_EQ(S_OK, page.DrawRectangle(0, 0, 2, 2, first));
+    const std::vector<CComBSTR> masters = {CComBSTR(u"Rectangle"), CComBSTR(u"Line"),
+                                           CComBSTR(u"rectangle")};
+    const double xy[] = {3, 4, 0.5, 0, -1.25, 7.5};
+    std::vector<short> ids;
+    ASSERT_EQ(S_OK, page.DropMany(masters, xy, ids));
+    EXPECT_EQ(std::vector<short>({2, 3, 4}), ids);
+
+    const short named[] = {4, 2};
+    const std::vector<CComBSTR> names = {CComBSTR(u"Equipment.9"), CComBSTR(u"Title")};
+    ASSERT_EQ(S_OK, page.SetNames(named, names));
+    const std::vector<CComBSTR> texts = {CComBSTR(u"R-101\nReactor"), CComBSTR(u"")};
+    ASSERT_EQ(S_OK, page.SetTexts(named, texts));
+    const short all[] = {0, 1, 2, 3, 4};
+    std::vector<CComBSTR> read;
+    ASSERT_EQ(S_OK, page.GetNames(all, read));
+    ASSERT_EQ(5u, read.size());
+    EXPECT_EQ(u"ThePage", Text(read[0]));
+    EXPECT_EQ(u"Sheet.1", Text(read[1]));
+    EXPECT_EQ(u"Title", Text(read[2]));
+    EXPECT_EQ(u"Sheet.3", Text(read[3]));
+    EXPECT_EQ(u"Equipment.9", Text(read[4]));
+
+    // Each shape as the single calls see it: where it was dropped, with its text.
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, page.Shapes(shapes));
+    CVisioShape shape;
+    ASSERT_EQ(S_OK, shapes.ItemFromID(4, shape));
+    CComBSTR text;
+    EXPECT_EQ(S_OK, shape.getText(text));
+    EXPECT_EQ(u"R-101\nReactor", Text(text));
+    const VisioCellAddress box[] = {{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3}};
+    ASSERT_EQ(S_OK, shape.GetFormulas(box, read));
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"-1.25", u"7.5", u"1", u"1"}),
+        (std::vector<std::u16string>{Text(read[0]), Text(read[1]), Text(read[2]), Text(read[3])}));
+    ASSERT_EQ(S_OK, shapes.ItemFromID(3, shape));
+    const VisioCellAddress ends[] = {{1, 4, 0}, {1, 4, 1}, {1, 4, 2}, {1, 4, 3}};
+    ASSERT_EQ(S_OK, shape.GetFormulas(ends, read));
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"0", u"0", u"1", u"0"}),
+        (std::vector<std::u16string>{Text(read[0]), Text(read[1]), Text(read[2]), Text(read[3])}));
+
+    // The array forms pass Visio's arrays and answer a new one.
+    SAFEARRAY* objects = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    const CComVariant line(u"Line");
+    const LONG at[] = {0, 1};
+    ASSERT_EQ(S_OK, SafeArrayPutElement(objects, &at[0], &line));
+    SAFEARRAY* points = SafeArrayCreateVector(VT_R8, 0, 2);
+    const double y = 2;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(points, &at[1], &y));
+    SAFEARRAY* numbers = nullptr;
+    ASSERT_EQ(S_OK, page.DropMany(objects, points, &numbers));
+    ASSERT_NE(nullptr, numbers);
+    EXPECT_EQ(VT_I2, numbers->vt);
+    ASSERT_EQ(1u, numbers->cElements);
+    EXPECT_EQ(5, static_cast<const short*>(numbers->pvData)[0]);
+    SAFEARRAY* got = nullptr;
+    ASSERT_EQ(S_OK, page.GetNames(numbers, &got));
+    ASSERT_NE(nullptr, got);
+    EXPECT_EQ(u"Sheet.5", std::u16string(static_cast<VARIANT*>(got->pvData)[0].bstrVal));
+    SafeArrayDestroy(got);
+    SafeArrayDestroy(numbers);
+    SafeArrayDestroy(points);
+    SafeArrayDestroy(objects);
+}
+
+// What the wrappers refuse without calling Visio, and what Visio refuses, each with its code
+// and nothing changed.
+TEST_F(VisioWrappersTest, BulkShapeCallsRefuseWhatDoesNotMatch) {
+    CVisioPage page = FirstPage();
+    const CComBSTR rectangle(u"Rectangle");
+    const double one[] = {1, 1};
+    const double three[] = {1, 1, 1};
+    std::vector<short> ids(3, 9);
+    EXPECT_EQ(E_INVALIDARG, page.DropMany({}, {}, ids));
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(E_INVALIDARG, page.DropMany(std::span<const CComBSTR>(&rectangle, 1), three, ids));
+    const CComBSTR circle(u"Circle");
+    EXPECT_EQ(E_INVALIDARG, page.DropMany(std::span<const CComBSTR>(&circle, 1), one, ids));
+    ASSERT_EQ(S_OK, page.DropMany(std::span<const CComBSTR>(&rectangle, 1), one, ids));
+    EXPECT_EQ(std::vector<short>{1}, ids);
+
+    const CComBSTR name(u"Name");
+    const short missing[] = {1, 2};
+    const std::vector<CComBSTR> two = {name, name};
+    std::vector<CComBSTR> read(1);
+    EXPECT_EQ(E_INVALIDARG, page.GetNames(missing, read));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(E_INVALIDARG, page.SetNames(missing, two));
+    EXPECT_EQ(E_INVALIDARG, page.SetTexts(missing, two));
+    const short sheet[] = {0};
+    EXPECT_EQ(E_ACCESSDENIED, page.SetNames(sheet, std::span<const CComBSTR>(&name, 1)));
+    EXPECT_EQ(E_ACCESSDENIED, page.SetTexts(sheet, std::span<const CComBSTR>(&name, 1)));
+    const short shape[] = {1};
+    EXPECT_EQ(E_INVALIDARG, page.SetNames(shape, two));
+    EXPECT_EQ(E_INVALIDARG, page.GetNames({}, read));
+    ASSERT_EQ(S_OK, page.GetNames(shape, read));
+    EXPECT_EQ(u"Sheet.1", Text(read[0]));
 }
 
 TEST_F(VisioWrappersTest, WrappersGiveBackEveryReference) {

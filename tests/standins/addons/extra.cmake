@@ -1,5 +1,6 @@
-# The add-ons' planning code, tested in this process.
-target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_addon_core)
+# The add-ons' planning and drawing code, tested in this process, drawing into the Visio
+# stand-in's objects served here too.
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_addon_core daderud_visio_model)
 # ... and the add-on programs, run as Visio runs them.
 add_dependencies(${DADERUD_TEST_TARGET} daderud-equipment-addon daderud-block-addon)
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
