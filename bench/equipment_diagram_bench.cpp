@@ -13,6 +13,7 @@
 #include "bench/visio_bench_environment.h"
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
+#include "standins/addons/addon_support.h"
 #include "standins/addons/equipment_drawing.h"
 #include "standins/addons/equipment_plan.h"
 #include "standins/visio/drawing/vsdx.h"
@@ -94,8 +95,14 @@ void BM_DrawThroughAutomation(benchmark::State& state) {
             return;
         }
         EquipmentPlan plan = s.plan;
-        const std::vector<LayoutShape> shapes =
-            DrawEquipmentDiagram(document, plan, s.model, s.options, nullptr);
+        std::vector<LayoutShape> shapes;
+        try {
+            shapes = DrawEquipmentDiagram(document, plan, s.model, s.options, nullptr);
+        } catch (const AddonError& e) {
+            // Reported, and the run goes on to its end, which ends the stand-in and the bus.
+            state.SkipWithError(e.what());
+            return;
+        }
         if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(s.file).str())))) {
             state.SkipWithError("SaveAs failed");
             return;
