@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 
+#include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/standins/visio/drawing/drawing_test_support.h"
 #include "tests/support/drawing_view.h"
@@ -34,16 +33,6 @@ std::vector<std::string> ExpectedTexts(const DrawingPage& page) {
     }
     std::sort(texts.begin(), texts.end());
     return texts;
-}
-
-void CollectText(const pugi::xml_node& node, std::string& text) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata) {
-            text += child.value();
-        } else {
-            CollectText(child, text);
-        }
-    }
 }
 
 class OtherReadersTest : public testing::Test {
@@ -92,51 +81,32 @@ TEST_F(OtherReadersTest, Vsd2xhtmlShowsEveryShapeAndText) {
 // LibreOffice Draw, headless with a profile of its own, converts the file: to SVG (every page
 // with every shape and text) and to PDF (a page for each page).
 TEST_F(OtherReadersTest, LibreOfficeDrawOpensTheFile) {
-    const std::string program = DADERUD_SOFFICE;
+    const std::string program = SofficePath();
     if (program.empty()) {
         GTEST_SKIP() << "soffice (libreoffice-draw-nogui) is not installed";
     }
-    const std::string profile = "-env:UserInstallation=file://" + (m_dir / "profile").string();
-    const fs::path out = m_dir / "out";
-    const ToolRun svgRun = RunTool(
-        program,
-        {profile, "--headless", "--convert-to", "svg", "--outdir", out.string(), m_file.string()},
-        m_dir.path());
-    ASSERT_EQ(svgRun.status, 0) << svgRun.err;
-    const fs::path svgFile = out / "Process_12_Block_Diagram.svg";
-    pugi::xml_document svg;
-    ASSERT_TRUE(svg.load_file(svgFile.c_str())) << svgRun.out << svgRun.err;
-    int boxes = 0;
-    int lines = 0;
-    std::vector<std::string> expected;
-    for (const DrawingPage& page : m_drawing.pages) {
+    DrawingView view;
+    std::string why;
+    ASSERT_TRUE(ViewWithLibreOffice(m_file, m_dir.path(), view, why)) << why;
+    ASSERT_EQ(view.pages.size(), m_drawing.pages.size());
+    for (size_t p = 0; p < view.pages.size(); ++p) {
+        const DrawingPage& page = m_drawing.pages[p];
+        SCOPED_TRACE(page.name);
+        int outlined = 0;
+        int lines = 0;
         for (const DrawingShape& shape : page.shapes) {
-            boxes += shape.kind == ShapeKind::Rectangle ? 1 : 0;
+            const auto pattern = shape.cells.find(kLinePattern);
+            const bool outline = pattern == shape.cells.end() || pattern->second != "0";
+            outlined += shape.kind == ShapeKind::Rectangle && outline ? 1 : 0;
             lines += shape.kind == ShapeKind::Line ? 1 : 0;
         }
-        const std::vector<std::string> texts = ExpectedTexts(page);
-        expected.insert(expected.end(), texts.begin(), texts.end());
+        EXPECT_EQ(view.pages[p].boxes, outlined);
+        EXPECT_EQ(view.pages[p].lines, lines);
+        EXPECT_EQ(view.pages[p].texts, ExpectedTexts(page));
     }
-    std::sort(expected.begin(), expected.end());
-    int lineShapes = 0;
-    int polygonShapes = 0;
-    for (pugi::xpath_node g : svg.select_nodes("//*[local-name()='g'][@class]")) {
-        const std::string kind = g.node().attribute("class").value();
-        lineShapes += kind == "com.sun.star.drawing.LineShape" ? 1 : 0;
-        polygonShapes += kind == "com.sun.star.drawing.PolyPolygonShape" ? 1 : 0;
-    }
-    EXPECT_EQ(lineShapes, lines);
-    // A box is drawn as two shapes, its fill and its outline; one without fill has no fill.
-    EXPECT_EQ(polygonShapes, 2 * boxes - 1);
-    std::vector<std::string> texts;
-    for (pugi::xpath_node text : svg.select_nodes("//*[local-name()='text']")) {
-        std::string all;
-        CollectText(text.node(), all);
-        texts.push_back(WithoutSpaces(all));
-    }
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, expected);
 
+    const std::string profile = "-env:UserInstallation=file://" + (m_dir / "profile").string();
+    const fs::path out = m_dir / "out";
     const ToolRun pdfRun = RunTool(
         program,
         {profile, "--headless", "--convert-to", "pdf", "--outdir", out.string(), m_file.string()},
