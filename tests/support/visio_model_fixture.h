@@ -45,6 +45,17 @@ protected:
         return m_app;
     }
 
+    // The page of a new blank drawing, the application's active page once it is made.
+    CVisioPage NewDrawingPage() {
+        CVisioDocuments docs;
+        EXPECT_EQ(S_OK, m_app.Documents(docs));
+        CVisioDocument doc;
+        EXPECT_EQ(S_OK, docs.Add(CComBSTR(u""), doc));
+        CVisioPage page;
+        EXPECT_EQ(S_OK, m_app.ActivePage(page));
+        return page;
+    }
+
     // The lines of the log that contain text.
     std::vector<std::string> LogLines(const std::string& text = "") const {
         std::vector<std::string> lines;

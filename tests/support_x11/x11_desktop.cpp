@@ -18,17 +18,11 @@
 #include <stdexcept>
 
 #include "tests/support/test_processes.h"
+#include "tests/support_x11/x11_reply.h"
 
 namespace daderud_test {
 
 namespace {
-
-template <typename T>
-struct Freed {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Freed<T>>;
 
 // One desktop, no margins, new windows focused, no animation of minimising and restoring (it
 // moves the frame for a while after the state has changed): what the tests count on, whatever

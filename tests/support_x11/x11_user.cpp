@@ -7,16 +7,11 @@
 #include <map>
 #include <memory>
 
+#include "tests/support_x11/x11_reply.h"
+
 namespace daderud_test {
 
 namespace {
-
-template <typename T>
-struct Freed {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Freed<T>>;
 
 constexpr std::uint32_t kShiftL = 0xFFE1;
 constexpr std::uint32_t kControlL = 0xFFE3;

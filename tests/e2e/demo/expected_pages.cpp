@@ -29,25 +29,23 @@ std::vector<ExpectedPage> ExpectedPages(const DemoMachine& m) {
                           "SELECT COUNT(*) FROM Equipment WHERE EquipmentID NOT IN "
                           "(SELECT SourceEquipmentID FROM Stream UNION "
                           "SELECT DestinationEquipmentID FROM Stream)");
-        page.connectors =
-            m.Count(file,
-                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
-                    "DestinationEquipmentID " +
-                        streams + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
-            m.Count(file, "SELECT COUNT(*) " + streams +
-                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
+        // The lines the streams of a selection are drawn as: one per kind and pair of items
+        // joined, one per stream with an open end.
+        const auto lines = [&](const std::string& selection) {
+            return m.Count(file,
+                           "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
+                           "DestinationEquipmentID " +
+                               selection +
+                               " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
+                   m.Count(file, "SELECT COUNT(*) " + selection +
+                                     " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
+        };
+        page.connectors = lines(streams);
         page.freeBegins = m.Count(file, "SELECT COUNT(*) " + streams +
                                             " AND SourceEquipmentID = 0 AND "
                                             "StreamKind = 3");
-        const std::string carrying =
-            streams + " AND StreamID IN (SELECT StreamID FROM StreamComponent)";
-        page.labels =
-            m.Count(file,
-                    "SELECT COUNT(*) FROM (SELECT DISTINCT StreamKind, SourceEquipmentID, "
-                    "DestinationEquipmentID " +
-                        carrying + " AND SourceEquipmentID <> 0 AND DestinationEquipmentID <> 0)") +
-            m.Count(file, "SELECT COUNT(*) " + carrying +
-                              " AND (SourceEquipmentID = 0 OR DestinationEquipmentID = 0)");
+        // A composition label per line whose streams carry components.
+        page.labels = lines(streams + " AND StreamID IN (SELECT StreamID FROM StreamComponent)");
         page.boxes = items + inventories + orphans + 1 + page.labels;
         page.texts = page.boxes + page.connectors + 1;
         pages.push_back(page);

@@ -51,12 +51,7 @@ class HeldShapesTest : public VisioModelTest {
 protected:
     // A page with a box (1), a line (2) whose cells are not all defaults, and a second box (3).
     CVisioPage Page() {
-        CVisioDocuments docs;
-        EXPECT_EQ(S_OK, m_app.Documents(docs));
-        CVisioDocument doc;
-        EXPECT_EQ(S_OK, docs.Add(CComBSTR(u""), doc));
-        CVisioPage page;
-        EXPECT_EQ(S_OK, m_app.ActivePage(page));
+        CVisioPage page = NewDrawingPage();
         CVisioShape shape;
         EXPECT_EQ(S_OK, page.DrawRectangle(1, 1, 3, 2.5, shape));
         EXPECT_EQ(S_OK, page.DrawLine(0, 0, 4, 1, shape));

@@ -53,15 +53,6 @@ const Cell kCells[] = {
 
 class PageDrawingTest : public VisioModelTest {
 protected:
-    CVisioPage NewPage() {
-        CVisioDocuments docs;
-        EXPECT_EQ(S_OK, m_app.Documents(docs));
-        CVisioDocument doc;
-        EXPECT_EQ(S_OK, docs.Add(CComBSTR(u""), doc));
-        CVisioPage page;
-        EXPECT_EQ(S_OK, m_app.ActivePage(page));
-        return page;
-    }
     const drawing::DrawingPage& PageOfDocument(std::size_t document) const {
         return m_server->documents().at(document)->drawing.pages.at(0);
     }
@@ -70,7 +61,7 @@ protected:
 TEST_F(PageDrawingTest, TheBulkCallsDrawWhatOneCallAtATimeDrew) {
     Start();
     // One call at a time.
-    const CVisioPage single = NewPage();
+    const CVisioPage single = NewDrawingPage();
     for (const Shape& s : kShapes) {
         CVisioShape shape;
         ASSERT_EQ(S_OK, s.line ? single.DrawLine(s.x1, s.y1, s.x2, s.y2, shape)
@@ -91,7 +82,7 @@ TEST_F(PageDrawingTest, TheBulkCallsDrawWhatOneCallAtATimeDrew) {
     ASSERT_EQ(S_OK, single.SetFormulas(addresses, formulas));
 
     // As the add-ons draw.
-    const CVisioPage bulk = NewPage();
+    const CVisioPage bulk = NewDrawingPage();
     PageCells cells;
     for (const Shape& s : kShapes) {
         (s.line ? DrawConnector : DrawBox)(bulk, cells, s.x1, s.y1, s.x2, s.y2, s.name, s.text);
@@ -124,8 +115,8 @@ TEST_F(PageDrawingTest, TheBulkCallsDrawWhatOneCallAtATimeDrew) {
 
 TEST_F(PageDrawingTest, ShapesGoOnlyWhereTheyWereGatheredForAndAsNumbered) {
     Start();
-    const CVisioPage first = NewPage();
-    const CVisioPage second = NewPage();
+    const CVisioPage first = NewDrawingPage();
+    const CVisioPage second = NewDrawingPage();
     {
         PageCells cells;
         DrawBox(first, cells, 0, 0, 1, 1, "A", "");
