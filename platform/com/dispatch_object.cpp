@@ -82,6 +82,9 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         return m->set(args[0]);
     }
     if (m->method) {
+        if ((flags & DISPATCH_METHOD) == 0) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
         return m->method(list, result, excepInfo);
     }
     if ((flags & DISPATCH_PROPERTYGET) != 0 && m->get) {
@@ -90,7 +93,7 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         }
         VARIANT scratch;
         VariantInit(&scratch);
-        const HRESULT hr = m->get(result != nullptr ? result : &scratch);
+        const HRESULT hr = m->get(result != nullptr ? result : &scratch, excepInfo);
         VariantClear(&scratch);
         return hr;
     }
@@ -106,6 +109,14 @@ void CDispatchObject::AddMethod(std::u16string name, Method method) {
 }
 
 void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
+    ReportingGetter reporting = nullptr;
+    if (get) {
+        reporting = [get = std::move(get)](VARIANT* result, EXCEPINFO*) { return get(result); };
+    }
+    AddProperty(std::move(name), std::move(reporting), std::move(set));
+}
+
+void CDispatchObject::AddProperty(std::u16string name, ReportingGetter get, Setter set) {
     m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set)});
 }
 
