@@ -1,0 +1,84 @@
+// The Python example of the automation surface (examples/automation/visio_client.py), written
+// from docs/automation.md alone, drives the stand-in as a real process over the test's bus: it
+// attaches, lists drawings and pages, adds a page, draws, reads cells and saves. What it did is
+// read back through the component's own wrappers and from the file it saved.
+
+#include <string>
+#include <vector>
+
+#include "tests/standins/visio/visio_process_fixture.h"
+
+namespace {
+
+using daderud_test::Text;
+using daderud_test::VisioProcessTest;
+
+using AutomationExampleTest = VisioProcessTest;
+
+TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
+    Register();
+    CVisioApplication app;
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    CVisioDocuments documents;
+    ASSERT_EQ(S_OK, app.Documents(documents));
+    CVisioDocument drawing;
+    ASSERT_EQ(S_OK, documents.Add(CComBSTR(u""), drawing));
+
+    const std::filesystem::path saved = Folder() / "from python.vsdx";
+    daderud_test::ChildProcess client = m_bus.Start(
+        DADERUD_PYTHON3, {"python3", DADERUD_AUTOMATION_EXAMPLE, WindowsPathOf(saved).ToUtf8()});
+    std::vector<std::string> lines;
+    for (std::string line = m_bus.ReadLine(client); !line.empty(); line = m_bus.ReadLine(client)) {
+        lines.push_back(line);
+    }
+    const int status = m_bus.WaitExit(client);
+    ASSERT_EQ(0, status) << daderud_test::ReadFileBytes(Folder() / "child1.err");
+    const std::vector<std::string> expected = {
+        "Visio 16.0 process " + std::to_string(ProcessOf(app)),
+        "drawing Drawing1: pages Page-1",
+        "added page Automation",
+        "shape Sheet.1 (id 1): Reactor R-101",
+        "  PinX = 2",
+        "  PinY = 1.5",
+        "  Width = 2.5 in",
+        "  Height = 1",
+        "saved " + WindowsPathOf(saved).ToUtf8(),
+    };
+    EXPECT_EQ(expected, lines);
+
+    // The drawing as the component sees it, and as the file holds it.
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "the file opened again" : "the drawing in Visio");
+        CVisioDocument document;
+        if (reopened) {
+            ASSERT_EQ(S_OK, documents.Open(CComBSTR(Windows(saved).c_str()), document));
+        } else {
+            ASSERT_EQ(S_OK, app.ActiveDocument(document));
+        }
+        CVisioPages pages;
+        ASSERT_EQ(S_OK, document.Pages(pages));
+        short count = 0;
+        ASSERT_EQ(S_OK, pages.getCount(count));
+        ASSERT_EQ(2, count);
+        CVisioPage page;
+        ASSERT_EQ(S_OK, pages.Item(CComVariant(LONG{2}), page));
+        CComBSTR name;
+        ASSERT_EQ(S_OK, page.getName(name));
+        EXPECT_EQ(u"Automation", Text(name));
+        CVisioShapes shapes;
+        ASSERT_EQ(S_OK, page.Shapes(shapes));
+        CVisioShape box;
+        ASSERT_EQ(S_OK, shapes.ItemFromID(1, box));
+        CComBSTR text;
+        ASSERT_EQ(S_OK, box.getText(text));
+        EXPECT_EQ(u"Reactor R-101", Text(text));
+        CVisioCell width;
+        ASSERT_EQ(S_OK, box.CellsSRC(1, 1, 2, width));
+        CComBSTR formula;
+        ASSERT_EQ(S_OK, width.getFormula(formula));
+        EXPECT_EQ(u"2.5 in", Text(formula));
+    }
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
+}  // namespace
