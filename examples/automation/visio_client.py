@@ -6,9 +6,9 @@ drawing, draws a box on it, reads some of the box's cells and saves the drawing:
 
     visio_client.py 'Z:\\tmp\\example.vsdx'
 
-The bus is the one DADERUD_BUS_ADDRESS names, else the session bus. One connection serves the
-whole run: the object references Visio hands out are good for the life of the connection they
-were handed to, and for no other.
+The bus is the one DADERUD_BUS_ADDRESS names, else the session bus, else the user's private bus
+that the component records. One connection serves the whole run: the object references Visio
+hands out are good for the life of the connection they were handed to, and for no other.
 """
 
 import os
@@ -121,9 +121,23 @@ class ComObject:
         return None
 
 
+def bus_address():
+    """The bus the component and Visio meet on, found as they find it."""
+    for setting in ("DADERUD_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        if os.environ.get(setting):
+            return os.environ[setting]
+    # Without either, the user's private bus, recorded by the program that started it.
+    runtime = os.environ.get("XDG_RUNTIME_DIR")
+    folder = os.path.join(runtime, "daderud") if runtime else f"/tmp/daderud-{os.geteuid()}"
+    try:
+        with open(os.path.join(folder, "bus.address"), encoding="utf-8") as recorded:
+            return recorded.readline().strip()
+    except FileNotFoundError:
+        raise SystemExit(f"no message bus: none is set and none is recorded in {folder}") from None
+
+
 def connect():
-    address = os.environ.get("DADERUD_BUS_ADDRESS")
-    return dbus.bus.BusConnection(address) if address else dbus.SessionBus()
+    return dbus.bus.BusConnection(bus_address())
 
 
 def attach(bus):
