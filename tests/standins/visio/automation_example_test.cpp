@@ -13,7 +13,19 @@ namespace {
 using daderud_test::Text;
 using daderud_test::VisioProcessTest;
 
-using AutomationExampleTest = VisioProcessTest;
+class AutomationExampleTest : public VisioProcessTest {
+protected:
+    // What the programs the test started wrote on their standard error.
+    std::string Errors() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            if (entry.path().extension() == ".err") {
+                all += daderud_test::ReadFileBytes(entry.path());
+            }
+        }
+        return all;
+    }
+};
 
 TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
     Register();
@@ -32,7 +44,7 @@ TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
         lines.push_back(line);
     }
     const int status = m_bus.WaitExit(client);
-    ASSERT_EQ(0, status) << daderud_test::ReadFileBytes(Folder() / "child1.err");
+    ASSERT_EQ(0, status) << Errors();
     const std::vector<std::string> expected = {
         "Visio 16.0 process " + std::to_string(ProcessOf(app)),
         "drawing Drawing1: pages Page-1",
@@ -79,6 +91,19 @@ TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
         EXPECT_EQ(u"2.5 in", Text(formula));
     }
     EXPECT_EQ(S_OK, app.Quit());
+}
+
+// Without a running Visio the client says so and fails, without starting anything.
+TEST_F(AutomationExampleTest, WithoutVisioTheClientSaysItIsNotRunning) {
+    Register();
+    daderud_test::ChildProcess client = m_bus.Start(
+        DADERUD_PYTHON3,
+        {"python3", DADERUD_AUTOMATION_EXAMPLE, WindowsPathOf(Folder() / "x.vsdx").ToUtf8()});
+    EXPECT_EQ(1, m_bus.WaitExit(client));
+    const std::string error = Errors();
+    EXPECT_NE(std::string::npos, error.find("Visio is not running")) << error;
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(0u, Starts());
 }
 
 }  // namespace
