@@ -80,7 +80,7 @@ class ComObject:
 
     def item(self, index):
         """Item(index) of a collection, a property with an argument."""
-        return self.invoke("Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, index)
+        return self.invoke("Item", DISPATCH_PROPERTYGET, index)
 
     @staticmethod
     def to_variant(value):
@@ -180,7 +180,7 @@ def main(argv):
     box = page.call("DrawRectangle", 1.0, 1.0, 3.0, 2.0)
     box.put("Text", "Reactor R-101")
     # Section 1 (object), row 1 (transform): PinX, PinY, Width, Height in columns 0 to 3.
-    cells = {name: box.invoke("CellsSRC", DISPATCH_METHOD | DISPATCH_PROPERTYGET, 1, 1, column)
+    cells = {name: box.invoke("CellsSRC", DISPATCH_PROPERTYGET, 1, 1, column)
              for column, name in enumerate(["PinX", "PinY", "Width", "Height"])}
     cells["Width"].put("Formula", "2.5 in")
     print(f"shape {box.get('Name')} (id {box.get('ID')}): {box.get('Text')}")

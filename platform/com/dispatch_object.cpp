@@ -87,6 +87,12 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         }
         return m->method(list, result, excepInfo);
     }
+    if (m->indexedGet) {
+        if ((flags & DISPATCH_PROPERTYGET) == 0) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        return m->indexedGet(list, result, excepInfo);
+    }
     if ((flags & DISPATCH_PROPERTYGET) != 0 && m->get) {
         if (argCount != 0) {
             return DISP_E_BADPARAMCOUNT;
@@ -105,7 +111,7 @@ void CDispatchObject::AddInterface(REFIID iid) {
 }
 
 void CDispatchObject::AddMethod(std::u16string name, Method method) {
-    m_members.push_back(Member{std::move(name), std::move(method), nullptr, nullptr});
+    m_members.push_back(Member{std::move(name), std::move(method), nullptr, nullptr, nullptr});
 }
 
 void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
@@ -117,7 +123,11 @@ void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
 }
 
 void CDispatchObject::AddProperty(std::u16string name, ReportingGetter get, Setter set) {
-    m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set)});
+    m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set), nullptr});
+}
+
+void CDispatchObject::AddIndexedProperty(std::u16string name, Method get) {
+    m_members.push_back(Member{std::move(name), nullptr, nullptr, nullptr, std::move(get)});
 }
 
 HRESULT CDispatchObject::Fail(EXCEPINFO* error, std::u16string_view description, SCODE code) {

@@ -62,6 +62,9 @@ protected:
     // A property read with no arguments, and optionally its write.
     void AddProperty(std::u16string name, Getter get, Setter set = nullptr);
     void AddProperty(std::u16string name, ReportingGetter get, Setter set = nullptr);
+    // A property read with arguments, such as a collection's Item(index): read with
+    // DISPATCH_PROPERTYGET (alone or with DISPATCH_METHOD).
+    void AddIndexedProperty(std::u16string name, Method get);
 
     // Fills error with a description and answers DISP_E_EXCEPTION, for members that fail
     // with something to say.
@@ -73,6 +76,7 @@ private:
         Method method;
         ReportingGetter get;
         Setter set;
+        Method indexedGet;
     };
     const Member* Find(LPCOLESTR name) const;
 

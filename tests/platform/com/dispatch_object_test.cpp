@@ -55,6 +55,17 @@ public:
         AddProperty(u"Master", [](VARIANT*, EXCEPINFO* error) {
             return Fail(error, u"The shape has no master.", E_INVALIDARG);
         });
+        AddIndexedProperty(u"Row", [](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
+            LONG row = 0;
+            if (args.size() != 1) {
+                return DISP_E_BADPARAMCOUNT;
+            }
+            if (HRESULT hr = ArgLong(args[0], row); FAILED(hr)) {
+                return hr;
+            }
+            PutLong(result, row * 10);
+            return S_OK;
+        });
     }
 
     std::u16string m_text;
@@ -154,6 +165,25 @@ TEST(DispatchObject, AMethodReadAsAPropertyIsNotFoundAndDoesNotRun) {
                          {CComVariant(LONG{2})}, &result));
     EXPECT_EQ(2, result.lVal);
     EXPECT_EQ(1, shape->m_adds);
+}
+
+// A property with an argument is read, with or without the method flag; it is no method and
+// cannot be written.
+TEST(DispatchObject, AnIndexedPropertyIsReadWithItsArgument) {
+    CComPtr<Shape> shape;
+    shape.Attach(new Shape);
+    for (const WORD flags :
+         {WORD{DISPATCH_PROPERTYGET}, WORD{DISPATCH_METHOD | DISPATCH_PROPERTYGET}}) {
+        CComVariant result;
+        EXPECT_EQ(S_OK, Call(*shape, u"row", flags, {CComVariant(LONG{4})}, &result)) << flags;
+        EXPECT_EQ(40, result.lVal);
+    }
+    CComVariant result;
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              Call(*shape, u"Row", DISPATCH_METHOD, {CComVariant(LONG{4})}, &result));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              Call(*shape, u"Row", DISPATCH_PROPERTYPUT, {CComVariant(LONG{4})}, nullptr));
+    EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(*shape, u"Row", DISPATCH_PROPERTYGET, {}, &result));
 }
 
 TEST(DispatchObject, MethodsTakeArgumentsInCallOrder) {

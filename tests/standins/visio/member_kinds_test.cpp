@@ -74,7 +74,33 @@ TEST_F(VisioMemberKindsTest, AMethodReadAsAPropertyIsNotFoundAndChangesNothing) 
 
 TEST_F(VisioMemberKindsTest, PropertiesAreReadNotCalled) {
     Start();
-    NewDrawingPage();
+    CVisioPage page = NewDrawingPage();
+    CVisioDocuments documents;
+    ASSERT_EQ(S_OK, m_app.Documents(documents));
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, page.Shapes(shapes));
+    CVisioShape box;
+    ASSERT_EQ(S_OK, page.DrawRectangle(1, 1, 2, 2, box));
+    // Properties with arguments, as Visio has them: read alone or with the method flag.
+    const struct {
+        const char16_t* member;
+        const CVisioUnknown& object;
+        std::vector<CComVariant> args;
+    } indexed[] = {
+        {u"Item", documents, {CComVariant(LONG{1})}},
+        {u"Item", shapes, {CComVariant(LONG{1})}},
+        {u"ItemFromID", shapes, {CComVariant(std::int16_t{1})}},
+        {u"CellsSRC",
+         box,
+         {CComVariant(std::int16_t{1}), CComVariant(std::int16_t{1}),
+          CComVariant(std::int16_t{0})}},
+    };
+    for (const auto& p : indexed) {
+        SCOPED_TRACE(CString(p.member).ToUtf8());
+        EXPECT_EQ(S_OK, Invoke(p.object, p.member, DISPATCH_PROPERTYGET, p.args));
+        EXPECT_EQ(S_OK, Invoke(p.object, p.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, p.args));
+        EXPECT_EQ(DISP_E_MEMBERNOTFOUND, Invoke(p.object, p.member, DISPATCH_METHOD, p.args));
+    }
     for (const char16_t* property : {u"Documents", u"ActiveDocument", u"ActivePage", u"Addons"}) {
         EXPECT_EQ(S_OK, Invoke(m_app, property, DISPATCH_PROPERTYGET))
             << CString(property).ToUtf8();
