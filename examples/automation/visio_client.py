@@ -160,6 +160,7 @@ def main(argv):
         print(f"usage: {argv[0]} WINDOWS-PATH-TO-SAVE-TO", file=sys.stderr)
         return 2
     bus = connect()
+    print("connected as", bus.get_unique_name())
     visio = attach(bus)
     print("Visio", visio.get("Version"), "process", visio.get("ProcessID"))
 

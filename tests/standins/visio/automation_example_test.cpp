@@ -3,9 +3,12 @@
 // attaches, lists drawings and pages, adds a page, draws, reads cells and saves. What it did is
 // read back through the component's own wrappers and from the file it saved.
 
+#include <pugixml.hpp>
+
 #include <string>
 #include <vector>
 
+#include "platform/com/com_apartment.h"
 #include "tests/standins/visio/visio_process_fixture.h"
 
 namespace {
@@ -25,6 +28,30 @@ protected:
         }
         return all;
     }
+    // The objects the running stand-in serves now, as its introspection lists them.
+    std::vector<std::string> ServedObjects() {
+        const std::string owner =
+            m_bus.OwnerOf(com_internal::ActiveBusName(CLSID_VisioApplication));
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        std::vector<std::string> nodes;
+        const char* xml = nullptr;
+        if (sd_bus_call_method(com_internal::Apartment::Current()->Bus(), owner.c_str(),
+                               com_internal::kServerPath, "org.freedesktop.DBus.Introspectable",
+                               "Introspect", &error, &reply, "") >= 0 &&
+            sd_bus_message_read_basic(reply, 's', &xml) > 0) {
+            pugi::xml_document doc;
+            doc.load_string(xml);
+            for (const pugi::xml_node& node : doc.child("node").children("node")) {
+                nodes.push_back(node.attribute("name").value());
+            }
+        } else {
+            ADD_FAILURE() << "Introspect: " << error.message;
+        }
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(reply);
+        return nodes;
+    }
 };
 
 TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
@@ -36,6 +63,7 @@ TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
     CVisioDocument drawing;
     ASSERT_EQ(S_OK, documents.Add(CComBSTR(u""), drawing));
 
+    const std::vector<std::string> servedBefore = ServedObjects();
     const std::filesystem::path saved = Folder() / "from python.vsdx";
     daderud_test::ChildProcess client = m_bus.Start(
         DADERUD_PYTHON3, {"python3", DADERUD_AUTOMATION_EXAMPLE, WindowsPathOf(saved).ToUtf8()});
@@ -45,6 +73,16 @@ TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
     }
     const int status = m_bus.WaitExit(client);
     ASSERT_EQ(0, status) << Errors();
+    ASSERT_FALSE(lines.empty());
+    const std::string connected = "connected as ";
+    ASSERT_EQ(0u, lines[0].rfind(connected, 0)) << lines[0];
+    const std::string connection = lines[0].substr(connected.size());
+    lines.erase(lines.begin());
+    // Every reference the client got served it for as long as its connection lasted (it used
+    // each after many other calls); with the connection they are gone.
+    ASSERT_TRUE(m_bus.WaitForName(connection, false));
+    EXPECT_EQ(servedBefore, ServedObjects());
+
     const std::vector<std::string> expected = {
         "Visio 16.0 process " + std::to_string(ProcessOf(app)),
         "drawing Drawing1: pages Page-1",
