@@ -1,12 +1,14 @@
 // The introspection data of the runtime's paths, so that a generic bus client (busctl, gdbus,
 // d-feet) sees what each path answers: the server path with its calls and the objects served
-// below it, each object with its calls and the interfaces it answers.
+// below it, each object with its calls, the interfaces it answers and its automation members.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/afx/cstring.h"
 #include "platform/com/com_apartment.h"
+#include "platform/com/dispatch_object.h"
 
 namespace com_internal {
 
@@ -96,6 +98,30 @@ void AppendInterface(std::string& xml, const std::vector<Method>& methods,
     xml += " </interface>\n";
 }
 
+// The members of a served object with their kinds, as the annotation org.daderud.Com.Members
+// gives them: "Count:property Item:property(arguments) Add:method Text:property,writable".
+std::string MembersText(const CDispatchObject& object) {
+    std::string text;
+    for (const CDispatchObject::MemberInfo& m : object.Members()) {
+        const char* kind = "method";
+        switch (m.kind) {
+            case CDispatchObject::MemberKind::Method:
+                break;
+            case CDispatchObject::MemberKind::Property:
+                kind = "property";
+                break;
+            case CDispatchObject::MemberKind::WritableProperty:
+                kind = "property,writable";
+                break;
+            case CDispatchObject::MemberKind::IndexedProperty:
+                kind = "property(arguments)";
+                break;
+        }
+        text += (text.empty() ? "" : " ") + CString(m.name).ToUtf8() + ":" + kind;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string Apartment::IntrospectionOf(const std::string& path) const {
@@ -118,9 +144,14 @@ std::string Apartment::IntrospectionOf(const std::string& path) const {
         for (const IID& iid : it->second.interfaces) {
             interfaces += (interfaces.empty() ? "" : " ") + GuidText(iid);
         }
-        AppendInterface(
-            xml, ObjectMethods(),
-            "  <annotation name=\"org.daderud.Com.Interfaces\" value=\"" + interfaces + "\"/>\n");
+        std::string annotations =
+            "  <annotation name=\"org.daderud.Com.Interfaces\" value=\"" + interfaces + "\"/>\n";
+        // The automation members, for an object of the runtime's own kind.
+        if (const auto* served = dynamic_cast<const CDispatchObject*>(it->second.object)) {
+            annotations += "  <annotation name=\"org.daderud.Com.Members\" value=\"" +
+                           MembersText(*served) + "\"/>\n";
+        }
+        AppendInterface(xml, ObjectMethods(), annotations);
     }
     xml += "</node>\n";
     return xml;

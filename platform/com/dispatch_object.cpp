@@ -106,6 +106,20 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
     return DISP_E_MEMBERNOTFOUND;
 }
 
+std::vector<CDispatchObject::MemberInfo> CDispatchObject::Members() const {
+    std::vector<MemberInfo> members;
+    for (const Member& m : m_members) {
+        MemberKind kind = MemberKind::Method;
+        if (m.indexedGet) {
+            kind = MemberKind::IndexedProperty;
+        } else if (!m.method) {
+            kind = m.set ? MemberKind::WritableProperty : MemberKind::Property;
+        }
+        members.push_back(MemberInfo{m.name, kind});
+    }
+    return members;
+}
+
 void CDispatchObject::AddInterface(REFIID iid) {
     m_interfaces.push_back(iid);
 }

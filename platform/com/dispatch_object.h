@@ -49,6 +49,15 @@ public:
     // them with a reference to the object, so that a proxy answers QueryInterface itself.
     const std::vector<IID>& Interfaces() const { return m_interfaces; }
 
+    // The members in the order they were entered, each with the kind of call it answers, so
+    // that the runtime can describe the object to other programs.
+    enum class MemberKind { Method, Property, WritableProperty, IndexedProperty };
+    struct MemberInfo {
+        std::u16string name;
+        MemberKind kind;
+    };
+    std::vector<MemberInfo> Members() const;
+
     CDispatchObject(const CDispatchObject&) = delete;
     CDispatchObject& operator=(const CDispatchObject&) = delete;
 

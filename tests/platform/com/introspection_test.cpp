@@ -1,6 +1,6 @@
 // What a generic bus client learns from the introspection data of a server's paths: the
-// runtime's interface with each method's arguments, the objects served now, and the interfaces
-// each answers.
+// runtime's interface with each method's arguments, the objects served now, the interfaces each
+// answers and its automation members.
 
 #include <pugixml.hpp>
 
@@ -82,6 +82,11 @@ struct Node {
         EXPECT_TRUE(m) << "no method " << name;
         return ShapeOf(m);
     }
+    std::string Annotation(const char* name) const {
+        return runtime.find_child_by_attribute("annotation", "name", name)
+            .attribute("value")
+            .value();
+    }
     std::size_t Methods() const {
         const auto all = runtime.children("method");
         return static_cast<std::size_t>(std::distance(all.begin(), all.end()));
@@ -138,6 +143,16 @@ TEST_F(IntrospectionTest, EachPathDescribesWhatItAnswers) {
         }
         EXPECT_EQ(expected, interfaces.attribute("value").value());
         EXPECT_NE(std::string::npos, expected.find(com_internal::GuidText(IID_IDispatch)));
+        EXPECT_EQ(std::string("Name:property"), object.Annotation("org.daderud.Com.Members"));
+    }
+    // The automation members, each with the kind of call it answers.
+    {
+        const Node object(Introspect(owner, appProxy->Ref().path));
+        const std::string members = " " + object.Annotation("org.daderud.Com.Members") + " ";
+        for (const char* member :
+             {" Echo:method ", " Text:property,writable ", " Child:method ", " Pid:property "}) {
+            EXPECT_NE(std::string::npos, members.find(member)) << member << " in" << members;
+        }
     }
 
     // A released object leaves the tree, and its path describes nothing any more. (The
