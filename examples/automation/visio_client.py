@@ -6,14 +6,23 @@ drawing, draws a box on it, reads some of the box's cells and saves the drawing:
 
     visio_client.py 'Z:\\tmp\\example.vsdx'
 
+With --start it starts Visio from the registry when none is running, as COM's activation does
+(the registry is read with daderud-reg, or the program --reg names):
+
+    visio_client.py --start 'Z:\\tmp\\example.vsdx'
+
 The bus is the one DADERUD_BUS_ADDRESS names, else the session bus, else the user's private bus
 that the component records. One connection serves the whole run: the object references Visio
 hands out are good for the life of the connection they were handed to, and for no other.
 """
 
+import argparse
 import os
+import re
 import struct
+import subprocess
 import sys
+import time
 
 import dbus
 
@@ -49,6 +58,11 @@ def text_from_wire(units):
 def active_bus_name(clsid):
     """The name a process owns while it has registered clsid's running object."""
     return "org.daderud.Com.Active.x" + clsid.strip("{}").replace("-", "")
+
+
+def class_bus_name(clsid):
+    """The name a process owns while it has registered clsid's class object."""
+    return "org.daderud.Com.Class.x" + clsid.strip("{}").replace("-", "")
 
 
 class ComObject:
@@ -155,12 +169,119 @@ def attach(bus):
     return ComObject(bus, ref)
 
 
+# Starting a server from the registry.
+
+def registry_default(reg, key):
+    """The default value of a registry key, as `daderud-reg query KEY /ve` prints it."""
+    out = subprocess.run([reg, "query", key, "/ve"], capture_output=True, text=True, check=False)
+    for line in out.stdout.splitlines():
+        parts = re.split(r" {4}", line.strip(), maxsplit=2)
+        if len(parts) == 3 and parts[0] == "(Default)" and parts[1] in ("REG_SZ", "REG_EXPAND_SZ"):
+            return parts[2]
+    raise SystemExit(f"the registry has no default value in {key}")
+
+
+def split_command_line(text):
+    """A Windows command line split as CommandLineToArgvW splits it."""
+    # The program: to the next quote when quoted, else to the first blank.
+    if text.startswith('"'):
+        end = text.find('"', 1)
+        end = len(text) if end < 0 else end
+        args, i = [text[1:end]], end + 1
+    else:
+        end = re.search(r"[ \t]|$", text).start()
+        args, i = [text[:end]], end
+    while True:
+        while i < len(text) and text[i] in " \t":
+            i += 1
+        if i >= len(text):
+            return args
+        arg, quoted = "", False
+        while i < len(text) and (quoted or text[i] not in " \t"):
+            if text[i] == "\\":
+                n = len(text[i:]) - len(text[i:].lstrip("\\"))
+                i += n
+                if i < len(text) and text[i] == '"':
+                    arg += "\\" * (n // 2)
+                    if n % 2:
+                        arg += '"'
+                        i += 1
+                    continue
+                arg += "\\" * n
+            elif text[i] == '"':
+                if quoted and text[i + 1:i + 2] == '"':
+                    arg += '"'
+                    i += 1
+                    quoted = False
+                else:
+                    quoted = not quoted
+                i += 1
+            else:
+                arg += text[i]
+                i += 1
+        args.append(arg)
+
+
+def native_path(windows_path):
+    """The file a Windows path names: Z: is /, another drive X the folder DADERUD_DRIVE_X names
+    (else ~/.local/share/daderud/drives/x); names are matched whatever their letter case."""
+    path = windows_path.replace("\\", "/")
+    if re.match(r"^[A-Za-z]:", path):
+        letter, path = path[0].upper(), path[2:].lstrip("/")
+        root = os.environ.get(f"DADERUD_DRIVE_{letter}")
+        if root is None:
+            data = os.environ.get("XDG_DATA_HOME",
+                                  os.path.join(os.path.expanduser("~"), ".local", "share"))
+            root = "/" if letter == "Z" else os.path.join(data, "daderud", "drives", letter.lower())
+        path = os.path.join(root, path)
+    found = "/" if path.startswith("/") else ""
+    for name in filter(None, path.split("/")):
+        exact = os.path.join(found, name)
+        if not os.path.exists(exact) and os.path.isdir(found or "."):
+            same = sorted(e for e in os.listdir(found or ".") if e.lower() == name.lower())
+            exact = os.path.join(found, same[0]) if same else exact
+        found = exact
+    return found
+
+
+def start_from_registry(bus, reg, prog_id, bound_seconds=30):
+    """Starts the local server of prog_id's class, as COM's activation does, and waits until it
+    has registered its class object."""
+    clsid = registry_default(reg, f"HKCR\\{prog_id}\\CLSID")
+    command = registry_default(reg, f"HKCR\\CLSID\\{clsid}\\LocalServer32")
+    program, *args = split_command_line(command)
+    # A process of its own that outlives this client, holding none of its files.
+    server = subprocess.Popen([native_path(program), *args, "-Embedding"], start_new_session=True,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    bus_object = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    names = dbus.Interface(bus_object, "org.freedesktop.DBus")
+    deadline = time.monotonic() + bound_seconds
+    # python3-dbus without a main loop sees no signals: ask whether the name is owned yet.
+    while not names.NameHasOwner(class_bus_name(clsid)):
+        if server.poll() is not None:
+            raise SystemExit(f"{program} exited with status {server.returncode} before it "
+                             "registered")
+        if time.monotonic() > deadline:
+            server.kill()
+            raise SystemExit(f"{program} did not register in {bound_seconds} seconds")
+        time.sleep(0.05)
+    return clsid
+
+
 def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} WINDOWS-PATH-TO-SAVE-TO", file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(description="Draws a page in Visio over the message bus.")
+    parser.add_argument("save_to", metavar="WINDOWS-PATH-TO-SAVE-TO")
+    parser.add_argument("--start", action="store_true",
+                        help="start Visio from the registry when none is running")
+    parser.add_argument("--reg", default="daderud-reg", help="the registry's command line")
+    options = parser.parse_args(argv[1:])
     bus = connect()
     print("connected as", bus.get_unique_name())
+    if options.start and not dbus.Interface(
+            bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+            "org.freedesktop.DBus").NameHasOwner(active_bus_name(VISIO_CLSID)):
+        print("started Visio", start_from_registry(bus, options.reg, "Visio.Application"))
     visio = attach(bus)
     print("Visio", visio.get("Version"), "process", visio.get("ProcessID"))
 
@@ -188,7 +309,7 @@ def main(argv):
     for name, cell in cells.items():
         print(f"  {name} = {cell.get('Formula')}")
 
-    document.call("SaveAs", argv[1])
+    document.call("SaveAs", options.save_to)
     print("saved", document.get("FullName"))
     return 0
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/settings.h"
 #include "platform/com/com_apartment.h"
+#include "platform/registry/registry.h"
 #include "tests/standins/visio/visio_process_fixture.h"
 
 namespace {
@@ -128,6 +130,52 @@ TEST_F(AutomationExampleTest, ThePythonClientDrawsAndSavesThroughTheBus) {
         ASSERT_EQ(S_OK, width.getFormula(formula));
         EXPECT_EQ(u"2.5 in", Text(formula));
     }
+    EXPECT_EQ(S_OK, app.Quit());
+}
+
+// Asked to, the client starts Visio from the registry as COM's activation does (the program of
+// the class's LocalServer32, with -Embedding), then draws in it. The program is registered as
+// Windows would have it: quoted, with blanks, on drive C:, its names in another letter case.
+TEST_F(AutomationExampleTest, TheClientStartsVisioFromTheRegistry) {
+    Register();
+    const std::filesystem::path drive = Folder() / "c";
+    std::filesystem::create_directories(drive / "Program Files" / "Visio Folder");
+    std::filesystem::create_symlink(DADERUD_VISIO_PATH,
+                                    drive / "Program Files" / "Visio Folder" / "visio.exe");
+    ScopedSetting driveC("DADERUD_DRIVE_C", drive.string());
+    const std::u16string command = uR"("C:\PROGRAM FILES\visio folder\VISIO.EXE" /Automation)";
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExW(HKEY_CLASSES_ROOT,
+                            u"CLSID\\{00021A20-0000-0000-C000-000000000046}\\LocalServer32", 0,
+                            KEY_WRITE, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, nullptr, 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(command.c_str()),
+                                            static_cast<DWORD>((command.size() + 1) * 2)));
+    RegCloseKey(key);
+
+    daderud_test::ChildProcess client = m_bus.Start(
+        DADERUD_PYTHON3, {"python3", DADERUD_AUTOMATION_EXAMPLE, "--start", "--reg",
+                          DADERUD_REG_PATH, WindowsPathOf(Folder() / "x.vsdx").ToUtf8()});
+    std::vector<std::string> lines;
+    for (std::string line = m_bus.ReadLine(client); !line.empty(); line = m_bus.ReadLine(client)) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(0, m_bus.WaitExit(client)) << Errors();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("started Visio {00021A20-0000-0000-C000-000000000046}", lines[1]);
+    EXPECT_EQ(1u, Starts());
+    EXPECT_EQ(1u, Log("start \"/Automation\" \"-Embedding\"").size());
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "x.vsdx"));
+
+    CVisioApplication app;
+    ASSERT_EQ(S_OK, GetVisioApplication(app));
+    EXPECT_EQ(1u, Starts()) << "the started Visio serves the next client";
+    // The program the registry names, found whatever the case of its names.
+    const std::string cmdline =
+        daderud_test::ReadFileBytes("/proc/" + std::to_string(ProcessOf(app)) + "/cmdline");
+    EXPECT_EQ((drive / "Program Files" / "Visio Folder" / "visio.exe").string(),
+              cmdline.substr(0, cmdline.find('\0')));
     EXPECT_EQ(S_OK, app.Quit());
 }
 

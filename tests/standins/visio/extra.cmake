@@ -19,4 +19,6 @@ find_program(DADERUD_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(DADERUD_SYSTEM_PYTHON3 python3 REQUIRED)
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_PYTHON3="${DADERUD_SYSTEM_PYTHON3}"
-    DADERUD_AUTOMATION_EXAMPLE="${PROJECT_SOURCE_DIR}/examples/automation/visio_client.py")
+    DADERUD_AUTOMATION_EXAMPLE="${PROJECT_SOURCE_DIR}/examples/automation/visio_client.py"
+    DADERUD_REG_PATH="$<TARGET_FILE:daderud-reg>")
+add_dependencies(${DADERUD_TEST_TARGET} daderud-reg)
