@@ -154,6 +154,12 @@ def connect():
     return dbus.bus.BusConnection(bus_address())
 
 
+def has_owner(bus, name):
+    """Whether a process owns name on the bus now."""
+    daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    return bool(dbus.Interface(daemon, "org.freedesktop.DBus").NameHasOwner(name))
+
+
 def attach(bus):
     """Visio's running object (GetActiveObject), or an error that says Visio is not running."""
     try:
@@ -254,11 +260,9 @@ def start_from_registry(bus, reg, prog_id, bound_seconds=30):
     server = subprocess.Popen([native_path(program), *args, "-Embedding"], start_new_session=True,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
-    bus_object = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
-    names = dbus.Interface(bus_object, "org.freedesktop.DBus")
     deadline = time.monotonic() + bound_seconds
     # python3-dbus without a main loop sees no signals: ask whether the name is owned yet.
-    while not names.NameHasOwner(class_bus_name(clsid)):
+    while not has_owner(bus, class_bus_name(clsid)):
         if server.poll() is not None:
             raise SystemExit(f"{program} exited with status {server.returncode} before it "
                              "registered")
@@ -278,9 +282,7 @@ def main(argv):
     options = parser.parse_args(argv[1:])
     bus = connect()
     print("connected as", bus.get_unique_name())
-    if options.start and not dbus.Interface(
-            bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-            "org.freedesktop.DBus").NameHasOwner(active_bus_name(VISIO_CLSID)):
+    if options.start and not has_owner(bus, active_bus_name(VISIO_CLSID)):
         print("started Visio", start_from_registry(bus, options.reg, "Visio.Application"))
     visio = attach(bus)
     print("Visio", visio.get("Version"), "process", visio.get("ProcessID"))
