@@ -1,19 +1,23 @@
 #include "platform/ui/gui_ui_wx.h"
 
 #include <gtk/gtk.h>
+#include <sys/wait.h>
 #include <wx/colordlg.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/dialog_units_wx.h"
 #include "platform/ui/dialog_window_wx.h"
 #include "platform/ui/message_box_wx.h"
 #include "platform/ui/message_transcript.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/ui_choice.h"
 #include "platform/ui/windowing_wx.h"
+#include "platform/win/path_map.h"
 
 namespace {
 
@@ -79,7 +83,12 @@ std::vector<wxColour> ChooserPalette() {
 
 GuiUi::GuiUi() = default;
 
-GuiUi::~GuiUi() = default;
+GuiUi::~GuiUi() {
+    // An opener still running is no longer watched: nobody is left to tell.
+    for (const unsigned source : m_helpOpeners) {
+        g_source_remove(source);
+    }
+}
 
 wxWindow* GuiUi::OwnerFor(HWND owner) const {
     // An owner that is no window of the framework (another program's top-level window) has no
@@ -191,16 +200,80 @@ bool GuiUi::ChooseColor(ColorRequest& request) {
 }
 
 void GuiUi::DisplayHelp(const CString& helpFile, long contextId) {
-    std::fprintf(stderr, "Help: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
+    if (m_transcript != nullptr) {
+        std::fprintf(m_transcript, "Help: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
+    }
+    const std::filesystem::path file = FindPathIgnoringCase(MapWindowsPath(helpFile));
+    gchar* opener = g_find_program_in_path("xdg-open");
+    if (opener == nullptr) {
+        HelpNotShown(helpFile, contextId, kNoViewerExit);
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        g_free(opener);
+        HelpNotShown(helpFile, contextId, kNoFileExit);
+        return;
+    }
+    std::string path = file.string();
+    gchar* argv[] = {opener, path.data(), nullptr};
+    GPid pid = 0;
+    const gboolean started = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                           nullptr, nullptr, &pid, nullptr);
+    g_free(opener);
+    if (!started) {
+        HelpNotShown(helpFile, contextId, kNoViewerExit);
+        return;
+    }
+    // The opener may wait for the viewer it starts, so the dialog goes on while it runs; when
+    // it reports that it could not show the file, the user is told then.
+    struct Watch {
+        GuiUi* ui;
+        CString helpFile;
+        long contextId;
+        unsigned source = 0;
+    };
+    auto* watch = new Watch{this, helpFile, contextId};
+    watch->source = g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
+        [](GPid child, gint status, gpointer data) {
+            const Watch& watch = *static_cast<Watch*>(data);
+            g_spawn_close_pid(child);
+            watch.ui->m_helpOpeners.erase(watch.source);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code != 0) {
+                watch.ui->HelpNotShown(watch.helpFile, watch.contextId, code);
+            }
+        },
+        watch, [](gpointer data) { delete static_cast<Watch*>(data); });
+    m_helpOpeners.insert(watch->source);
 }
 
-DialogBaseUnits GuiUi::GetDialogBaseUnits(const CString& fontName, int pointSize) {
-    const auto key = std::make_pair(std::u16string(fontName.GetString()), pointSize);
+void GuiUi::HelpNotShown(const CString& helpFile, long contextId, int openerExit) {
+    // xdg-open's exit codes: 2 a file that does not exist, 3 no tool to open it with.
+    CString reason;
+    if (openerExit == kNoFileExit) {
+        reason = u"The help file cannot be found.";
+    } else if (openerExit == kNoViewerExit || openerExit == 3) {
+        reason = u"This desktop has no viewer for help files.";
+    } else {
+        reason = u"The help viewer could not open the help file.";
+    }
+    CString text;
+    text.Format(u"Help cannot be shown. %s\n\n%s, topic %ld", reason, helpFile, contextId);
+    MessageBox(text, u"Help", MB_OK | MB_ICONWARNING);
+}
+
+DialogBaseUnits GuiUi::GetDialogBaseUnits(const DialogTemplate& dialogTemplate) {
+    // Asked for once a control while a dialog is made: measured once a template.
+    const UnitsKey key{&dialogTemplate, dialogTemplate.controls.data(),
+                       dialogTemplate.controls.size(), dialogTemplate.id};
     const auto it = m_units.find(key);
     if (it != m_units.end()) {
         return it->second;
     }
-    const DialogBaseUnits units = MeasureBaseUnits(DialogFont(fontName, pointSize));
+    const DialogBaseUnits units = FitBaseUnits(
+        dialogTemplate, DialogFont(CString(dialogTemplate.fontName), dialogTemplate.pointSize));
     m_units[key] = units;
     return units;
 }

@@ -73,7 +73,7 @@ MessageBoxWindow::MessageBoxWindow(wxWindow* owner, const CString& text, const C
     Create(owner, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, style);
     ApplyDialogStyle(*this);
     SetEscapeId(wxID_NONE);
-    SetFont(DialogFont(u"MS Shell Dlg", 9));
+    SetFont(DesktopFont());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);

@@ -43,14 +43,24 @@ namespace {
 
 constexpr int kMargin = 7;
 constexpr int kTabHeight = 21;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
 
-std::unique_ptr<NativeWindow> MakeButton(int id, const char16_t* text, DWORD type, int x, int y) {
+// The sheet's buttons, 50 by 14 dialog units 4 apart, in the units of its pages' font (75 by
+// 23 pixels, 6 apart, in the framework's own metrics).
+struct ButtonMetrics {
+    int width = 75;
+    int height = 23;
+    int gap = 6;
+};
+
+ButtonMetrics ButtonsIn(const DialogBaseUnits& units) {
+    return ButtonMetrics{(50 * units.cx + 2) / 4, (14 * units.cy + 4) / 8, (4 * units.cx + 2) / 4};
+}
+
+std::unique_ptr<NativeWindow> MakeButton(int id, const char16_t* text, DWORD type, int x, int y,
+                                         const ButtonMetrics& size) {
     return std::make_unique<NativeWindow>(
         WindowKind::Button, id, WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, 0, CString(text),
-        RECT{x, y, x + kButtonWidth, y + kButtonHeight});
+        RECT{x, y, x + size.width, y + size.height});
 }
 
 }  // namespace
@@ -213,8 +223,12 @@ NativeWindow* CPropertySheet::BuildWindows() {
     int pageHeight = 0;
     std::vector<CString> captions;
     bool help = (m_psh.dwFlags & PSH_HASHELP) != 0;
+    ButtonMetrics buttonSize;
     for (CPropertyPage* page : m_pages) {
         const DialogTemplate* t = FindDialogTemplate(page->GetTemplateId());
+        if (page == m_pages.front()) {
+            buttonSize = ButtonsIn(GetUiBackend().GetDialogBaseUnits(*t));
+        }
         const RECT r = MapDialogRect(*t, 0, 0, t->cx, t->cy);
         pageWidth = std::max<int>(pageWidth, r.right);
         pageHeight = std::max<int>(pageHeight, r.bottom);
@@ -237,17 +251,17 @@ NativeWindow* CPropertySheet::BuildWindows() {
     if (help) {
         buttons.push_back({IDHELP, u"Help"});
     }
-    int x = width - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) +
-            kButtonGap;
+    int x = width - kMargin -
+            static_cast<int>(buttons.size()) * (buttonSize.width + buttonSize.gap) + buttonSize.gap;
     for (const auto& [id, text] : buttons) {
-        NativeWindow* b = Native()->AddChild(
-            MakeButton(id, text, id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, x, buttonsY));
+        NativeWindow* b = Native()->AddChild(MakeButton(
+            id, text, id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, x, buttonsY, buttonSize));
         if (id == ID_APPLY_NOW) {
             b->enabled = false;
         }
-        x += kButtonWidth + kButtonGap;
+        x += buttonSize.width + buttonSize.gap;
     }
-    Native()->rect = RECT{0, 0, width, buttonsY + kButtonHeight + kMargin};
+    Native()->rect = RECT{0, 0, width, buttonsY + buttonSize.height + kMargin};
     return Native();
 }
 

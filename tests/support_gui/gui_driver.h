@@ -68,6 +68,10 @@ public:
     wxRect Frame(int id) const;
     // The client area as the screen shows it.
     wxImage Screenshot();
+    // The texts of the controls shown now (the dialog's own and those of a sheet's active page)
+    // that are not shown whole, each with its control's id and what is wrong: cut short with an
+    // ellipsis, wider than the room its control gives it, or lines beyond its frame.
+    std::vector<std::string> TextsCutShort();
 
 private:
     wxWindow* Usable(int id, const char* action) const;

@@ -73,6 +73,58 @@ TEST(OptionsSheetGui, ControlPageDownAndUpSwitchTabsFromTheKeyboard) {
     EXPECT_THAT(user.Ui().EventLog(), ::testing::Contains("109 init"));
 }
 
+TEST(OptionsSheetGui, ControlTabAndPageDownChangePagesWhereverTheFocusIs) {
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        using daderud_test::kControl;
+        using daderud_test::kShift;
+        // The focus goes to the first control of the page that comes, from a control of the
+        // page or from the sheet's own buttons.
+        struct Step {
+            int focus;
+            const char* key;
+            unsigned modifiers;
+            int tab;
+            int first;
+        };
+        const Step steps[] = {
+            {IDCANCEL, "Tab", kControl, 1, 1020},
+            {IDOK, "Page_Down", kControl, 2, 1016},
+            {1039, "Tab", kControl, 0, 1049},  // round from the last page to the first
+            {IDCANCEL, "Tab", kControl | kShift, 2, 1016},
+            {1016, "Page_Up", kControl, 1, 1020},
+        };
+        for (const Step& step : steps) {
+            s.Focus(step.focus);
+            s.Press(step.key, step.modifiers);
+            EXPECT_EQ(s.ActiveTab(), step.tab) << step.key << step.modifiers;
+            EXPECT_EQ(s.FocusedId(), step.first) << step.key << step.modifiers;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST(OptionsSheetGui, ShiftTabFromColorGoesToTheFieldBeforeItWithNoStopOnTheSwatch) {
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        s.OpenTab(1);
+        s.Click(1025);
+        return IDCANCEL;
+    });
+    user.ExpectDialog([](GuiDriver& d) {
+        d.Focus(1050);
+        d.Press("Tab", daderud_test::kShift);
+        EXPECT_EQ(d.FocusedId(), 1038);
+        d.Press("Tab");
+        EXPECT_EQ(d.FocusedId(), 1050);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 TEST(OptionsSheetGui, CancelAfterEditsLeavesTheRecord) {
     GuiUser user;
     COptionsDialog sheet;
