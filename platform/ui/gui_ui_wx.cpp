@@ -2,13 +2,13 @@
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>
-#include <wx/colordlg.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/ui/color_dialog.h"
+#include "platform/ui/color_dialog_wx.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialog_units_wx.h"
 #include "platform/ui/dialog_window_wx.h"
@@ -53,30 +53,6 @@ wxFont FontOf(ModalRequest& request) {
         return DialogFont(CString(t->fontName), t->pointSize);
     }
     return DialogFont(u"MS Sans Serif", 8);
-}
-
-// The colour chooser's palette: the colours the toolkit keeps in its settings, where the
-// user's "save colour here" puts them.
-std::vector<wxColour> ChooserPalette() {
-    std::vector<wxColour> colours;
-    GtkSettings* settings = gtk_settings_get_default();
-    if (settings == nullptr) {
-        return colours;
-    }
-    gchar* text = nullptr;
-    g_object_get(settings, "gtk-color-palette", &text, nullptr);
-    GdkColor* parsed = nullptr;
-    gint count = 0;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (text != nullptr && gtk_color_selection_palette_from_string(text, &parsed, &count)) {
-        for (gint i = 0; i < count; ++i) {
-            colours.emplace_back(parsed[i].red >> 8, parsed[i].green >> 8, parsed[i].blue >> 8);
-        }
-        g_free(parsed);
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_free(text);
-    return colours;
 }
 
 }  // namespace
@@ -172,14 +148,7 @@ int GuiUi::RunModal(ModalRequest& request) {
 }
 
 bool GuiUi::ChooseColor(ColorRequest& request) {
-    wxColourData data;
-    data.SetChooseFull((request.flags & CC_FULLOPEN) != 0);
-    data.SetColour(ToWxColour(request.color));
-    for (int i = 0; i < kCustomColorCount; ++i) {
-        data.SetCustomColour(i, ToWxColour(request.customColors[i]));
-    }
-    wxColourDialog dialog(OwnerFor(request.owner), &data);
-    dialog.SetTitle(wxS("Color"));
+    ColorDialogWindow dialog(OwnerFor(request.owner), request, DesktopFont());
     m_open.push_back(&dialog);
     Shown shown;
     shown.kind = Shown::Kind::Color;
@@ -188,14 +157,10 @@ bool GuiUi::ChooseColor(ColorRequest& request) {
     CallHook(dialog, shown);
     const int answer = dialog.ShowModal();
     m_open.pop_back();
-    const std::vector<wxColour> palette = ChooserPalette();
-    for (int i = 0; i < kCustomColorCount && i < static_cast<int>(palette.size()); ++i) {
-        request.customColors[i] = FromWxColour(palette[static_cast<std::size_t>(i)]);
-    }
     if (answer != wxID_OK) {
         return false;
     }
-    request.color = FromWxColour(dialog.GetColourData().GetColour());
+    request.color = dialog.Color();
     return true;
 }
 

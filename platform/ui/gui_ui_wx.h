@@ -7,10 +7,10 @@
 // - A message box is a MessageBoxWindow (see message_box_wx.h). As the console does, every
 //   message box is also written on standard error, with the answer it got
 //   (message_transcript.h).
-// - The colour dialog is the toolkit's colour chooser, starting from the request's colour,
-//   with the request's 16 custom colours as its palette; the palette the user leaves is
-//   written back into the request's table whether the user confirms or cancels, so that the
-//   next colour dialog offers the same colours.
+// - The colour dialog is the system's (ColorDialogWindow, color_dialog_wx.h): the basic
+//   colours, and apart from them the request's 16 custom colours, which the user's "Add to
+//   Custom Colors" writes into the request's table at once, whether the user then confirms or
+//   cancels, so that the next colour dialog offers the same colours.
 // - A help request is written on standard error with its file and topic, and the help file
 //   (its Windows path mapped to the native one) is opened with the desktop's viewer for it,
 //   through xdg-open, while the dialog goes on. Where there is no xdg-open, the file does not

@@ -11,6 +11,7 @@
 
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/windowing_wx.h"
+#include "tests/support_gui/screenshot.h"
 
 namespace daderud_test {
 
@@ -333,26 +334,7 @@ std::vector<std::string> GuiDriver::TextsCutShort() {
 }
 
 wxImage GuiDriver::Screenshot() {
-    WaitUntilDrawn(*m_window);
-    GdkWindow* gdk = gtk_widget_get_window(m_window->GetHandle());
-    const wxSize size = m_window->GetClientSize();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y);
-    if (pixbuf == nullptr) {
-        ADD_FAILURE() << "The screen could not be read";
-        return wxImage();
-    }
-    wxImage image(size.x, size.y, false);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < size.y; ++y) {
-        for (int x = 0; x < size.x; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    }
-    g_object_unref(pixbuf);
-    return image;
+    return ScreenshotOf(*m_window);
 }
 
 }  // namespace daderud_test

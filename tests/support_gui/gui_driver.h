@@ -6,7 +6,7 @@
 // person could not give (a control that does not exist, is disabled or hidden, a dialog that
 // has closed) fails the test and changes nothing.
 //
-// GuiMessageDriver and GuiColorDriver do the same for message boxes and the colour chooser.
+// GuiMessageDriver and GuiColorDriver do the same for message boxes and the colour dialog.
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "platform/ui/gui_ui_wx.h"
 #include "tests/support_gui/x_input.h"
 
-class wxColourDialog;
+class ColorDialogWindow;
 class wxNotebook;
 class MessageBoxWindow;
 
@@ -102,20 +102,28 @@ private:
 
 class GuiColorDriver {
 public:
-    GuiColorDriver(wxColourDialog& dialog, ColorRequest& request);
+    GuiColorDriver(ColorDialogWindow& dialog, ColorRequest& request);
 
-    // The colour the chooser shows, and its palette of custom colours.
+    ColorDialogWindow& Window() const { return *m_dialog; }
+    // The colour the dialog shows, its custom colours and its basic colours.
     COLORREF Current() const;
     std::vector<COLORREF> Palette() const;
+    std::vector<COLORREF> BasicColors() const;
     wxWindow* Owner() const;
-    // Sets the colour as the user's pick does, and a palette entry as "save colour here" does.
+    // Clicks a basic colour or a custom colour's swatch.
+    void ClickBasic(int index);
+    void ClickCustom(int slot);
+    // Types the colour's red, green and blue into the definition part (opened first).
     void Pick(COLORREF color);
+    // Selects a custom slot, types the colour and adds it to the custom colours.
     void SaveCustom(int slot, COLORREF color);
+    void ClickDefine();
+    void Press(const std::string& keyName, unsigned modifiers = kNoModifier);
     void PressOk();
     void PressCancel();
 
 private:
-    wxColourDialog* m_dialog;
+    ColorDialogWindow* m_dialog;
 };
 
 }  // namespace daderud_test
