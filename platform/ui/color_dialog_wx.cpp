@@ -1,6 +1,5 @@
 #include "platform/ui/color_dialog_wx.h"
 
-#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/panel.h>
@@ -228,12 +227,6 @@ ColorDialogWindow::ColorDialogWindow(wxWindow* owner, ColorRequest& request, con
         CentreOnScreen();
     }
     m_basic->SetFocus();
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        if (event.IsShown()) {
-            gtk_window_set_focus_visible(GTK_WINDOW(GetHandle()), TRUE);
-        }
-        event.Skip();
-    });
     // Enter on a grid is OK, as on any control that is no button.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         const wxWindow* focus = wxWindow::FindFocus();

@@ -1,6 +1,5 @@
 #include "platform/ui/dialog_window_wx.h"
 
-#include <gtk/gtk.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
@@ -35,13 +34,6 @@ DialogWindow::DialogWindow(wxWindow* owner, ModalRequest& request, const wxFont&
     SetEscapeId(wxID_NONE);
     m_listHeight = MeasureBaseUnits(m_font).cy + 8;
     Bind(wxEVT_CHAR_HOOK, &DialogWindow::OnCharHook, this);
-    // The focus shows from the start, not only once a key has been pressed.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        if (event.IsShown()) {
-            gtk_window_set_focus_visible(GTK_WINDOW(GetHandle()), TRUE);
-        }
-        event.Skip();
-    });
     Bind(wxEVT_CLOSE_WINDOW, &DialogWindow::OnClose, this);
     Build();
 }

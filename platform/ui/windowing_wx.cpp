@@ -99,6 +99,13 @@ void ApplyDialogStyle(wxWindow& window) {
     if (GtkWidget* widget = window.GetHandle()) {
         gtk_style_context_add_class(gtk_widget_get_style_context(widget), kStyleClass);
     }
+    // The focus shows from the start, not only once a key has been pressed.
+    window.Bind(wxEVT_SHOW, [&window](wxShowEvent& event) {
+        if (event.IsShown() && GTK_IS_WINDOW(window.GetHandle())) {
+            gtk_window_set_focus_visible(GTK_WINDOW(window.GetHandle()), TRUE);
+        }
+        event.Skip();
+    });
 }
 
 wxFont DesktopFont() {

@@ -19,7 +19,8 @@ bool StartWindowing();
 // Ends what StartWindowing began, before the display goes away (tests); idempotent.
 void StopWindowing();
 
-// Marks a top-level window as one of the framework's, so that the dialog style applies to it.
+// Marks a top-level window as one of the framework's, so that the dialog style applies to it
+// and its keyboard focus shows from the start.
 void ApplyDialogStyle(wxWindow& window);
 
 // The font a template names, at its size: the classic dialog faces ("MS Sans Serif", "MS Shell

@@ -72,6 +72,10 @@ void GuiMessageDriver::Press(const std::string& keyName, unsigned modifiers) {
     PressKey(keyName, modifiers);
 }
 
+bool GuiMessageDriver::FocusShows() const {
+    return gtk_window_get_focus_visible(GTK_WINDOW(m_box->GetHandle())) != FALSE;
+}
+
 bool GuiMessageDriver::IsOpen() const {
     return m_box->IsModal();
 }

@@ -91,6 +91,8 @@ public:
     // The caption of the button that has the focus.
     CString FocusedButton() const;
     bool HasCloseBox() const;
+    // Whether the focus is drawn (from the start, not only after a key).
+    bool FocusShows() const;
     void Click(int answer);
     void PressCloseBox();
     void Press(const std::string& keyName, unsigned modifiers = kNoModifier);

@@ -203,6 +203,29 @@ TEST(OptionsSheetGui, StreamOptionsAndTheColourChooserFromTheStreamsTab) {
     EXPECT_EQ(sheet.m_options.m_streams[Input].m_line_color, static_cast<int>(RGB(48, 48, 192)));
 }
 
+TEST(OptionsSheetGui, EscapeInAStreamOptionsDialogGivesUpTheColourChosenThere) {
+    GuiUser user;
+    COptionsDialog sheet;
+    sheet.m_options.m_streams[Utility].m_line_color = static_cast<int>(RGB(128, 128, 128));
+    user.ExpectDialog([](GuiDriver& s) {
+        s.OpenTab(1);
+        s.Click(1028);
+        return IDOK;
+    });
+    user.ExpectDialog([](GuiDriver& d) {
+        d.Click(1050);
+        d.Press("Escape");
+        return 0;
+    });
+    user.ExpectColorDialog([](GuiColorDriver& c) {
+        c.Pick(RGB(0, 192, 0));
+        return IDOK;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_options.m_streams[Utility].m_line_color,
+              static_cast<int>(RGB(128, 128, 128)));
+}
+
 TEST(OptionsSheetGui, CustomColoursOfOneColourDialogAreOfferedInTheNext) {
     GuiUser user;
     COptionsDialog sheet;
