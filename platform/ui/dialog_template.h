@@ -14,6 +14,7 @@
 #include <span>
 
 #include "platform/afx/cstring.h"
+#include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_types.h"
 
 // The window class of a control.
@@ -83,6 +84,8 @@ std::optional<CString> LoadStringResource(UINT id);
 // Real windows measure the font they draw with, widened where a text of the template would
 // not fit its control.
 RECT MapDialogRect(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy);
+// The same with base units given (a property sheet's pages share the sheet's).
+RECT MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 
 namespace rc {
 

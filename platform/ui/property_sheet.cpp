@@ -223,13 +223,18 @@ NativeWindow* CPropertySheet::BuildWindows() {
     int pageHeight = 0;
     std::vector<CString> captions;
     bool help = (m_psh.dwFlags & PSH_HASHELP) != 0;
-    ButtonMetrics buttonSize;
+    // The pages share one set of base units, in which each of them fits its texts.
+    m_pageUnits = DialogBaseUnits{0, 0};
+    for (CPropertyPage* page : m_pages) {
+        const DialogBaseUnits units =
+            GetUiBackend().GetDialogBaseUnits(*FindDialogTemplate(page->GetTemplateId()));
+        m_pageUnits.cx = std::max(m_pageUnits.cx, units.cx);
+        m_pageUnits.cy = std::max(m_pageUnits.cy, units.cy);
+    }
+    const ButtonMetrics buttonSize = ButtonsIn(m_pageUnits);
     for (CPropertyPage* page : m_pages) {
         const DialogTemplate* t = FindDialogTemplate(page->GetTemplateId());
-        if (page == m_pages.front()) {
-            buttonSize = ButtonsIn(GetUiBackend().GetDialogBaseUnits(*t));
-        }
-        const RECT r = MapDialogRect(*t, 0, 0, t->cx, t->cy);
+        const RECT r = MapDialogRect(m_pageUnits, 0, 0, t->cx, t->cy);
         pageWidth = std::max<int>(pageWidth, r.right);
         pageHeight = std::max<int>(pageHeight, r.bottom);
         captions.push_back(page->GetCaption());
@@ -275,8 +280,8 @@ bool CPropertySheet::ActivatePage(int index) {
         if (t == nullptr) {
             return false;
         }
-        auto window = CreateDialogWindow(*t, true);
-        const RECT r = MapDialogRect(*t, 0, 0, t->cx, t->cy);
+        auto window = CreateDialogWindow(*t, true, m_pageUnits);
+        const RECT r = MapDialogRect(m_pageUnits, 0, 0, t->cx, t->cy);
         const int left = 2 * kMargin;
         const int top = kMargin + kTabHeight;
         window->rect = RECT{left, top, left + r.right, top + r.bottom};

@@ -7,6 +7,7 @@
 
 #include "platform/afx/app.h"
 #include "src/ui/options_dialog.h"
+#include "src/ui/templates/component_templates.h"
 #include "tests/support/test_ui.h"
 #include "tests/support_gui/gui_user.h"
 
@@ -120,6 +121,24 @@ TEST(OptionsSheetGui, ShiftTabFromColorGoesToTheFieldBeforeItWithNoStopOnTheSwat
         EXPECT_EQ(d.FocusedId(), 1038);
         d.Press("Tab");
         EXPECT_EQ(d.FocusedId(), 1050);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST(OptionsSheetGui, ThePagesShareOneScaleWhateverTheirTexts) {
+    // Controls of the same frame in dialog units on different pages are as large on each: the
+    // pages are laid out in the base units of the page that needs the widest.
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        const wxSize general = s.Frame(IDC_LAYOUT_FRAME_GENERAL).GetSize();
+        const wxSize box = s.Frame(1049).GetSize();
+        s.OpenTab(1);
+        EXPECT_EQ(s.Frame(1042).GetSize(), box);  // 262 by 10 as 1049
+        s.OpenTab(2);
+        EXPECT_EQ(s.Frame(IDC_EQUIPMENT_FRAME_SIZE).GetSize().x, general.x);  // 276 wide
+        EXPECT_EQ(s.Frame(1016).GetSize(), box);
         return IDCANCEL;
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
