@@ -27,7 +27,8 @@ bool Apartment::AskToKeepWaiting() {
     return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied) {
+HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
+                                std::chrono::milliseconds timeout) {
     replied = false;
     Clock::time_point deadline = Clock::now() + RetryTimeout();
     auto pause = std::chrono::milliseconds(5);
@@ -37,7 +38,11 @@ HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& rep
         if (FAILED(hr)) {
             return hr;
         }
-        hr = Send(call.get(), reply);
+        std::optional<Clock::time_point> replyBy;
+        if (timeout.count() > 0) {
+            replyBy = Clock::now() + timeout;
+        }
+        hr = Send(call.get(), reply, replyBy);
         if (FAILED(hr)) {
             return hr;
         }

@@ -170,7 +170,7 @@ HRESULT Apartment::Lend(const ComProxy& proxy, const std::string& peer) {
             }
             return hr;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
 }
 
 HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flags,
@@ -203,7 +203,7 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
             }
             return built;
         },
-        reply, replied);
+        reply, replied, CallTimeout(name, flags));
     if (!replied) {
         return hr;
     }
@@ -254,7 +254,7 @@ HRESULT Apartment::RemoteQueryInterface(const ComProxy& proxy, REFIID iid) {
             }
             return hr;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
 }
 
 HRESULT Apartment::Register(bool active, REFCLSID clsid, IUnknown* object, DWORD flags,
@@ -345,7 +345,7 @@ HRESULT Apartment::BusCallOnName(const std::string& name, const char* member, RE
             }
             return built;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
     if (!replied || FAILED(hr)) {
         return hr;
     }

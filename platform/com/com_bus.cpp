@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/afx/runtime_folder.h"
 #include "platform/afx/settings.h"
 
 extern char** environ;
@@ -246,23 +247,8 @@ std::string BusConfiguration(const fs::path& socket) {
 }
 
 bool PrivateBusFolder(fs::path& folder, std::string& error) {
-    if (auto runtime = GetSetting("XDG_RUNTIME_DIR")) {
-        folder = fs::path(*runtime) / "daderud";
-    } else {
-        folder = fs::path("/tmp") / ("daderud-" + std::to_string(::geteuid()));
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create " + folder.string() + ": " + Reason(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-        error = "cannot read " + folder.string() + ": " + Reason(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
-        error = folder.string() + " is not a folder of this user's alone (it must be a real " +
-                "folder owned by the user with mode 0700); the message bus is not started there";
+    if (!UserRuntimeFolder(folder, error)) {
+        error += "; the message bus is not started there";
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "standins/visio/visio_server.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "platform/afx/cstring.h"
@@ -80,6 +82,12 @@ AddonRun VisioServer::RunAddon(const AddonEntry& addon, std::u16string_view argu
     m_log.Write("run " + QuoteForLog(addon.name) + " " + QuoteForLog(argument) + " starting");
     AddonRun run = RunAddonProgram(addon.program, argument, addonArguments, waitReadable);
     m_log.Write("run " + QuoteForLog(addon.name) + " " + QuoteForLog(argument) + " -> " + run.what);
+    if (run.hr != S_OK) {
+        // Beside what the add-on itself wrote there, in the server log.
+        std::fprintf(stderr, "daderud-visio: the add-on %s: %s\n",
+                     CString(addon.name).ToUtf8().c_str(), run.what.c_str());
+        std::fflush(stderr);
+    }
     return run;
 }
 
