@@ -94,6 +94,7 @@ std::optional<ActionLock> ActionLock::Take(const std::string& what, bool wait,
             return std::nullopt;
         }
     }
+    lock.m_held = true;
     const std::string holder = std::to_string(::getpid()) + " " + what + "\n";
     if (::ftruncate(fd, 0) == 0) {
         ssize_t ignored = ::pwrite(fd, holder.data(), holder.size(), 0);
@@ -111,26 +112,29 @@ std::optional<ActionLock> ActionLock::TryAcquire(const std::string& what, std::s
     return Take(what, false, nullptr, error);
 }
 
-ActionLock::ActionLock(ActionLock&& other) noexcept : m_fd(other.m_fd) {
+ActionLock::ActionLock(ActionLock&& other) noexcept : m_fd(other.m_fd), m_held(other.m_held) {
     other.m_fd = -1;
+    other.m_held = false;
 }
 
 ActionLock& ActionLock::operator=(ActionLock&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
+        const ActionLock ending(std::move(*this));  // let go as the destructor does
         m_fd = other.m_fd;
+        m_held = other.m_held;
         other.m_fd = -1;
+        other.m_held = false;
     }
     return *this;
 }
 
 ActionLock::~ActionLock() {
     if (m_fd >= 0) {
-        // The holder's line goes first, so a waiting action never names an ended one.
-        const int ignored = ::ftruncate(m_fd, 0);
-        (void)ignored;
+        if (m_held) {
+            // The holder's line goes first, so a waiting action never names an ended one.
+            const int ignored = ::ftruncate(m_fd, 0);
+            (void)ignored;
+        }
         ::close(m_fd);  // lets the lock go
     }
 }

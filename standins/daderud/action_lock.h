@@ -44,4 +44,5 @@ private:
     static std::optional<ActionLock> Take(const std::string& what, bool wait,
                                           const Waiting& waiting, std::string& error);
     int m_fd = -1;
+    bool m_held = false;  // the lock taken, not only the file open
 };
