@@ -183,6 +183,14 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
     const WireRef& target = proxy.Ref();
     PeerMarshaller peer(*this, target.owner);
     const int wantResult = result != nullptr ? 1 : 0;
+    // A call the bus would not carry is refused here, before anything is sent.
+    std::size_t bytes = member.size() + 64;
+    for (UINT i = 0; i < argCount; ++i) {
+        bytes += WireBytes(args[i]);
+    }
+    if (const HRESULT fits = CheckWireBytes(bytes); FAILED(fits)) {
+        return fits;
+    }
     MessagePtr reply;
     bool replied = false;
     const HRESULT hr = CallRetrying(

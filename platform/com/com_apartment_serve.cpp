@@ -143,6 +143,20 @@ void Apartment::ServeInvoke(sd_bus_message* m, IUnknown& object, const std::stri
         }
     }
     ClearAll(args);
+    // An answer the bus would not carry is not sent: the caller learns why instead, and this
+    // connection stays (the daemon drops a connection that sends too large a message).
+    if (FAILED(CheckWireBytes(
+            WireBytes(result) +
+            WireBytes(std::u16string_view(info.bstrSource == nullptr ? u"" : info.bstrSource,
+                                          SysStringLen(info.bstrSource))) +
+            WireBytes(
+                std::u16string_view(info.bstrDescription == nullptr ? u"" : info.bstrDescription,
+                                    SysStringLen(info.bstrDescription))) +
+            64))) {
+        VariantClear(&result);
+        ClearExcepInfo(info);
+        hr = DISP_E_OVERFLOW;
+    }
     if (sd_bus_message_get_expect_reply(m) > 0) {
         // The result crosses first, so that a result that cannot travel turns into the answer.
         for (int attempt = 0; attempt < 2; ++attempt) {

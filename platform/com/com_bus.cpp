@@ -16,6 +16,7 @@
 
 #include "platform/afx/runtime_folder.h"
 #include "platform/afx/settings.h"
+#include "platform/com/com_wire.h"
 
 extern char** environ;
 
@@ -226,8 +227,10 @@ sd_bus* OpenPrivateBus(std::string& address, std::string& error) {
 
 std::string BusConfiguration(const fs::path& socket) {
     // Only this user can reach the socket's folder; the bus itself lets every connection own
-    // names and call every object, as a session bus does. Calls wait as long as their server
-    // lives.
+    // names and call every object, as a session bus does. The limits are set here rather than
+    // left to the daemon's defaults: a message may have kMaxMessageBytes (senders refuse larger
+    // ones, com_wire.h), a connection may queue a few of them each way, and the daemon's reply
+    // timeout is longer than any call's deadline, which the caller keeps (com_runtime.h).
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n"
@@ -242,7 +245,20 @@ std::string BusConfiguration(const fs::path& socket) {
            "    <allow eavesdrop=\"true\"/>\n"
            "    <allow own=\"*\"/>\n"
            "  </policy>\n"
-           "  <limit name=\"reply_timeout\">2147483647</limit>\n"
+           "  <limit name=\"max_message_size\">" +
+           std::to_string(kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_incoming_bytes\">" +
+           std::to_string(4 * kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_outgoing_bytes\">" +
+           std::to_string(4 * kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_message_unix_fds\">16</limit>\n"
+           "  <limit name=\"max_connections_per_user\">1024</limit>\n"
+           "  <limit name=\"max_replies_per_connection\">1024</limit>\n"
+           "  <limit name=\"auth_timeout\">30000</limit>\n"
+           "  <limit name=\"reply_timeout\">86400000</limit>\n"
            "</busconfig>\n";
 }
 

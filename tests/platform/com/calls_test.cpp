@@ -68,6 +68,28 @@ TEST_F(CallsTest, TextsCrossIntactBothWays) {
     }
 }
 
+// A message larger than the bus carries is refused by its sender, and both ends go on: a
+// request as a failed call, a reply as a failed call's answer.
+TEST_F(CallsTest, MessagesTooLargeForTheBusAreRefusedByTheirSender) {
+    const std::u16string longName(100000, u'n');
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Text", DISPATCH_PROPERTYPUT, {CComVariant(longName)}));
+    CComVariant copies;
+    // 100 copies (20 MB) travel; 200 (40 MB) are more than a message may hold.
+    ASSERT_EQ(S_OK,
+              Call(m_app.get(), u"Repeat", DISPATCH_METHOD, {CComVariant(LONG{100})}, &copies));
+    EXPECT_EQ(100u, copies.parray->cElements);
+    copies.Clear();
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              Call(m_app.get(), u"Repeat", DISPATCH_METHOD, {CComVariant(LONG{200})}, &copies));
+    EXPECT_EQ(VT_EMPTY, copies.vt);
+    const std::u16string huge(20u << 20, u'h');  // 40 MB of UTF-16
+    CComVariant echoed;
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(huge)}, &echoed));
+    // The server is still on the bus and answers.
+    EXPECT_LT(0, LongOf(m_app.get(), u"Pid"));
+}
+
 TEST_F(CallsTest, ScalarsAndArraysKeepTheirKindAndValue) {
     const CComVariant scalars[] = {
         CComVariant(),
