@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,12 +206,12 @@ sd_bus* OpenPrivateBus(std::string& address, std::string& error) {
         error = "cannot lock " + lockFile.string() + ": " + Reason(errno);
         return nullptr;
     }
-    // The recorded bus, when it still answers.
+    // The recorded bus, when it is this folder's own and still answers.
     std::string recorded = ReadWhole(folder / "bus.address");
     if (const std::size_t end = recorded.find('\n'); end != std::string::npos) {
         recorded.resize(end);
     }
-    if (!recorded.empty()) {
+    if (!recorded.empty() && IsFoldersOwnBus(recorded, folder)) {
         std::string ignored;
         if (sd_bus* bus = ConnectBus(recorded, ignored)) {
             address = recorded;
@@ -224,6 +225,42 @@ sd_bus* OpenPrivateBus(std::string& address, std::string& error) {
 }
 
 }  // namespace
+
+bool IsFoldersOwnBus(const std::string& address, const fs::path& folder) {
+    // "unix:path=<socket>", optionally followed by the daemon's ",guid=<hex>".
+    const fs::path socket = folder / "bus.socket";
+    const std::string expected = "unix:path=" + AddressEscaped(socket.string());
+    if (address.compare(0, expected.size(), expected) != 0) {
+        return false;
+    }
+    const std::string rest = address.substr(expected.size());
+    if (!rest.empty()) {
+        constexpr std::string_view kGuid = ",guid=";
+        if (rest.compare(0, kGuid.size(), kGuid) != 0 || rest.size() == kGuid.size() ||
+            rest.find_first_not_of("0123456789abcdefABCDEF", kGuid.size()) != std::string::npos) {
+            return false;
+        }
+    }
+    // The socket itself, not a link to another one, and the user's own.
+    struct stat st {};
+    return ::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool DaemonRunsAs(sd_bus* bus, uid_t user, std::string& error) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(sd_bus_get_fd(bus), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        size != sizeof(peer)) {
+        error = "cannot tell who runs the message bus: it is not reached through a local socket";
+        return false;
+    }
+    if (peer.uid != user) {
+        error = "the message bus is run by user " + std::to_string(peer.uid) + ", not by this user (" +
+                std::to_string(user) + "); it is not used";
+        return false;
+    }
+    return true;
+}
 
 std::string BusConfiguration(const fs::path& socket) {
     // Only this user can reach the socket's folder; the bus itself lets every connection own
@@ -289,6 +326,13 @@ sd_bus* ConnectBus(const std::string& address, std::string& error) {
     }
     if (r < 0) {
         error = "cannot connect to the message bus at " + address + ": " + Reason(-r);
+        sd_bus_unref(bus);
+        return nullptr;
+    }
+    // Whatever named the bus, its daemon must be this user's.
+    std::string who;
+    if (!DaemonRunsAs(bus, ::geteuid(), who)) {
+        error = address + ": " + who;
         sd_bus_unref(bus);
         return nullptr;
     }
