@@ -370,6 +370,53 @@ protected:
     std::string m_path;
 };
 
+// A raw call on an object of the server from conn: the reply's HRESULT, or E_ACCESSDENIED when
+// the bus answered with an error instead (no such object).
+HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path,
+                const char* member, const std::function<void(sd_bus_message*)>& write) {
+    sd_bus_message* m = nullptr;
+    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(),
+                                   com_internal::kInterface, member);
+    write(m);
+    sd_bus_error e = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call(conn, m, 0, &e, &reply);
+    sd_bus_message_unref(m);
+    std::int32_t hr = E_ACCESSDENIED;
+    if (r >= 0) {
+        sd_bus_message_read_basic(reply, 'i', &hr);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&e);
+    return hr;
+}
+
+// An object answers only the connections it was handed or lent to; it is lent only to a
+// connection on the bus.
+TEST_F(RawCallsTest, AnObjectAnswersOnlyTheConnectionsItWasHandedTo) {
+    std::string error;
+    sd_bus* stranger = com_internal::ConnectBus(m_bus.Address(), error);
+    ASSERT_NE(nullptr, stranger) << error;
+    const char* strangerName = nullptr;
+    sd_bus_get_unique_name(stranger, &strangerName);
+    const std::string strangerUnique = strangerName;
+    const auto pid = [](sd_bus_message* m) {
+        sd_bus_message_append(m, "sqa(qv)b", "Pid", DISPATCH_PROPERTYGET, 0, 1);
+    };
+    const auto lendTo = [](const std::string& peer) {
+        return [peer](sd_bus_message* m) { sd_bus_message_append(m, "s", peer.c_str()); };
+    };
+    EXPECT_EQ(S_OK, RawCall(m_raw, m_owner, m_path, "Invoke", pid)) << "handed to this one";
+    EXPECT_EQ(E_ACCESSDENIED, RawCall(stranger, m_owner, m_path, "Invoke", pid));
+    EXPECT_EQ(E_ACCESSDENIED, RawCall(stranger, m_owner, m_path, "Lend", lendTo(strangerUnique)))
+        << "a stranger cannot lend itself what it was never handed";
+    // A peer that is not on the bus is lent nothing, so nothing is pinned for it.
+    EXPECT_EQ(E_INVALIDARG, RawCall(m_raw, m_owner, m_path, "Lend", lendTo(":1.999999")));
+    EXPECT_EQ(S_OK, RawCall(m_raw, m_owner, m_path, "Lend", lendTo(strangerUnique)));
+    EXPECT_EQ(S_OK, RawCall(stranger, m_owner, m_path, "Invoke", pid)) << "lent to it now";
+    sd_bus_flush_close_unref(stranger);
+}
+
 TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
     const struct {
         const char* what;
