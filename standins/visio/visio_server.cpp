@@ -49,7 +49,15 @@ VisioServer::VisioServer(VisioFaults faults, CallLog log)
 
 void VisioServer::StartUp() {
     m_addonPaths = ReadAddonsPath();
-    m_addons = FindAddons(m_addonPaths);
+    std::vector<SkippedAddon> skipped;
+    m_addons = FindAddons(m_addonPaths, &skipped);
+    for (const SkippedAddon& s : skipped) {
+        // Said where the user finds the servers' words: the server log (its standard error).
+        std::fprintf(stderr, "daderud-visio: the add-on %s is not run: %s\n",
+                     s.program.string().c_str(), s.why.c_str());
+        m_log.Write("add-on not trusted: " + s.program.string() + ": " + s.why);
+    }
+    std::fflush(stderr);
 }
 
 HRESULT VisioServer::SetAddonPaths(std::u16string paths) {
