@@ -73,10 +73,10 @@ public:
     // server's: then reply is positioned after the HRESULT. Otherwise the answer is the
     // transport's (RPC_E_DISCONNECTED when the server or the bus is gone).
     // Each sending waits for its reply at most timeout (CallTimeout; zero: without bound),
-    // then answers RPC_E_TIMEOUT.
+    // then answers RPC_E_TIMEOUT and says so on the standard error, naming the call by what.
     using Build = std::function<HRESULT(MessagePtr& call)>;
     HRESULT CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
-                         std::chrono::milliseconds timeout);
+                         std::chrono::milliseconds timeout, std::string_view what);
     // One call and its reply (which may be an error reply); RPC_E_DISCONNECTED when the bus
     // broke first, RPC_E_TIMEOUT when the deadline passed first.
     HRESULT Send(sd_bus_message* call, MessagePtr& reply,

@@ -1,6 +1,7 @@
 // The apartment's calls with retries for busy servers, and the other services of its
 // connection (com_apartment.h).
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/afx/message_filter.h"
@@ -28,7 +29,7 @@ bool Apartment::AskToKeepWaiting() {
 }
 
 HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
-                                std::chrono::milliseconds timeout) {
+                                std::chrono::milliseconds timeout, std::string_view what) {
     replied = false;
     Clock::time_point deadline = Clock::now() + RetryTimeout();
     auto pause = std::chrono::milliseconds(5);
@@ -43,6 +44,14 @@ HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& rep
             replyBy = Clock::now() + timeout;
         }
         hr = Send(call.get(), reply, replyBy);
+        if (hr == RPC_E_TIMEOUT) {
+            std::fprintf(stderr,
+                         "daderud: %.*s got no answer within %lld ms; the call failed "
+                         "(DADERUD_COM_CALL_TIMEOUT_MS sets how long calls wait)\n",
+                         static_cast<int>(what.size()), what.data(),
+                         static_cast<long long>(timeout.count()));
+            std::fflush(stderr);
+        }
         if (FAILED(hr)) {
             return hr;
         }

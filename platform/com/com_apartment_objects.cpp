@@ -170,7 +170,7 @@ HRESULT Apartment::Lend(const ComProxy& proxy, const std::string& peer) {
             }
             return hr;
         },
-        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), "Lend");
 }
 
 HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flags,
@@ -211,7 +211,7 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
             }
             return built;
         },
-        reply, replied, CallTimeout(name, flags));
+        reply, replied, CallTimeout(name, flags), member);
     if (!replied) {
         return hr;
     }
@@ -262,7 +262,7 @@ HRESULT Apartment::RemoteQueryInterface(const ComProxy& proxy, REFIID iid) {
             }
             return hr;
         },
-        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), "QueryInterface");
 }
 
 HRESULT Apartment::Register(bool active, REFCLSID clsid, IUnknown* object, DWORD flags,
@@ -353,7 +353,7 @@ HRESULT Apartment::BusCallOnName(const std::string& name, const char* member, RE
             }
             return built;
         },
-        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET));
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), member);
     if (!replied || FAILED(hr)) {
         return hr;
     }

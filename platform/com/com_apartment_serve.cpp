@@ -257,7 +257,8 @@ void Apartment::ServeLend(sd_bus_message* m, Export& target) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     if (sd_bus_call_method(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s", peer) >= 0) {
+                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s",
+                           peer) >= 0) {
         sd_bus_message_read_basic(reply, 'b', &onTheBus);
     }
     sd_bus_error_free(&error);

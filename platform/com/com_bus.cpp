@@ -255,8 +255,8 @@ bool DaemonRunsAs(sd_bus* bus, uid_t user, std::string& error) {
         return false;
     }
     if (peer.uid != user) {
-        error = "the message bus is run by user " + std::to_string(peer.uid) + ", not by this user (" +
-                std::to_string(user) + "); it is not used";
+        error = "the message bus is run by user " + std::to_string(peer.uid) +
+                ", not by this user (" + std::to_string(user) + "); it is not used";
         return false;
     }
     return true;

@@ -32,8 +32,8 @@ TEST_P(ConcurrentActionsTest, EveryActionSavesItsOwnProjectsDrawing) {
     }
     for (int i = 0; i < n; ++i) {
         const daderud_test::ProgramRun run = runs[static_cast<std::size_t>(i)]->Wait();
-        const fs::path drawing = projects[static_cast<std::size_t>(i)] / "work" /
-                                 EquipmentDrawing().filename();
+        const fs::path drawing =
+            projects[static_cast<std::size_t>(i)] / "work" / EquipmentDrawing().filename();
         EXPECT_EQ(0, run.status) << i << run.out << run.err;
         EXPECT_NE(std::string::npos, run.out.find("Equipment diagram: " + drawing.string()))
             << i << run.out;

@@ -2,10 +2,15 @@
 
 #include <systemd/sd-bus.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/afx/settings.h"
+#include "platform/com/com_apartment.h"
 #include "platform/com/com_bus.h"
 #include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
@@ -372,11 +377,11 @@ protected:
 
 // A raw call on an object of the server from conn: the reply's HRESULT, or E_ACCESSDENIED when
 // the bus answered with an error instead (no such object).
-HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path,
-                const char* member, const std::function<void(sd_bus_message*)>& write) {
+HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path, const char* member,
+                const std::function<void(sd_bus_message*)>& write) {
     sd_bus_message* m = nullptr;
-    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(),
-                                   com_internal::kInterface, member);
+    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(), com_internal::kInterface,
+                                   member);
     write(m);
     sd_bus_error e = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
@@ -466,6 +471,61 @@ TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
         EXPECT_EQ(c.hr, Send(c.write));
         EXPECT_GT(LongOf(m_app.get(), u"Pid"), 0) << "the server still serves";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com_test;
+
+// How long calls wait, by kind and by member, from the setting over the defaults.
+TEST(CallTimeouts, ByKindByMemberAndFromTheSetting) {
+    using std::chrono::milliseconds;
+    const struct {
+        std::optional<std::string> setting;
+        const char16_t* member;
+        WORD flags;
+        long long ms;
+    } cases[] = {
+        {std::nullopt, u"Name", DISPATCH_PROPERTYGET, 30000},
+        {std::nullopt, u"Name", DISPATCH_PROPERTYPUT, 30000},
+        {std::nullopt, u"SaveAs", DISPATCH_METHOD, 300000},
+        {std::nullopt, u"SaveAs", DISPATCH_METHOD | DISPATCH_PROPERTYGET, 300000},
+        {std::nullopt, u"Run", DISPATCH_METHOD, 3600000},
+        {std::nullopt, u"run", DISPATCH_METHOD, 3600000},
+        {"get=100", u"Name", DISPATCH_PROPERTYGET, 100},
+        {"get=100", u"SaveAs", DISPATCH_METHOD, 300000},
+        {"500", u"Run", DISPATCH_METHOD, 500},
+        {"500,Run=0", u"Run", DISPATCH_METHOD, 0},
+        {"call=20,SaveAs=40", u"SaveAs", DISPATCH_METHOD, 40},
+        {"call=20,SaveAs=40", u"Close", DISPATCH_METHOD, 20},
+        {"get=oops,put=-5", u"Name", DISPATCH_PROPERTYGET, 30000},
+    };
+    for (const auto& c : cases) {
+        ScopedSetting setting("DADERUD_COM_CALL_TIMEOUT_MS", c.setting);
+        EXPECT_EQ(milliseconds(c.ms), com_internal::CallTimeout(c.member, c.flags))
+            << c.setting.value_or("(none)") << " " << CString(c.member).ToUtf8();
+    }
+}
+
+// A server that has stopped answering: each call fails at its deadline, and the server answers
+// again once it goes on (the late replies are dropped).
+TEST_F(CallsTest, ACallToAStoppedServerFailsAtItsDeadline) {
+    const pid_t server = static_cast<pid_t>(LongOf(m_app.get(), u"Pid"));
+    ASSERT_EQ(0, ::kill(server, SIGSTOP));
+    {
+        ScopedSetting deadline("DADERUD_COM_CALL_TIMEOUT_MS", "get=50,Echo=80");
+        CComVariant result;
+        EXPECT_EQ(RPC_E_TIMEOUT, Call(m_app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result));
+        EXPECT_EQ(RPC_E_TIMEOUT,
+                  Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{5})}, &result));
+        EXPECT_EQ(VT_EMPTY, result.vt);
+    }
+    ASSERT_EQ(0, ::kill(server, SIGCONT));
+    CComVariant echoed;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{7})}, &echoed));
+    EXPECT_EQ(7, echoed.lVal);
 }
 
 }  // namespace

@@ -32,9 +32,8 @@ TEST_F(ActionLockTest, ASecondActionWaitsForTheFirstAndIsToldWhoHoldsIt) {
     std::promise<void> taken;
     std::thread second([&] {
         std::string e;
-        std::optional<ActionLock> lock =
-            ActionLock::Acquire("block", [&](const std::string& holder) { told.set_value(holder); },
-                                e);
+        std::optional<ActionLock> lock = ActionLock::Acquire(
+            "block", [&](const std::string& holder) { told.set_value(holder); }, e);
         taken.set_value();
     });
     EXPECT_EQ(std::to_string(::getpid()) + " equipment", told.get_future().get());

@@ -46,7 +46,8 @@ TEST(ActionOutcome, DiagramActionsByWhatTheUserWasTold) {
         {{Dialog(kLaunchDialogId, IDOK), kNoVisio}, false, kExitNoVisio},
         {{kRestartNo}, false, kExitCancelled},
         {{kRestartYes, kRunFailed}, false, kExitAddonFailed},
-        {{Message(u"Could not get add-on: Daderud 38.0 EquipmentDiagrams")}, false,
+        {{Message(u"Could not get add-on: Daderud 38.0 EquipmentDiagrams")},
+         false,
          kExitAddonFailed},
         {{Message(u"The requested diagram could not be opened.")}, false, kExitComponentError},
         // The failure met first in the launch wins over the question that followed it.
