@@ -71,7 +71,8 @@ daderud_windows_sources(component_sources ${PROJECT_SOURCE_DIR}/src)
 add_library(daderud_component_core STATIC ${component_sources})
 target_include_directories(daderud_component_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_component_core PUBLIC daderud_platform)
-target_compile_definitions(daderud_component_core PRIVATE DADERUD_VIS_BUILDING)
+target_compile_definitions(daderud_component_core PRIVATE DADERUD_VIS_BUILDING
+    INTERFACE DADERUD_VIS_STATIC)
 
 add_library(daderud_component SHARED ${PROJECT_SOURCE_DIR}/src/host/module_main.cpp)
 set_target_properties(daderud_component PROPERTIES PREFIX "")
