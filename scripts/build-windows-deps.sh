@@ -43,8 +43,11 @@ apt_opts=(
     -o "Dir::State::lists=$apt_dir/lists"
     -o "Dir::Cache=$apt_dir/cache"
     -o "Debug::NoLocking=1"
-    -o "APT::Sandbox::User=root"
 )
+# As root, apt would hand the downloads to its sandbox user, who may not enter this folder.
+if [ "$(id -u)" -eq 0 ]; then
+    apt_opts+=(-o "APT::Sandbox::User=root")
+fi
 apt-get "${apt_opts[@]}" update -q
 rm -rf src
 mkdir -p src

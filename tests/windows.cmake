@@ -12,10 +12,15 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# What of tests/support holds on Windows: temporary folders and program images made to order.
-add_library(daderud_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
+# What of tests/support holds on Windows: temporary folders, databases made from the schema
+# files, the headless user and the console user, program images made to order (a header).
+set(support ${PROJECT_SOURCE_DIR}/tests/support)
+add_library(daderud_test_support STATIC ${support}/temp_dir.cpp ${support}/schema_db.cpp
+    ${support}/test_ui.cpp ${support}/console_user.cpp)
+target_compile_definitions(daderud_test_support PRIVATE DADERUD_SCHEMA_DIR="${DADERUD_SCHEMA_DIR}")
 target_include_directories(daderud_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(daderud_test_support PUBLIC daderud_platform gtest gmock)
+target_link_libraries(daderud_test_support PUBLIC daderud_component_core daderud_platform gtest
+    gmock)
 
 set(wine_template ${CMAKE_BINARY_DIR}/wine/template)
 set(wine_work ${CMAKE_BINARY_DIR}/wine/run)
@@ -43,5 +48,22 @@ endfunction()
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp)
+# The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
+# files are not listed, they test what has no Windows form: the memory and file stores of the
+# registry, COM between processes, the drive table of the Windows-path mapping, POSIX
+# permissions and processes.
 daderud_windows_test(test_src_host daderud_component_core
     ${t}/src/host/visio_bitness_test.cpp)
+daderud_windows_test(test_platform_afx daderud_component_core
+    ${t}/platform/afx/cstring_test.cpp ${t}/platform/afx/afx_state_test.cpp)
+daderud_windows_test(test_src_options daderud_component_core
+    ${t}/src/options/hash_test.cpp ${t}/src/options/option_codec_test.cpp
+    ${t}/src/options/option_number_test.cpp ${t}/src/options/options_test.cpp
+    ${t}/src/options/equip_serial_slots_test.cpp)
+daderud_windows_test(test_src_paths daderud_component_core ${t}/src/paths/paths_test.cpp)
+daderud_windows_test(test_platform_dao daderud_component_core
+    ${t}/platform/dao/damaged_file_test.cpp ${t}/platform/dao/database_execute_test.cpp
+    ${t}/platform/dao/fault_injection_test.cpp ${t}/platform/dao/recordset_edit_test.cpp
+    ${t}/platform/dao/recordset_fields_test.cpp ${t}/platform/dao/recordset_lifetime_test.cpp
+    ${t}/platform/dao/recordset_walk_test.cpp ${t}/platform/dao/database_open_test.cpp
+    ${t}/platform/dao/password_test.cpp ${t}/platform/dao/suite_support_test.cpp)

@@ -8,6 +8,8 @@
 #include <sddl.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 code units on both sides");
 
@@ -41,9 +43,27 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-// The protected access list of a file for its owner alone: full control for the owner
-// ("OW"), no entry inherited from the folder ("P").
-constexpr wchar_t kOwnerOnly[] = L"D:P(A;;FA;;;OW)";
+// The protected access list of a file for its owner alone, in the security descriptor language:
+// full control ("FA") for the user the process runs as, no entry inherited from the folder
+// ("P"). Empty when the user cannot be told.
+std::wstring OwnerOnlyDescriptor() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return std::wstring();
+    }
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::wstring descriptor;
+    LPWSTR sid = nullptr;
+    if (size != 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        descriptor = std::wstring(L"D:P(A;;FA;;;") + sid + L")";
+        ::LocalFree(sid);
+    }
+    ::CloseHandle(token);
+    return descriptor;
+}
 
 }  // namespace
 
@@ -54,15 +74,15 @@ int CreateNewFile(const char16_t* path, bool ownerOnly) {
     security.nLength = sizeof(security);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (ownerOnly) {
-        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnly, SDDL_REVISION_1,
-                                                                    &descriptor, nullptr)) {
-            return ErrnoOf(::GetLastError());
+        const std::wstring text = OwnerOnlyDescriptor();
+        if (text.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                                text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+            return EACCES;
         }
         security.lpSecurityDescriptor = descriptor;
     }
-    const HANDLE file = ::CreateFileW(Wide(path), GENERIC_WRITE, 0,
-                                      ownerOnly ? &security : nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(Wide(path), GENERIC_WRITE, 0, ownerOnly ? &security : nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = ::GetLastError();
     if (descriptor != nullptr) {
         ::LocalFree(descriptor);

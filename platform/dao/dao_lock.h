@@ -43,12 +43,16 @@ public:
     Result Acquire(const std::filesystem::path& databaseFile, bool exclusive);
     void Release();
 #ifdef _WIN32
-    bool IsHeld() const { return m_file != nullptr; }
+    bool IsHeld() const {
+        return m_file != nullptr;
+    }
 
 private:
     void* m_file = nullptr;  // the lock file's handle
 #else
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const {
+        return m_fd >= 0;
+    }
 
 private:
     int m_fd = -1;

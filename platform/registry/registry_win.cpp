@@ -113,8 +113,7 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameCha
     if (reserved != nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    return advapi32::EnumValue(System(key), index, valueName, valueNameChars, type, data,
-                               dataSize);
+    return advapi32::EnumValue(System(key), index, valueName, valueNameChars, type, data, dataSize);
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {

@@ -57,8 +57,8 @@ Key RootKey(int index) {
     }
 }
 
-std::int32_t CreateKey(Key key, const char16_t* subKey, std::uint32_t options,
-                       std::uint32_t access, Key* result, std::uint32_t* disposition) {
+std::int32_t CreateKey(Key key, const char16_t* subKey, std::uint32_t options, std::uint32_t access,
+                       Key* result, std::uint32_t* disposition) {
     HKEY opened = nullptr;
     InOut how(disposition);
     const LONG status = ::RegCreateKeyExW(Native(key), Wide(subKey), 0, nullptr, options, access,

@@ -15,8 +15,8 @@ using Key = void*;
 // 2 HKEY_LOCAL_MACHINE.
 Key RootKey(int index);
 
-std::int32_t CreateKey(Key key, const char16_t* subKey, std::uint32_t options,
-                       std::uint32_t access, Key* result, std::uint32_t* disposition);
+std::int32_t CreateKey(Key key, const char16_t* subKey, std::uint32_t options, std::uint32_t access,
+                       Key* result, std::uint32_t* disposition);
 std::int32_t OpenKey(Key key, const char16_t* subKey, std::uint32_t options, std::uint32_t access,
                      Key* result);
 std::int32_t SetValue(Key key, const char16_t* name, std::uint32_t type, const std::uint8_t* data,

@@ -20,8 +20,8 @@ bool IsBlank(char16_t c) {
 #ifdef _WIN32
 std::u16string RunningProgram() {
     std::u16string buffer(32768, u'\0');
-    buffer.resize(kernel32::RunningProgramPath(buffer.data(),
-                                               static_cast<std::uint32_t>(buffer.size())));
+    buffer.resize(
+        kernel32::RunningProgramPath(buffer.data(), static_cast<std::uint32_t>(buffer.size())));
     return buffer;
 }
 #else

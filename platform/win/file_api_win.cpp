@@ -22,5 +22,5 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
         return FALSE;
     }
     return kernel32::CopyOneFile(lpExistingFileName, lpNewFileName, bFailIfExists != FALSE) ? TRUE
-                                                                                          : FALSE;
+                                                                                            : FALSE;
 }

@@ -69,9 +69,9 @@ TEST(ComponentDll, NeedsNoRunTimeDllOfTheCompiler) {
 TEST(PlatformDll, ExportsWhatTheComponentAndTheHostCall) {
     const std::vector<std::string> names = PeTables(DADERUD_PLATFORM_DLL).Exports();
     for (const std::string function : {"_Z13RegOpenKeyExW", "_Z14GetBinaryTypeW"}) {
-        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
-                                [&](const std::string& n) { return n.rfind(function, 0) == 0; }))
-            << function;
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return n.rfind(function, 0) == 0;
+        })) << function;
     }
     // The static run-time libraries stay inside.
     EXPECT_THAT(names, testing::Not(Contains("_Unwind_Resume")));

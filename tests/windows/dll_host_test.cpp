@@ -16,8 +16,7 @@
 namespace {
 
 constexpr const char16_t* kClassKey = u"Visio.Application";
-constexpr const char16_t* kServerKey =
-    u"CLSID\\{00021A20-0000-0000-C000-000000000046}";
+constexpr const char16_t* kServerKey = u"CLSID\\{00021A20-0000-0000-C000-000000000046}";
 
 void SetText(const CString& key, const char16_t* name, const CString& text) {
     HKEY k = nullptr;
