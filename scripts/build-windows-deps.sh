@@ -48,7 +48,9 @@ apt_opts=(
 if [ "$(id -u)" -eq 0 ]; then
     apt_opts+=(-o "APT::Sandbox::User=root")
 fi
-apt-get "${apt_opts[@]}" update -q
+# A source of the machine's that publishes no source packages fails its part of the update; the
+# packages needed here come from the others, and apt-get source says so when they do not.
+apt-get "${apt_opts[@]}" update -q || echo "Some source indexes could not be fetched; going on."
 rm -rf src
 mkdir -p src
 (cd src && apt-get "${apt_opts[@]}" source -q sqlite3 libsodium)
