@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace dao_detail {
 
@@ -20,5 +21,10 @@ struct FileFacts {
 
 // What a database open checks before it opens the file; 0 when the file or folder exists.
 int ReadFileFacts(const std::filesystem::path& file, FileFacts& facts);
+
+#ifdef _WIN32
+// A path as the UTF-16 code units the bridge to the system takes.
+std::u16string Utf16Path(const std::filesystem::path& path);
+#endif
 
 }  // namespace dao_detail

@@ -8,21 +8,17 @@
 
 namespace dao_detail {
 
-namespace {
-
-std::u16string Utf16(const std::filesystem::path& path) {
+std::u16string Utf16Path(const std::filesystem::path& path) {
     const std::wstring& native = path.native();
     return std::u16string(native.begin(), native.end());
 }
 
-}  // namespace
-
 int CreateNewFile(const std::filesystem::path& file, bool ownerOnly) {
-    return dao_winapi::CreateNewFile(Utf16(file).c_str(), ownerOnly);
+    return dao_winapi::CreateNewFile(Utf16Path(file).c_str(), ownerOnly);
 }
 
 int ReadFileFacts(const std::filesystem::path& file, FileFacts& facts) {
-    return dao_winapi::FileFacts(Utf16(file).c_str(), &facts.folder, &facts.size);
+    return dao_winapi::FileFacts(Utf16Path(file).c_str(), &facts.folder, &facts.size);
 }
 
 }  // namespace dao_detail

@@ -4,19 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/dao/dao_files.h"
 #include "platform/dao/dao_files_winapi.h"
 #include "platform/dao/dao_lock.h"
 
 namespace dao_detail {
-
-namespace {
-
-std::u16string Utf16(const std::filesystem::path& path) {
-    const std::wstring& native = path.native();
-    return std::u16string(native.begin(), native.end());
-}
-
-}  // namespace
 
 DaoFileLock::DaoFileLock(DaoFileLock&& other) noexcept
     : m_file(std::exchange(other.m_file, nullptr)),
@@ -42,7 +34,7 @@ DaoFileLock::Result DaoFileLock::Acquire(const std::filesystem::path& databaseFi
         lockFile = databaseFile;
     }
     lockFile += "-lock";
-    void* file = dao_winapi::OpenLockFile(Utf16(lockFile).c_str());
+    void* file = dao_winapi::OpenLockFile(Utf16Path(lockFile).c_str());
     if (file == nullptr) {
         return Result::Unavailable;
     }
@@ -63,7 +55,7 @@ void DaoFileLock::Release() {
     dao_winapi::CloseLockFile(m_file);
     m_file = nullptr;
     // Fails, leaving the file for the others, while anyone else has it open.
-    dao_winapi::RemoveFile(Utf16(m_lockFile).c_str());
+    dao_winapi::RemoveFile(Utf16Path(m_lockFile).c_str());
     m_lockFile.clear();
     m_folder.clear();
 }
