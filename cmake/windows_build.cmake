@@ -84,6 +84,24 @@ target_compile_definitions(daderud_component PRIVATE DADERUD_VIS_BUILDING)
 # Only what carries DADERUD_VIS_API: no symbol of the static run-time libraries either.
 target_link_options(daderud_component PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 
+
+# daderud-vis.exe: the host's command line with the actions that need no COM server (bitness,
+# preferences); the others say that this build cannot run them yet. CLI11 is a header library:
+# its folder alone is put on the include path, not the build machine's whole /usr/include.
+find_path(DADERUD_CLI11_DIR CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(cli11_include ${CMAKE_BINARY_DIR}/cli11-include)
+file(MAKE_DIRECTORY ${cli11_include})
+file(CREATE_LINK ${DADERUD_CLI11_DIR}/CLI ${cli11_include}/CLI SYMBOLIC)
+set(host_dir ${PROJECT_SOURCE_DIR}/standins/daderud)
+add_library(daderud_host STATIC ${host_dir}/daderud_host.cpp ${host_dir}/vis_actions.cpp
+    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp
+    ${PROJECT_SOURCE_DIR}/standins/support/model_set.cpp)
+target_include_directories(daderud_host PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(daderud_host SYSTEM PRIVATE ${cli11_include})
+target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform)
+add_executable(daderud-vis ${host_dir}/daderud_vis_main.cpp)
+target_link_libraries(daderud-vis PRIVATE daderud_host)
+
 if(DADERUD_BUILD_TESTS)
     enable_testing()
     include(${PROJECT_SOURCE_DIR}/tests/windows.cmake)

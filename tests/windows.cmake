@@ -17,7 +17,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(support ${PROJECT_SOURCE_DIR}/tests/support)
 add_library(daderud_test_support STATIC ${support}/temp_dir.cpp ${support}/schema_db.cpp
     ${support}/test_ui.cpp ${support}/console_user.cpp)
-target_compile_definitions(daderud_test_support PRIVATE DADERUD_SCHEMA_DIR="${DADERUD_SCHEMA_DIR}")
+target_compile_definitions(daderud_test_support PRIVATE DADERUD_SCHEMA_DIR="Z:${DADERUD_SCHEMA_DIR}")
 target_include_directories(daderud_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_test_support PUBLIC daderud_component_core daderud_platform gtest
     gmock)
@@ -29,25 +29,44 @@ add_test(NAME wine_prefix_template
         ${wine_template})
 set_tests_properties(wine_prefix_template PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 
+# Paths the test programs are given: those of the build machine on drive Z:, which Wine maps to /.
+set(win_schema_dir "Z:${DADERUD_SCHEMA_DIR}")
+set(win_layout_template "Z:${CMAKE_BINARY_DIR}/db/LayoutTemplate.VDB")
+
+# The layout database template, made by daderud-mkdb (the same program as on Linux) under Wine.
+add_executable(daderud-mkdb ${PROJECT_SOURCE_DIR}/db/mkdb_main.cpp)
+target_link_libraries(daderud-mkdb PRIVATE win_sqlite3)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/db)
+add_test(NAME layout_template
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+        ${wine_template} ${wine_work} $<TARGET_FILE:daderud-mkdb> ${win_layout_template}
+        "Z:${DADERUD_SCHEMA_DIR}/layout.sql")
+set_tests_properties(layout_template PROPERTIES FIXTURES_REQUIRED wine_prefix
+    FIXTURES_SETUP layout_template TIMEOUT 300)
+
 # A test program: name, the component library it links (daderud_component_core for the
 # internals, daderud_component for the DLL as a host sees it), sources.
 function(daderud_windows_test name component)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE ${component} daderud_test_support gmock_main)
     target_compile_definitions(${name} PRIVATE
-        DADERUD_SCHEMA_DIR="${DADERUD_SCHEMA_DIR}"
-        DADERUD_COMPONENT_DLL="$<TARGET_FILE:daderud_component>"
-        DADERUD_PLATFORM_DLL="$<TARGET_FILE:daderud_platform>")
-    add_dependencies(${name} daderud_component)
+        DADERUD_SCHEMA_DIR="${win_schema_dir}"
+        DADERUD_LAYOUT_TEMPLATE="${win_layout_template}"
+        DADERUD_COMPONENT_DLL="Z:$<TARGET_FILE:daderud_component>"
+        DADERUD_PLATFORM_DLL="Z:$<TARGET_FILE:daderud_platform>"
+        DADERUD_VIS_PROGRAM="Z:$<TARGET_FILE:daderud-vis>")
+    add_dependencies(${name} daderud_component daderud-vis daderud-mkdb)
     add_test(NAME ${name}
         COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
             ${wine_template} ${wine_work} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;layout_template"
+        TIMEOUT 600)
 endfunction()
 
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
-    ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp)
+    ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
+    ${t}/windows/daderud_vis_exe_test.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -67,3 +86,6 @@ daderud_windows_test(test_platform_dao daderud_component_core
     ${t}/platform/dao/recordset_fields_test.cpp ${t}/platform/dao/recordset_lifetime_test.cpp
     ${t}/platform/dao/recordset_walk_test.cpp ${t}/platform/dao/database_open_test.cpp
     ${t}/platform/dao/password_test.cpp ${t}/platform/dao/suite_support_test.cpp)
+daderud_windows_test(test_e2e_preferences daderud_component_core
+    ${t}/e2e/preferences/console_preferences_test.cpp
+    ${t}/e2e/preferences/preferences_entry_test.cpp)

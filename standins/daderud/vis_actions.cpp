@@ -5,7 +5,9 @@
 #include "platform/registry/deployment.h"
 #include "platform/win/path_map.h"
 #include "standins/daderud/daderud_host.h"
+#ifndef _WIN32
 #include "standins/daderud/drawing_report.h"
+#endif
 #include "standins/daderud/vis_settings.h"
 #include "standins/support/model_set.h"
 
@@ -46,6 +48,7 @@ int Guarded(std::ostream& err, Call call) {
     return 1;
 }
 
+#ifndef _WIN32
 // The name of a process, or of the process a step belongs to, from the projects database;
 // empty when it cannot be read.
 CString ProcessNameOf(const ProjectPaths& paths, const BlockRequest& request) {
@@ -73,6 +76,7 @@ CString ProcessNameOf(const ProjectPaths& paths, const BlockRequest& request) {
         return CString();
     }
 }
+#endif
 
 }  // namespace
 
@@ -137,6 +141,9 @@ fs::path BlockDiagramFile(const ProjectPaths& paths, const BlockRequest& request
                                   std::to_string(request.id) + "_Block_Diagram.vsd");
 }
 
+// The diagrams need Visio, a server in another process, and the drawing layer: neither is in the
+// Windows build yet (vis_command_line.cpp says so there).
+#ifndef _WIN32
 int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
                         std::ostream& err) {
     PrepareHost(host, paths);
@@ -179,12 +186,14 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
     }
     return status;
 }
+#endif
 
 int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&, std::ostream& err) {
     PrepareHost(host, paths);
     return Guarded(err, [&] {
-        host.Vis().InitEquipmentPreferences(
-            WindowsFolder(paths.projectFolder),
-            CString::FromUtf8(paths.projectFile.filename().string()), CString());
+        host.Vis().InitEquipmentPreferences(WindowsFolder(paths.projectFolder),
+                                            CString::FromUtf8(reinterpret_cast<const char*>(
+                                                paths.projectFile.filename().u8string().c_str())),
+                                            CString());
     });
 }
