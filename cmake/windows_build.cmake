@@ -23,6 +23,10 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 add_link_options(-static)
 
 # SQLite and libsodium, built for Windows by scripts/build-windows-deps.sh.
+if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsqlite3.a OR NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsodium.a)
+    message(FATAL_ERROR "SQLite and libsodium for Windows are not in ${DADERUD_WINDOWS_DEPS}: run "
+        "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
+endif()
 find_path(WIN_SQLITE_INCLUDE sqlite3.h REQUIRED)
 find_library(WIN_SQLITE_LIBRARY NAMES libsqlite3.a sqlite3 REQUIRED)
 find_path(WIN_SODIUM_INCLUDE sodium.h REQUIRED)
