@@ -78,6 +78,8 @@ daderud_windows_test(test_platform_registry daderud_component_core
 daderud_windows_test(test_platform_com daderud_component_core
     ${t}/platform/com/bstr_test.cpp ${t}/platform/com/guid_test.cpp
     ${t}/platform/com/variant_test.cpp ${t}/platform/com/dispatch_object_test.cpp)
+daderud_windows_test(test_platform_win daderud_component_core
+    ${t}/platform/win/binary_type_test.cpp)
 daderud_windows_test(test_platform_afx daderud_component_core
     ${t}/platform/afx/cstring_test.cpp ${t}/platform/afx/afx_state_test.cpp)
 daderud_windows_test(test_src_options daderud_component_core
