@@ -92,7 +92,8 @@ daderud_windows_test(test_platform_dao daderud_component_core
     ${t}/platform/dao/fault_injection_test.cpp ${t}/platform/dao/recordset_edit_test.cpp
     ${t}/platform/dao/recordset_fields_test.cpp ${t}/platform/dao/recordset_lifetime_test.cpp
     ${t}/platform/dao/recordset_walk_test.cpp ${t}/platform/dao/database_open_test.cpp
-    ${t}/platform/dao/password_test.cpp ${t}/platform/dao/suite_support_test.cpp)
+    ${t}/platform/dao/password_test.cpp ${t}/platform/dao/suite_support_test.cpp
+    ${t}/windows/protected_file_test.cpp ${t}/windows/file_acl_winapi.cpp)
 daderud_windows_test(test_e2e_preferences daderud_component_core
     ${t}/e2e/preferences/console_preferences_test.cpp
     ${t}/e2e/preferences/preferences_entry_test.cpp)
