@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one Windows test program under wine64 in a Wine prefix of its own, a copy of the one
 # make_wine_prefix.sh made, and ends every Wine process of that prefix when the program is done
-# (wineserver -k, then -w waits until they are gone); the copy is removed. The program's exit
-# status is the script's.
+# (wineserver -k, then -w waits until they are gone), also when the run is stopped (CTest's
+# timeout); the copy is removed. The program's exit status is the script's.
 # Usage: run_in_wine.sh WINE64 TEMPLATE_PREFIX WORK_FOLDER PROGRAM [ARGUMENT...]
 set -uo pipefail
 wine=$1
@@ -16,9 +16,16 @@ rm -rf "$prefix"
 mkdir -p "$work"
 cp -a "$template" "$prefix" || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$wine" "$@"
+
+end_wine() {
+    "$server" -k 2>/dev/null
+    "$server" -w
+    rm -rf "$prefix"
+}
+trap 'end_wine; exit 143' TERM INT
+
+"$wine" "$@" &
+wait $!
 status=$?
-"$server" -k 2>/dev/null
-"$server" -w
-rm -rf "$prefix"
+end_wine
 exit $status
