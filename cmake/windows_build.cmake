@@ -44,7 +44,8 @@ set(windows_linux_only
     # the registry's file store, its journal, daderud-reg and the in-process stores: the
     # registry is the system's (registry_win.cpp)
     "/platform/registry/(registry|registry_values|registry_handles|registry_backend|memory_registry|file_[a-z_]+|reg_[a-z_]+)\\.cpp$"
-    # COM between processes over the message bus
+    # COM between processes over the message bus (and every other source that includes the bus,
+    # found by daderud_windows_sources)
     "/platform/com/com_(activation|apartment[a-z_]*|bus|proxy|wire[a-z_]*)\\.cpp$")
 function(daderud_windows_sources out dir)
     daderud_sources(found ${dir})
@@ -56,6 +57,15 @@ function(daderud_windows_sources out dir)
     endforeach()
     foreach(pattern ${windows_linux_only})
         list(FILTER found EXCLUDE REGEX "${pattern}")
+    endforeach()
+    # A source that includes the message bus is part of COM between processes, which the
+    # Windows build does not have.
+    foreach(source ${found})
+        file(STRINGS ${source} bus_includes
+            REGEX "#include [<\"](systemd/sd-bus\\.h|platform/com/com_(apartment|bus|proxy|wire)\\.h)")
+        if(bus_includes)
+            list(REMOVE_ITEM found ${source})
+        endif()
     endforeach()
     set(${out} ${found} ${win_forms} ${bridges} PARENT_SCOPE)
 endfunction()
