@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev libsodium-dev                                 # the databases
     libcli11-dev                                                 # daderud-vis
     libsystemd-dev dbus-daemon                                   # COM between processes
+    python3 python3-dbus                                         # the automation example
     libzip-dev libpugixml-dev                                    # drawing files
     # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
     libvisio-tools libreoffice-draw-nogui
