@@ -27,13 +27,15 @@ int main(int argc, char** argv) {
         return Fail("usage: daderud-mkdb OUTPUT.db SCHEMA.sql [SCHEMA.sql ...]");
     }
     const std::filesystem::path output = argv[1];
-    const std::filesystem::path aside = output.string() + ".new";
+    std::filesystem::path aside = output;
+    aside += ".new";
     std::error_code ec;
     std::filesystem::remove(aside, ec);
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(aside.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    const std::u8string asideName = aside.u8string();
+    if (sqlite3_open_v2(reinterpret_cast<const char*>(asideName.c_str()), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         return Fail("cannot create " + aside.string() + ": " + error);

@@ -29,6 +29,11 @@ packages=(
     libxcb1-dev openbox libxcb-xtest0-dev
     # The Visio stand-in draws the page its window shows with cairo.
     libcairo2-dev
+    # The Windows DLL: mingw-w64 (its POSIX-threads compilers), Wine to run its tests, and what
+    # building SQLite and libsodium for Windows from their source packages takes (dpkg-source,
+    # tclsh for SQLite's amalgamation, the autotools for libsodium; scripts/build-windows-deps.sh).
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
+    dpkg-dev tcl autoconf automake libtool
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -36,13 +41,14 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# SQLite and libsodium for Windows, from Debian's source packages, once (build/windows-deps).
+"$(dirname "$0")/build-windows-deps.sh"

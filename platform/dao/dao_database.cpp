@@ -1,9 +1,5 @@
 #include "platform/dao/dao_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include <vector>
 
 #include "platform/dao/dao_engine.h"
+#include "platform/dao/dao_files.h"
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/dao_lock.h"
 #include "platform/dao/dao_querydef.h"
@@ -54,7 +51,9 @@ struct CreatedFile {
         if (!path.empty() && !keep) {
             std::error_code ec;
             std::filesystem::remove(path, ec);
-            std::filesystem::remove(path.string() + "-journal", ec);
+            std::filesystem::path journal = path;
+            journal += "-journal";
+            std::filesystem::remove(journal, ec);
         }
     }
 };
@@ -115,10 +114,7 @@ void CDaoDatabase::OpenFile(const CString& name, bool exclusive, bool readOnly,
         // The password gate does not encrypt the file, so a protected database is made readable
         // by its owner alone; SQLite gives its journal the same mode.
         const bool protect = info.hasPassword && !info.password.empty();
-        const int fd =
-            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, protect ? 0600 : 0666);
-        if (fd < 0) {
-            const int error = errno;
+        if (const int error = CreateNewFile(file, protect); error != 0) {
             if (error == EEXIST) {
                 Raise(DAO_ERR_DATABASE_EXISTS, kSourceDatabase,
                       u"Database " + Quoted(dbName) + u" already exists.");
@@ -130,12 +126,10 @@ void CDaoDatabase::OpenFile(const CString& name, bool exclusive, bool readOnly,
             Raise(DAO_ERR_CANNOT_OPEN, kSourceDatabase,
                   u"Cannot create the file " + Quoted(dbName) + u" (" + SystemError(error) + u").");
         }
-        ::close(fd);
         created.path = file;
     } else {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) != 0) {
-            const int error = errno;
+        FileFacts st;
+        if (const int error = ReadFileFacts(file, st); error != 0) {
             if (error == ENOENT || error == ENOTDIR) {
                 Raise(DAO_ERR_FILE_NOT_FOUND, kSourceDatabase,
                       u"Could not find file " + Quoted(dbName) + u".");
@@ -143,11 +137,11 @@ void CDaoDatabase::OpenFile(const CString& name, bool exclusive, bool readOnly,
             Raise(DAO_ERR_CANNOT_OPEN, kSourceDatabase,
                   u"Cannot open the file " + Quoted(dbName) + u" (" + SystemError(error) + u").");
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (st.folder) {
             Raise(DAO_ERR_INVALID_PATH, kSourceDatabase,
                   Quoted(dbName) + u" is not a valid path: it is a folder.");
         }
-        if (st.st_size == 0) {
+        if (st.size == 0) {
             // SQLite would take an empty file for a new database; no database file is empty.
             Raise(DAO_ERR_UNRECOGNIZED_FORMAT, kSourceDatabase,
                   u"Unrecognized database format " + Quoted(dbName) + u".");
@@ -167,7 +161,9 @@ void CDaoDatabase::OpenFile(const CString& name, bool exclusive, bool readOnly,
     ConnectionGuard connection;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    int rc = sqlite3_open_v2(file.c_str(), &connection.db, flags, nullptr);
+    const std::u8string utf8 = file.u8string();
+    int rc = sqlite3_open_v2(reinterpret_cast<const char*>(utf8.c_str()), &connection.db, flags,
+                             nullptr);
     if (rc != SQLITE_OK) {
         RaiseEngine(connection.db, rc, dbName, kSourceDatabase);
     }

@@ -61,7 +61,8 @@ DaoFileLock::Result DaoFileLock::Acquire(const std::filesystem::path& databaseFi
     if (ec) {
         file = std::filesystem::absolute(databaseFile, ec);
     }
-    const std::filesystem::path lockFile = file.string() + "-lock";
+    std::filesystem::path lockFile = file;
+    lockFile += "-lock";
     const std::filesystem::path folder = file.parent_path();
 
     // The lock file takes the database file's permissions, as SQLite's journal does, so that

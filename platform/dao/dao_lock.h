@@ -15,6 +15,11 @@
 // with their process, so a crashed opener leaves nothing that blocks the next one; a lock file
 // it leaves behind is reused.
 //
+// On Windows the lock is LockFileEx on the lock file's first byte, which conflicts between
+// handles as flock does between open files; the last closer removes the lock file, which no
+// opener can have open while it goes, as every opener opens it without sharing deletion
+// (dao_lock_win.cpp).
+//
 // Where no lock file can be created or opened (a read-only folder or medium), the open goes
 // ahead without a lock: nobody can write such a database anyway.
 
@@ -37,10 +42,21 @@ public:
     // released first.
     Result Acquire(const std::filesystem::path& databaseFile, bool exclusive);
     void Release();
-    bool IsHeld() const { return m_fd >= 0; }
+#ifdef _WIN32
+    bool IsHeld() const {
+        return m_file != nullptr;
+    }
+
+private:
+    void* m_file = nullptr;  // the lock file's handle
+#else
+    bool IsHeld() const {
+        return m_fd >= 0;
+    }
 
 private:
     int m_fd = -1;
+#endif
     std::filesystem::path m_lockFile;
     std::filesystem::path m_folder;
 };

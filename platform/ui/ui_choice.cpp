@@ -1,6 +1,8 @@
 #include "platform/ui/ui_choice.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +19,16 @@ GuiBackendFactory& Factory() {
     return factory;
 }
 
+#ifdef _WIN32
+// The Windows build has no real windows yet: the console and headless backends only.
+UiBackend* MakeGuiBackend() {
+    if (Factory() != nullptr) {
+        return Factory()();
+    }
+    std::fprintf(stderr, "Real windows are not available in this build; using the console.\n");
+    return nullptr;
+}
+#else
 // The GUI library, next to the platform library that holds this function.
 std::string GuiLibraryPath() {
     Dl_info info{};
@@ -50,6 +62,7 @@ UiBackend* MakeGuiBackend() {
     }
     return backend;
 }
+#endif
 
 HeadlessUi& NoUser() {
     static HeadlessUi ui(

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "platform/afx/cstring.h"
+#ifdef _WIN32
+#include "platform/win/kernel32_winapi.h"
+#endif
 
 namespace {
 
@@ -14,6 +17,14 @@ bool IsBlank(char16_t c) {
 }
 
 // The path of the running program, as CommandLineToArgvW answers for an empty command line.
+#ifdef _WIN32
+std::u16string RunningProgram() {
+    std::u16string buffer(32768, u'\0');
+    buffer.resize(
+        kernel32::RunningProgramPath(buffer.data(), static_cast<std::uint32_t>(buffer.size())));
+    return buffer;
+}
+#else
 std::u16string RunningProgram() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -23,6 +34,7 @@ std::u16string RunningProgram() {
     const CString path = CString::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(n)));
     return std::u16string(path.GetString(), static_cast<std::size_t>(path.GetLength()));
 }
+#endif
 
 }  // namespace
 

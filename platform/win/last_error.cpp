@@ -1,7 +1,5 @@
 #include "platform/win/last_error.h"
 
-#include <cerrno>
-
 namespace {
 
 thread_local DWORD g_lastError = ERROR_SUCCESS;
@@ -14,30 +12,4 @@ DWORD GetLastError() {
 
 void SetLastError(DWORD errorCode) {
     g_lastError = errorCode;
-}
-
-DWORD Win32ErrorFromErrno(int errnoValue) {
-    switch (errnoValue) {
-        case 0:
-            return ERROR_SUCCESS;
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case ENAMETOOLONG:
-            return ERROR_FILENAME_EXCED_RANGE;
-        case ELOOP:
-            return ERROR_CANT_RESOLVE_FILENAME;
-        case EMFILE:
-        case ENFILE:
-            return ERROR_TOO_MANY_OPEN_FILES;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        case EINVAL:
-            return ERROR_INVALID_PARAMETER;
-        case EIO:
-            return ERROR_READ_FAULT;
-        default:
-            return ERROR_ACCESS_DENIED;
-    }
 }

@@ -13,11 +13,27 @@ bool IsCSpace(char16_t ch) {
     return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
 }
 
-// The "C" locale, whatever locale the process has set.
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+// The "C" locale, whatever locale the process has set: the C library's, or on Windows the C
+// run-time library's, which spells the same calls with a leading underscore.
+#ifdef _WIN32
+using CLocaleHandle = _locale_t;
+CLocaleHandle CLocale() {
+    static const CLocaleHandle c = _create_locale(LC_ALL, "C");
     return c;
 }
+double ParseInLocale(const char* text, CLocaleHandle c) {
+    return _strtod_l(text, nullptr, c);
+}
+#else
+using CLocaleHandle = locale_t;
+CLocaleHandle CLocale() {
+    static const CLocaleHandle c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+double ParseInLocale(const char* text, CLocaleHandle c) {
+    return strtod_l(text, nullptr, c);
+}
+#endif
 
 }  // namespace
 
@@ -48,9 +64,9 @@ int OptionTextToInt(const CString& text) {
 
 double OptionTextToDouble(const CString& text) {
     const std::string utf8 = text.ToUtf8();
-    const locale_t c = CLocale();
-    if (c == static_cast<locale_t>(nullptr)) {
+    const CLocaleHandle c = CLocale();
+    if (c == nullptr) {
         return std::strtod(utf8.c_str(), nullptr);
     }
-    return strtod_l(utf8.c_str(), nullptr, c);
+    return ParseInLocale(utf8.c_str(), c);
 }

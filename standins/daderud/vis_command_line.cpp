@@ -10,7 +10,9 @@
 #include "platform/ui/ui_backend.h"
 #include "standins/daderud/action_outcome.h"
 #include "standins/daderud/daderud_host.h"
+#ifndef _WIN32
 #include "standins/daderud/demo_installation.h"
+#endif
 #include "standins/daderud/vis_actions.h"
 
 namespace {
@@ -126,6 +128,17 @@ private:
     std::optional<ScopedUiOverride> m_console;
 };
 
+#ifdef _WIN32
+// What the Windows build cannot run yet: the demo (its Visio stand-in and add-ons are programs
+// of this machine's build) and the diagrams (Visio is a server in another process).
+int NotInThisBuild(const char* command, std::ostream& err) {
+    err << "daderud-vis: this build for Windows cannot run '" << command
+        << "' yet: it needs COM between processes (Visio and its add-ons), which the Windows "
+           "build does not have; 'preferences' and 'bitness' run\n";
+    return kActionFailed;
+}
+#endif
+
 // Runs an action with its user interface set up; answers its exit status.
 int RunAction(const ActionOptions& options, std::ostream& err,
               const std::function<int(const ProjectPaths&)>& action);
@@ -181,6 +194,9 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "installation's development folder, so the first diagram puts it right and asks to\n"
         "restart Visio. Running it again makes everything anew.");
     demo->callback([&] {
+#ifdef _WIN32
+        status = NotInThisBuild("demo", err);
+#else
         DemoResult result;
         std::string error;
         if (!MakeDemo(demoFolder, result, error)) {
@@ -195,6 +211,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
             << "Visio stand-in:    " << result.visioProgram.string() << " (registered)\n"
             << "The demo is the current project now (" << CurrentProjectSettingsFile().string()
             << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n";
+#endif
     });
 
     // equipment
@@ -208,9 +225,13 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "draws the diagram and saves it in the working folder as\n"
         "<project>_Equipment_Diagram.vsd. Prints where the drawing and its SVG previews are.");
     equipment->callback([&] {
+#ifdef _WIN32
+        status = NotInThisBuild("equipment", err);
+#else
         status = RunAction(equipmentOptions, err, [&](const ProjectPaths& paths) {
             return RunEquipmentDiagram(host, paths, out, err);
         });
+#endif
     });
 
     // block
@@ -268,9 +289,13 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         block.id = *id;
         block.unitProcedure = *unit;
         block.diagramType = diagramType.value_or(block.process ? 2 : 3);
+#ifdef _WIN32
+        status = NotInThisBuild("block", err);
+#else
         status = RunAction(blockOptions, err, [&](const ProjectPaths& paths) {
             return RunBlockDiagram(host, paths, block, out, err);
         });
+#endif
     });
 
     // preferences

@@ -3,10 +3,18 @@
 #include <fstream>
 #include <map>
 
+#include "platform/afx/cstring.h"
 #include "platform/afx/settings.h"
 
 std::filesystem::path CurrentProjectSettingsFile() {
     std::filesystem::path config;
+#ifdef _WIN32
+    // The user's roaming application data, where Windows programs keep their settings.
+    if (auto appData = GetSetting("APPDATA")) {
+        return std::filesystem::path(CString::FromUtf8(*appData).GetString()) / "daderud" /
+               "daderud-vis.conf";
+    }
+#endif
     if (auto xdg = GetSetting("XDG_CONFIG_HOME")) {
         config = *xdg;
     } else if (auto home = GetSetting("HOME")) {

@@ -65,7 +65,9 @@ std::vector<std::vector<std::string>> RawQuery(const std::filesystem::path& file
                                                const std::string& sql) {
     std::vector<std::vector<std::string>> rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const std::u8string utf8 = file.u8string();
+    if (sqlite3_open_v2(reinterpret_cast<const char*>(utf8.c_str()), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
         sqlite3_close(db);
         return rows;

@@ -71,7 +71,12 @@ TEST_F(PreferencesTest, AWindowsPathToTheProjectFolderWorksAsWell) {
         s.Type(1058, u"13");
         return IDOK;
     });
+    // On Linux the native folder on drive Z:; on Windows the folder is a Windows path already.
+#ifdef _WIN32
+    CString folder = Folder();
+#else
     CString folder = u"Z:" + Folder();
+#endif
     folder.Replace(u"/", u"\\");
     m_vis.InitEquipmentPreferences(folder, u"plant.dpr", CString());
     EXPECT_EQ(Stored("m_max_shapes"), "13");

@@ -26,8 +26,11 @@ class PreferencesTest : public ::testing::Test {
 protected:
     PreferencesTest() { m_vis.SetLayoutDBTemplate(CString::FromUtf8(DADERUD_LAYOUT_TEMPLATE)); }
 
-    // The project folder as the host passes it, ending in a separator.
-    CString Folder() const { return CString::FromUtf8(m_dir.path().string() + "/"); }
+    // The project folder as the host passes it, ending in the system's separator.
+    CString Folder() const {
+        const std::u8string folder = (m_dir.path() / "").u8string();
+        return CString::FromUtf8(reinterpret_cast<const char*>(folder.c_str()));
+    }
     std::filesystem::path LayoutFile() const { return m_dir / "plant.VDB"; }
 
     // Makes the layout database with these VisOptions rows and VisEquipment shape types.

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#ifndef _WIN32
 #include "platform/registry/memory_registry.h"
+#endif
 #include "platform/registry/registry.h"
 
 namespace {
@@ -86,9 +88,22 @@ TEST(GuidText, RefusesEverythingButOneBracedIdentifier) {
     EXPECT_EQ(E_INVALIDARG, IIDFromString(u"{00021A20-0000-0000-C000-000000000046}", nullptr));
 }
 
-// The class table in a memory registry.
+// The class table in a memory registry; on Windows the system's (each test program runs in a
+// Wine prefix of its own), without the classes the tests register, before and after each.
 class ProgIdTest : public ::testing::Test {
 protected:
+#ifdef _WIN32
+    ProgIdTest() {
+        Clear();
+    }
+    ~ProgIdTest() override {
+        Clear();
+    }
+    static void Clear() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Visio.Application");
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Some.Class");
+    }
+#endif
     void SetValue(const std::u16string& key, DWORD type, const std::u16string& value) {
         HKEY h = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0,
@@ -99,8 +114,10 @@ protected:
         RegCloseKey(h);
     }
 
+#ifndef _WIN32
     MemoryRegistry m_memory;
     ScopedRegistryOverride m_override{m_memory};
+#endif
 };
 
 TEST_F(ProgIdTest, AnswersTheRegisteredClass) {
@@ -124,7 +141,10 @@ TEST_F(ProgIdTest, AnythingButAnIdentifierIsNoClass) {
         {"not braced", REG_SZ, u"00021A20-0000-0000-C000-000000000046"},
         {"one character too many", REG_SZ, u"{00021A20-0000-0000-C000-000000000046}0"},
         {"much longer", REG_SZ, u"{00021A20-0000-0000-C000-000000000046} and more text"},
+    // Wine's ole32 reads the class's text whatever the type of its value.
+#ifndef _WIN32
         {"binary", REG_BINARY, u"{00021A20-0000-0000-C000-000000000046}"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -55,6 +55,9 @@ TEST_F(DatabaseTest, ReadingLeavesTheFileByteForByteAsItWas) {
 }
 
 TEST_F(DatabaseTest, WindowsPathsAreMappedThroughTheDriveTable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows paths are the system's own there: no drive table maps them";
+#else
     ScopedSetting drive("DADERUD_DRIVE_Q", m_dir.path().string());
     MakeDatabase("mapped.mdb", kKeyValueSchema);
     CDaoDatabase db;
@@ -62,6 +65,7 @@ TEST_F(DatabaseTest, WindowsPathsAreMappedThroughTheDriveTable) {
     InsertKeys(db, {1});
     db.Close();
     EXPECT_EQ(std::vector<int>{1}, RawKeys(NativeOf("mapped.mdb")));
+#endif
 }
 
 TEST_F(DatabaseTest, EachFailedOpenRaisesItsErrorAndNamesTheFile) {
@@ -170,6 +174,10 @@ TEST_F(DatabaseTest, ReadOnlyOpenRefusesEveryWrite) {
 }
 
 TEST_F(DatabaseTest, AReadOnlyFileOpensButRefusesWrites) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file modes and a process without privileges: Windows keeps read-only as "
+                    "a file attribute";
+#else
     const CString path = MakeDatabase("locked.mdb", kKeyValueSchema);
     {
         CDaoDatabase db;
@@ -201,6 +209,7 @@ TEST_F(DatabaseTest, AReadOnlyFileOpensButRefusesWrites) {
         RecordedDescriptions().push_back(CString::FromUtf8(report));
     }
     EXPECT_EQ(std::vector<int>{7}, RawKeys(NativeOf("locked.mdb")));
+#endif
 }
 
 TEST_F(DatabaseTest, EngineShutdownIsCountedAndTheNextOpenStartsItAgain) {

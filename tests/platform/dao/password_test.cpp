@@ -111,6 +111,10 @@ TEST_F(PasswordTest, NoFileHoldsThePasswordInTheClear) {
 // made for their owner alone, whatever the umask lets through; an unprotected one follows the
 // umask.
 TEST_F(PasswordTest, AProtectedDatabaseIsCreatedForItsOwnerAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file modes and the umask: on Windows a protected database gets an "
+                    "access list for its owner alone";
+#else
     const mode_t umaskBefore = ::umask(022);
     auto modeOf = [&](const std::string& file) {
         struct stat st {};
@@ -137,6 +141,7 @@ TEST_F(PasswordTest, AProtectedDatabaseIsCreatedForItsOwnerAlone) {
         db.CommitTrans();
     }
     ::umask(umaskBefore);
+#endif
 }
 
 TEST_F(PasswordTest, TwoDatabasesWithOnePasswordKeepDifferentHashes) {

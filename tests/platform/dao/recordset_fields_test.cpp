@@ -130,6 +130,9 @@ TEST_F(RecordsetTest, NumbersOutsideTheirFieldRaiseOverflow) {
         EXPECT_EQ(DAO_ERR_NUMERIC_OVERFLOW, ErrorCodeOf([&] { set.Open(); }));
         EXPECT_FALSE(set.IsOpen());
     }
+    // Where a long is wider than a Long (not on Windows, where both have 32 bits), a value
+    // beyond a Long is refused on the way in as well.
+#if LONG_MAX > INT32_MAX
     m_db.Execute(u"DELETE FROM [Types]");
     CAllTypesSet set(&m_db);
     set.Open();
@@ -139,6 +142,7 @@ TEST_F(RecordsetTest, NumbersOutsideTheirFieldRaiseOverflow) {
     set.CancelUpdate();
     set.Requery();
     EXPECT_TRUE(set.IsEOF());
+#endif
 }
 
 class CMiscountedSet : public dao_test::CKeyValueSet {

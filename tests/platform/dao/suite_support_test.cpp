@@ -2,8 +2,10 @@
 // description it produced holds a password.
 
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 
@@ -13,7 +15,9 @@ namespace dao_test {
 
 namespace {
 
+#ifndef _WIN32
 int g_reportFd = -1;
+#endif
 
 // Records every error description of the program from the start, and checks at the end that
 // none holds a password of the suite. (Run by CTest, each test runs in a program of its own and
@@ -81,6 +85,8 @@ long ErrorCodeOf(const std::function<void()>& fn, CString* description) {
     return 0;
 }
 
+// Child processes: POSIX only (the suites that need them are not built for Windows).
+#ifndef _WIN32
 void ChildReport(const std::string& text) {
     if (g_reportFd >= 0) {
         const ssize_t written = ::write(g_reportFd, text.data(), text.size());
@@ -136,6 +142,7 @@ int RunWithoutPrivileges(const std::function<int()>& fn, std::string* report) {
         },
         report);
 }
+#endif
 
 void InsertKeys(CDaoDatabase& db, const std::vector<int>& keys) {
     for (int k : keys) {
@@ -148,7 +155,9 @@ void InsertKeys(CDaoDatabase& db, const std::vector<int>& keys) {
 std::vector<int> RawKeys(const std::filesystem::path& file) {
     std::vector<int> keys;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const std::u8string utf8 = file.u8string();
+    if (sqlite3_open_v2(reinterpret_cast<const char*>(utf8.c_str()), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT K FROM T ORDER BY rowid", -1, &st, nullptr) ==
             SQLITE_OK) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/afx/settings.h"
+#ifndef _WIN32
 #include "platform/registry/file_registry.h"
+#endif
 #include "platform/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_ui.h"
@@ -131,6 +133,7 @@ inline std::string RegeditFile(const std::vector<std::u16string>& lines) {
 
 inline constexpr const char16_t* kHeader = u"Windows Registry Editor Version 5.00";
 
+#ifndef _WIN32
 // A fresh registry folder with the file store over it, for one test.
 class FileStoreTest : public testing::Test {
 protected:
@@ -143,6 +146,7 @@ protected:
     FileRegistry m_store{m_folder};
     ScopedRegistryOverride m_override{m_store};
 };
+#endif
 
 // The text of a registry file, without its byte-order mark.
 inline std::u16string FileText(const std::filesystem::path& file) {

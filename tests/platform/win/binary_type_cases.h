@@ -166,9 +166,15 @@ inline void MakeCaseFiles(const std::filesystem::path& folder, const std::vector
 
 // The Windows path of a case below folder, through drive Z: ("Z:\tmp\...\pe32.exe").
 inline CString WindowsPath(const std::filesystem::path& folder, const std::string& name) {
+#ifdef _WIN32
+    // The native path is a Windows path already.
+    const std::wstring native = (folder / name).native();
+    return CString(std::u16string(native.begin(), native.end()));
+#else
     CString text = CString::FromUtf8("Z:" + (folder / name).string());
     text.Replace(u'/', u'\\');
     return text;
+#endif
 }
 
 }  // namespace binary_type_cases

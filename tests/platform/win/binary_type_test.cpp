@@ -3,8 +3,10 @@
 #include "platform/win/binary_type.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <thread>
@@ -74,10 +76,16 @@ TEST(GetBinaryTypeW, RejectsNullArgumentsAndPathsThatNameNothing) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), empty.error);
     const Answer tooLong = Ask(u"Z:\\tmp\\" + CString(u'x', 5000) + u".exe");
     EXPECT_EQ(FALSE, tooLong.result);
+    // On Windows the system tells what an overlong path is (Wine: ERROR_FILE_NOT_FOUND).
+#ifndef _WIN32
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), tooLong.error);
+#endif
 }
 
 TEST(GetBinaryTypeW, MapsDriveLettersThroughTheDriveTable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows paths are the system's own there: no drive table maps them";
+#else
     TempDir dir;
     std::filesystem::create_directories(dir / "Office16");
     WriteFileBytes(dir / "Office16" / "VISIO.EXE",
@@ -87,9 +95,13 @@ TEST(GetBinaryTypeW, MapsDriveLettersThroughTheDriveTable) {
     EXPECT_EQ(TRUE, a.result);
     EXPECT_EQ(SCS_64BIT_BINARY, a.type);
     EXPECT_EQ(TRUE, Ask(u"c:/Office16/VISIO.EXE").result);
+#endif
 }
 
 TEST(GetBinaryTypeW, NeverWaitsOnAPipeOrADevice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX named pipes: Windows has none in its file system";
+#else
     TempDir dir;
     ASSERT_EQ(0, ::mkfifo((dir / "pipe.com").c_str(), 0600));
     for (const CString& path : {WindowsPath(dir.path(), "pipe.com"), CString(u"Z:\\dev\\null")}) {
@@ -97,9 +109,13 @@ TEST(GetBinaryTypeW, NeverWaitsOnAPipeOrADevice) {
         EXPECT_EQ(FALSE, a.result) << path.ToUtf8();
         EXPECT_EQ(static_cast<DWORD>(ERROR_BAD_EXE_FORMAT), a.error) << path.ToUtf8();
     }
+#endif
 }
 
 TEST(GetBinaryTypeW, AFileThatMayNotBeReadIsDenied) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file modes: Windows keeps access in access lists";
+#else
     if (::geteuid() == 0) {
         GTEST_SKIP() << "the superuser may read every file";
     }
@@ -109,6 +125,7 @@ TEST(GetBinaryTypeW, AFileThatMayNotBeReadIsDenied) {
     const Answer a = Ask(WindowsPath(dir.path(), "locked.exe"));
     EXPECT_EQ(FALSE, a.result);
     EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), a.error);
+#endif
 }
 
 // The file call buffers the first page and reads beyond it where needed: for every length of a
@@ -183,7 +200,13 @@ TEST(LastError, IsKeptPerThread) {
     });
     other.join();
     EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), seen);
+#ifdef _WIN32
+    // Joining the thread is itself a system call, which may clear this thread's last error:
+    // what counts is that the other thread's value did not reach it.
+    EXPECT_NE(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+#else
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+#endif
 }
 
 }  // namespace

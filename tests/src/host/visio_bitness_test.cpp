@@ -1,19 +1,23 @@
-// getVisiolBitness over a registry of the test's own and small program files on drive C:, which
-// maps to a temporary folder.
+// getVisiolBitness over a registry of the test's own and small program files on drive C:. On
+// Linux the registry is a memory store and drive C: maps to a temporary folder; on Windows both
+// are the system's (each test program runs in a Wine prefix of its own), and the rig removes the
+// keys and files it made.
 
 #include "src/host/visio_bitness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/afx/settings.h"
-#include "platform/registry/memory_registry.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_handles.h"
+#include "platform/win/path_map.h"
+#ifndef _WIN32
+#include "platform/registry/memory_registry.h"
+#endif
 #include "src/host/vis_instance.h"
 #include "tests/support/pe_image.h"
 #include "tests/support/temp_dir.h"
@@ -43,13 +47,47 @@ std::vector<BYTE> Text(const CString& text) {
     return std::vector<BYTE>(p, p + (text.GetLength() + 1) * 2);
 }
 
+#ifdef _WIN32
+// The system's registry, without the keys of Visio's installation before and after a test.
+class TestRegistry {
+public:
+    TestRegistry() { Clear(); }
+    ~TestRegistry() { Clear(); }
+    TestRegistry(const TestRegistry&) = delete;
+    TestRegistry& operator=(const TestRegistry&) = delete;
+
+private:
+    static void Clear() {
+        for (const CString& key :
+             {CString(u"Visio.Application"), CString(u"Visio"), CString(u"CLSID\\") + kVisioClsid,
+              CString(u"CLSID\\{11111111-2222-3333-4444-555555555555}")}) {
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, key.GetString());
+        }
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kVisioAppPathsKey);
+    }
+};
+#else
+// A memory store of the test's own in place of the registry.
+class TestRegistry {
+    MemoryRegistry memory_;
+    ScopedRegistryOverride reg_{memory_};
+};
+#endif
+
 // A registry and a drive C: of their own, with what Visio's installation leaves in them.
 class VisioRig {
 public:
-    MemoryRegistry memory_;
-    ScopedRegistryOverride reg_{memory_};
+    TestRegistry registry_;
     daderud_test::TempDir drive_;
     ScopedSetting driveC_{"DADERUD_DRIVE_C", drive_.path().string()};
+    std::vector<std::filesystem::path> placed_;
+
+    ~VisioRig() {
+        std::error_code ec;
+        for (const auto& file : placed_) {
+            std::filesystem::remove(file, ec);
+        }
+    }
 
     // Registers Visio's programmatic identifier with a class identifier text.
     void RegisterClass(const CString& clsid = kVisioClsid) {
@@ -65,11 +103,10 @@ public:
     }
     // Writes a file at a path on drive C:.
     void Place(const CString& windowsPath, const std::string& bytes) {
-        CString rest = windowsPath.Mid(3);
-        rest.Replace(u'\\', u'/');
-        const std::filesystem::path file = drive_.path() / rest.ToUtf8();
+        const std::filesystem::path file = MapWindowsPath(windowsPath);
         std::filesystem::create_directories(file.parent_path());
         daderud_test::WriteFileBytes(file, bytes);
+        placed_.push_back(file);
     }
 
     int Bitness() {

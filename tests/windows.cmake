@@ -1,0 +1,99 @@
+# The Windows test programs (cmake/windows_build.cmake): conformance suites built from the same
+# test sources as on Linux, for the pieces that have a Windows form, and the tests of the DLL
+# itself (tests/windows/). Each program runs under wine64 in a Wine prefix of its own, a copy of
+# one made once per build (tests/windows/run_in_wine.sh), and every Wine process of that prefix
+# is ended when it is done. A whole program is one CTest test.
+if(NOT DADERUD_WINE64)
+    message(FATAL_ERROR "wine64 is needed to run the Windows tests (scripts/install-deps.sh)")
+endif()
+
+# GoogleTest from Debian's source package of it (googletest), built with the same toolchain.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# What of tests/support holds on Windows: temporary folders, databases made from the schema
+# files, the headless user and the console user, program images made to order (a header).
+set(support ${PROJECT_SOURCE_DIR}/tests/support)
+add_library(daderud_test_support STATIC ${support}/temp_dir.cpp ${support}/schema_db.cpp
+    ${support}/test_ui.cpp ${support}/console_user.cpp)
+target_compile_definitions(daderud_test_support PRIVATE DADERUD_SCHEMA_DIR="Z:${DADERUD_SCHEMA_DIR}")
+target_include_directories(daderud_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_test_support PUBLIC daderud_component_core daderud_platform gtest
+    gmock)
+
+set(wine_template ${CMAKE_BINARY_DIR}/wine/template)
+set(wine_work ${CMAKE_BINARY_DIR}/wine/run)
+add_test(NAME wine_prefix_template
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/make_wine_prefix.sh ${DADERUD_WINE64}
+        ${wine_template})
+set_tests_properties(wine_prefix_template PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+
+# Paths the test programs are given: those of the build machine on drive Z:, which Wine maps to /.
+set(win_schema_dir "Z:${DADERUD_SCHEMA_DIR}")
+set(win_layout_template "Z:${CMAKE_BINARY_DIR}/db/LayoutTemplate.VDB")
+
+# The layout database template, made by daderud-mkdb (the same program as on Linux) under Wine.
+add_executable(daderud-mkdb ${PROJECT_SOURCE_DIR}/db/mkdb_main.cpp)
+target_link_libraries(daderud-mkdb PRIVATE win_sqlite3)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/db)
+add_test(NAME layout_template
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+        ${wine_template} ${wine_work} $<TARGET_FILE:daderud-mkdb> ${win_layout_template}
+        "Z:${DADERUD_SCHEMA_DIR}/layout.sql")
+set_tests_properties(layout_template PROPERTIES FIXTURES_REQUIRED wine_prefix
+    FIXTURES_SETUP layout_template TIMEOUT 300)
+
+# A test program: name, the component library it links (daderud_component_core for the
+# internals, daderud_component for the DLL as a host sees it), sources.
+function(daderud_windows_test name component)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE ${component} daderud_test_support gmock_main)
+    target_compile_definitions(${name} PRIVATE
+        DADERUD_SCHEMA_DIR="${win_schema_dir}"
+        DADERUD_LAYOUT_TEMPLATE="${win_layout_template}"
+        DADERUD_COMPONENT_DLL="Z:$<TARGET_FILE:daderud_component>"
+        DADERUD_PLATFORM_DLL="Z:$<TARGET_FILE:daderud_platform>"
+        DADERUD_VIS_PROGRAM="Z:$<TARGET_FILE:daderud-vis>")
+    add_dependencies(${name} daderud_component daderud-vis daderud-mkdb)
+    add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+            ${wine_template} ${wine_work} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;layout_template"
+        TIMEOUT 600)
+endfunction()
+
+set(t ${PROJECT_SOURCE_DIR}/tests)
+daderud_windows_test(test_windows_dll daderud_component
+    ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
+    ${t}/windows/daderud_vis_exe_test.cpp)
+# The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
+# files are not listed, they test what has no Windows form: the memory and file stores of the
+# registry, COM between processes, the drive table of the Windows-path mapping, POSIX
+# permissions and processes.
+daderud_windows_test(test_src_host daderud_component_core
+    ${t}/src/host/visio_bitness_test.cpp)
+daderud_windows_test(test_platform_registry daderud_component_core
+    ${t}/platform/registry/registry_conformance_test.cpp)
+daderud_windows_test(test_platform_com daderud_component_core
+    ${t}/platform/com/bstr_test.cpp ${t}/platform/com/guid_test.cpp
+    ${t}/platform/com/variant_test.cpp ${t}/platform/com/dispatch_object_test.cpp)
+daderud_windows_test(test_platform_win daderud_component_core
+    ${t}/platform/win/binary_type_test.cpp)
+daderud_windows_test(test_platform_afx daderud_component_core
+    ${t}/platform/afx/cstring_test.cpp ${t}/platform/afx/afx_state_test.cpp)
+daderud_windows_test(test_src_options daderud_component_core
+    ${t}/src/options/hash_test.cpp ${t}/src/options/option_codec_test.cpp
+    ${t}/src/options/option_number_test.cpp ${t}/src/options/options_test.cpp
+    ${t}/src/options/equip_serial_slots_test.cpp)
+daderud_windows_test(test_src_paths daderud_component_core ${t}/src/paths/paths_test.cpp)
+daderud_windows_test(test_platform_dao daderud_component_core
+    ${t}/platform/dao/damaged_file_test.cpp ${t}/platform/dao/database_execute_test.cpp
+    ${t}/platform/dao/fault_injection_test.cpp ${t}/platform/dao/recordset_edit_test.cpp
+    ${t}/platform/dao/recordset_fields_test.cpp ${t}/platform/dao/recordset_lifetime_test.cpp
+    ${t}/platform/dao/recordset_walk_test.cpp ${t}/platform/dao/database_open_test.cpp
+    ${t}/platform/dao/password_test.cpp ${t}/platform/dao/suite_support_test.cpp
+    ${t}/windows/protected_file_test.cpp ${t}/windows/file_acl_winapi.cpp)
+daderud_windows_test(test_e2e_preferences daderud_component_core
+    ${t}/e2e/preferences/console_preferences_test.cpp
+    ${t}/e2e/preferences/preferences_entry_test.cpp)
