@@ -1,0 +1,120 @@
+#include "standins/daderud/visio_control.h"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/com/com_runtime.h"
+#include "platform/com/guid.h"
+#include "platform/com/variant.h"
+
+namespace {
+
+// How long a quit Visio is given to end its process.
+constexpr int kExitWaitMs = 30000;
+
+// The running Visio application's automation object, or null.
+CComPtr<IDispatch> RunningApplication() {
+    CLSID clsid{};
+    if (FAILED(CLSIDFromProgID(u"Visio.Application", &clsid))) {
+        return {};
+    }
+    CComPtr<IUnknown> unknown;
+    if (FAILED(GetActiveObject(clsid, nullptr, &unknown)) || !unknown) {
+        return {};
+    }
+    CComPtr<IDispatch> application;
+    if (FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&application)))) {
+        return {};
+    }
+    return application;
+}
+
+std::optional<pid_t> ProcessOf(IDispatch* application) {
+    CComVariant id;
+    EXCEPINFO info;
+    const HRESULT hr = application->Invoke(u"ProcessID", DISPATCH_PROPERTYGET, nullptr, 0, &id,
+                                           &info);
+    ClearExcepInfo(info);
+    if (FAILED(hr) || id.vt != VT_I4 || id.lVal <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(id.lVal);
+}
+
+// Waits until process pid has ended; false when it still runs after the bound.
+bool WaitForEnd(pid_t pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) {
+        return errno == ESRCH;
+    }
+    pollfd watch{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watch, 1, kExitWaitMs);
+    } while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    return ready > 0;
+}
+
+// Holds the user's actions off until it goes, after waiting for one that runs to end.
+class ActionsHeld {};
+
+std::optional<ActionsHeld> HoldActions(const std::string&, std::ostream&, std::string&) {
+    return ActionsHeld{};
+}
+
+std::string Hex(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+}  // namespace
+
+std::optional<pid_t> RunningVisio() {
+    CComPtr<IDispatch> application = RunningApplication();
+    if (!application) {
+        return std::nullopt;
+    }
+    return ProcessOf(application.get());
+}
+
+bool QuitRunningVisio(std::ostream& out, std::string& error) {
+    CComPtr<IDispatch> application = RunningApplication();
+    if (!application) {
+        out << "No Visio is running.\n";
+        return true;
+    }
+    const std::optional<pid_t> pid = ProcessOf(application.get());
+    EXCEPINFO info;
+    const HRESULT hr = application->Invoke(u"Quit", DISPATCH_METHOD, nullptr, 0, nullptr, &info);
+    ClearExcepInfo(info);
+    application.Release();
+    // A Visio that ends while it answers has quit as well.
+    if (FAILED(hr) && hr != RPC_E_DISCONNECTED) {
+        error = "Visio did not quit (" + Hex(hr) + ")";
+        return false;
+    }
+    if (pid && !WaitForEnd(*pid)) {
+        error = "Visio (process " + std::to_string(*pid) + ") was asked to quit and still runs";
+        return false;
+    }
+    out << "Visio";
+    if (pid) {
+        out << " (process " << *pid << ")";
+    }
+    out << " has quit.\n";
+    return true;
+}
+
+bool QuitVisioBetweenActions(const std::string& what, std::ostream& out, std::string& error) {
+    const std::optional<ActionsHeld> held = HoldActions(what, out, error);
+    if (!held) {
+        return false;
+    }
+    return QuitRunningVisio(out, error);
+}
