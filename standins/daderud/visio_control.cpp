@@ -16,20 +16,22 @@ namespace {
 // How long a quit Visio is given to end its process.
 constexpr int kExitWaitMs = 30000;
 
-// The running Visio application's automation object, or null.
-CComPtr<IDispatch> RunningApplication() {
+// The running Visio application's automation object, or null: with S_OK when none runs (or
+// Visio is not registered), with the failure when the running objects cannot be asked.
+CComPtr<IDispatch> RunningApplication(HRESULT& hr) {
+    hr = S_OK;
     CLSID clsid{};
     if (FAILED(CLSIDFromProgID(u"Visio.Application", &clsid))) {
         return {};
     }
     CComPtr<IUnknown> unknown;
-    if (FAILED(GetActiveObject(clsid, nullptr, &unknown)) || !unknown) {
+    hr = GetActiveObject(clsid, nullptr, &unknown);
+    if (hr == MK_E_UNAVAILABLE || !unknown) {
+        hr = FAILED(hr) && hr != MK_E_UNAVAILABLE ? hr : S_OK;
         return {};
     }
     CComPtr<IDispatch> application;
-    if (FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&application)))) {
-        return {};
-    }
+    hr = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&application));
     return application;
 }
 
@@ -76,7 +78,8 @@ std::string Hex(HRESULT hr) {
 }  // namespace
 
 std::optional<pid_t> RunningVisio() {
-    CComPtr<IDispatch> application = RunningApplication();
+    HRESULT hr = S_OK;
+    CComPtr<IDispatch> application = RunningApplication(hr);
     if (!application) {
         return std::nullopt;
     }
@@ -84,14 +87,19 @@ std::optional<pid_t> RunningVisio() {
 }
 
 bool QuitRunningVisio(std::ostream& out, std::string& error) {
-    CComPtr<IDispatch> application = RunningApplication();
+    HRESULT hr = S_OK;
+    CComPtr<IDispatch> application = RunningApplication(hr);
+    if (FAILED(hr)) {
+        error = "the running Visio cannot be asked for (" + Hex(hr) + ")";
+        return false;
+    }
     if (!application) {
         out << "No Visio is running.\n";
         return true;
     }
     const std::optional<pid_t> pid = ProcessOf(application.get());
     EXCEPINFO info;
-    const HRESULT hr = application->Invoke(u"Quit", DISPATCH_METHOD, nullptr, 0, nullptr, &info);
+    hr = application->Invoke(u"Quit", DISPATCH_METHOD, nullptr, 0, nullptr, &info);
     ClearExcepInfo(info);
     application.Release();
     // A Visio that ends while it answers has quit as well.
