@@ -1,5 +1,5 @@
-#include "platform/afx/program_version.h"
 #include "standins/addons/addon_support.h"
+#include "platform/afx/program_version.h"
 
 #include <cmath>
 #include <cstdio>

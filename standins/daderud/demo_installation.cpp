@@ -135,8 +135,8 @@ std::optional<std::set<std::string>> Manifest(const fs::path& root) {
 // Everything below root, as relative paths, folders included.
 std::vector<fs::path> Contents(const fs::path& root) {
     std::vector<fs::path> found;
-    for (auto it = fs::recursive_directory_iterator(root);
-         it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         found.push_back(it->path().lexically_relative(root));
     }
     std::sort(found.begin(), found.end());
@@ -160,7 +160,8 @@ void CheckFolder(const fs::path& root) {
     std::vector<std::string> foreign;
     for (const fs::path& p : Contents(root)) {
         const std::string name = p.generic_string();
-        const bool demos = made && (name == kManifest || made->count(name) != 0 || LeftByAnAction(p));
+        const bool demos =
+            made && (name == kManifest || made->count(name) != 0 || LeftByAnAction(p));
         if (!demos) {
             foreign.push_back(name);
         }

@@ -137,8 +137,9 @@ int UseProject(const ProjectOptions& options, std::ostream& out, std::ostream& e
         }
     }
     if (project.home.empty()) {
-        return fail("name the installation folder with --home DIR (there is no current project "
-                    "to take it from)");
+        return fail(
+            "name the installation folder with --home DIR (there is no current project "
+            "to take it from)");
     }
     if (!fs::is_directory(project.home)) {
         return fail("the installation folder " + project.home.string() + " does not exist");

@@ -314,14 +314,15 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         ->type_name("FILE");
     use->footer(
         "The commands then work on this project when no option names another. The current\n"
-        "project is kept in " + CurrentProjectSettingsFile().string() + ".");
+        "project is kept in " +
+        CurrentProjectSettingsFile().string() + ".");
     use->callback([&] { status = UseProject(useOptions, out, err); });
 
     // visio stop
     CLI::App* visio = app.add_subcommand("visio", "Stop the Visio that the actions left running");
     visio->require_subcommand(1);
-    CLI::App* visioStop = visio->add_subcommand(
-        "stop", "Quit the running Visio (the stand-in the demo registered)");
+    CLI::App* visioStop =
+        visio->add_subcommand("stop", "Quit the running Visio (the stand-in the demo registered)");
     visioStop->footer(
         "Visio keeps running after an action, as on Windows, so that the next action finds it\n"
         "again. This asks it to quit through its automation object (Quit), after the action\n"

@@ -41,8 +41,7 @@ fs::path BuiltEquipmentAddon() {
 }
 
 fs::path BuiltBlockAddon() {
-    return Program("DADERUD_BLOCK_ADDON", DADERUD_INSTALLED_BLOCK_ADDON,
-                   DADERUD_BUILT_BLOCK_ADDON);
+    return Program("DADERUD_BLOCK_ADDON", DADERUD_INSTALLED_BLOCK_ADDON, DADERUD_BUILT_BLOCK_ADDON);
 }
 
 fs::path BuiltLayoutTemplate() {

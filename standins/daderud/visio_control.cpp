@@ -38,8 +38,8 @@ CComPtr<IDispatch> RunningApplication(HRESULT& hr) {
 std::optional<pid_t> ProcessOf(IDispatch* application) {
     CComVariant id;
     EXCEPINFO info;
-    const HRESULT hr = application->Invoke(u"ProcessID", DISPATCH_PROPERTYGET, nullptr, 0, &id,
-                                           &info);
+    const HRESULT hr =
+        application->Invoke(u"ProcessID", DISPATCH_PROPERTYGET, nullptr, 0, &id, &info);
     ClearExcepInfo(info);
     if (FAILED(hr) || id.vt != VT_I4 || id.lVal <= 0) {
         return std::nullopt;

@@ -28,8 +28,8 @@ protected:
 TEST_F(DemoFolderTest, AFolderHoldingWhatTheDemoDidNotMakeIsRefusedAndKept) {
     const struct {
         const char* name;
-        const char* file;        // made in the folder before the demo is asked for
-        bool earlierDemo;        // the folder holds an earlier demo
+        const char* file;  // made in the folder before the demo is asked for
+        bool earlierDemo;  // the folder holds an earlier demo
     } cases[] = {
         {"a folder of the user's", "notes.txt", false},
         {"a drawing of the user's in the demo's working folder", "project/work/old.vsd", true},
@@ -47,8 +47,8 @@ TEST_F(DemoFolderTest, AFolderHoldingWhatTheDemoDidNotMakeIsRefusedAndKept) {
 
         const daderud_test::ProgramRun run = Vis({"demo", folder.string()});
         EXPECT_EQ(1, run.status);
-        EXPECT_NE(std::string::npos, run.err.find("holds what the demo did not make (" +
-                                                  std::string(c.file) + ")"))
+        EXPECT_NE(std::string::npos,
+                  run.err.find("holds what the demo did not make (" + std::string(c.file) + ")"))
             << run.err;
         EXPECT_EQ("the user's", daderud_test::ReadFileBytes(folder / c.file));
         EXPECT_EQ(before, fs::last_write_time(folder / c.file));

@@ -98,7 +98,10 @@ protected:
         int elves = 0;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file() || entry.is_symlink() ||
-                daderud_test::ReadFileBytes(entry.path()).rfind("\x7f" "ELF", 0) != 0) {
+                daderud_test::ReadFileBytes(entry.path())
+                        .rfind("\x7f"
+                               "ELF",
+                               0) != 0) {
                 continue;
             }
             ++elves;
@@ -225,7 +228,8 @@ TEST_F(InstallTest, AnInstalledTreeRunsTheTourWhereverItIsMoved) {
              {"-d", (prefix / DADERUD_INSTALLED_LIBDIR / "libdaderud_component.so").string()});
     EXPECT_TRUE(Contains(soname.out, "[libdaderud_component.so.38]")) << soname.out;
     for (const char* program : {"daderud-vis", "daderud-reg", "daderud-visio"}) {
-        EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / (std::string(program) + ".1.gz")))
+        EXPECT_TRUE(
+            fs::is_regular_file(prefix / "share/man/man1" / (std::string(program) + ".1.gz")))
             << program;
         EXPECT_TRUE(fs::is_regular_file(prefix / "share/bash-completion/completions" / program))
             << program;
@@ -260,7 +264,12 @@ TEST_F(InstallTest, AHostBuildsAgainstTheInstalledTreeAlone) {
     // find_package(Daderud): the target brings its include folder and C++20.
     const fs::path build = Folder() / "host" / "build";
     std::vector<std::string> configure = {
-        "-S", source.parent_path().string(), "-B", build.string(), "-G", DADERUD_GENERATOR,
+        "-S",
+        source.parent_path().string(),
+        "-B",
+        build.string(),
+        "-G",
+        DADERUD_GENERATOR,
         "-DCMAKE_MAKE_PROGRAM=" + std::string(DADERUD_MAKE_PROGRAM),
         "-DCMAKE_CXX_COMPILER=" + std::string(DADERUD_CXX),
         "-DCMAKE_PREFIX_PATH=" + prefix.string()};
@@ -276,7 +285,8 @@ TEST_F(InstallTest, AHostBuildsAgainstTheInstalledTreeAlone) {
 
     // pkg-config, with the language level the headers ask for.
     daderud_test::ProgramOptions pc;
-    pc.environment = {{"PKG_CONFIG_PATH", (prefix / DADERUD_INSTALLED_LIBDIR / "pkgconfig").string()}};
+    pc.environment = {
+        {"PKG_CONFIG_PATH", (prefix / DADERUD_INSTALLED_LIBDIR / "pkgconfig").string()}};
     const ProgramRun flags = Tool(DADERUD_PKG_CONFIG, {"--cflags", "--libs", "daderud"}, pc);
     std::vector<std::string> compile = {"-std=c++20", source.string(), "-o",
                                         (Folder() / "host" / "host-pc").string()};
@@ -288,7 +298,8 @@ TEST_F(InstallTest, AHostBuildsAgainstTheInstalledTreeAlone) {
         compile.push_back(sanitize);
     }
     Tool(DADERUD_CXX, compile);
-    const ProgramRun variable = Tool(DADERUD_PKG_CONFIG, {"--variable=layouttemplate", "daderud"}, pc);
+    const ProgramRun variable =
+        Tool(DADERUD_PKG_CONFIG, {"--variable=layouttemplate", "daderud"}, pc);
     std::string pcTemplate = variable.out.substr(0, variable.out.find('\n'));
     EXPECT_TRUE(fs::is_regular_file(pcTemplate)) << pcTemplate;
     ExpectHostRuns(Folder() / "host" / "host-pc", fs::path(pcTemplate));
@@ -319,8 +330,9 @@ TEST_F(InstallTest, TheDebianPackageUnpacksAndRunsTheTour) {
     const fs::path root = Folder() / "root";
     Tool(DADERUD_DPKG_DEB, {"-x", deb.string(), root.string()});
     EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man1/daderud-vis.1.gz"));
-    EXPECT_TRUE(fs::is_regular_file(root / "usr/lib/pkgconfig/daderud.pc") ||
-                fs::is_regular_file(root / "usr" / DADERUD_INSTALLED_LIBDIR / "pkgconfig/daderud.pc"));
+    EXPECT_TRUE(
+        fs::is_regular_file(root / "usr/lib/pkgconfig/daderud.pc") ||
+        fs::is_regular_file(root / "usr" / DADERUD_INSTALLED_LIBDIR / "pkgconfig/daderud.pc"));
     ExpectRelativeRunpaths(root);
     RunTour(root / "usr" / DADERUD_INSTALLED_BINDIR, root / "usr" / DADERUD_INSTALLED_DOCDIR);
 }

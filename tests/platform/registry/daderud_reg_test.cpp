@@ -208,7 +208,8 @@ TEST_F(DaderudRegTest, HelpAfterACommandTellsWhatItDoesAsRegDoes) {
     // A wrong command line is named by the program.
     const ToolRun wrong = Run({"--bogus"});
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.err.rfind("daderud-reg: ERROR: unknown command \"--bogus\"", 0), 0u) << wrong.err;
+    EXPECT_EQ(wrong.err.rfind("daderud-reg: ERROR: unknown command \"--bogus\"", 0), 0u)
+        << wrong.err;
 }
 
 }  // namespace

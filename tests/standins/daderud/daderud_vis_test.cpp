@@ -159,10 +159,9 @@ TEST(DaderudVis, HelpShowsACommandAsItsOwnHelpOptionDoes) {
     const ProgramRun all = rig.Run({"help"});
     EXPECT_EQ(0, all.status);
     EXPECT_EQ(rig.Run({"--help"}).out, all.out);
-    for (const char* command : {"demo", "equipment", "block", "preferences", "bitness", "use",
-                                "visio", "help"}) {
-        EXPECT_NE(std::string::npos, all.out.find("\n  " + std::string(command) + " "))
-            << command;
+    for (const char* command :
+         {"demo", "equipment", "block", "preferences", "bitness", "use", "visio", "help"}) {
+        EXPECT_NE(std::string::npos, all.out.find("\n  " + std::string(command) + " ")) << command;
     }
 }
 
@@ -234,7 +233,8 @@ TEST(DaderudVis, VisioStopWithoutARunningVisioSaysSo) {
 
 // What bash completes for a command line whose last word is being typed, with the program's
 // completion script.
-std::set<std::string> Completions(const std::string& program, const std::vector<std::string>& words) {
+std::set<std::string> Completions(const std::string& program,
+                                  const std::vector<std::string>& words) {
     std::string script = "source '" + std::string(DADERUD_COMPLETION_DIR) + "/" + program + "'\n";
     script += "COMP_WORDS=(";
     for (const std::string& w : words) {
@@ -245,8 +245,8 @@ std::set<std::string> Completions(const std::string& program, const std::vector<
     script += "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
     TempDir scratch;
     daderud_test::WriteFileBytes(scratch / "complete.sh", script);
-    const ProgramRun run =
-        daderud_test::RunProgram(DADERUD_BASH, {(scratch / "complete.sh").string()}, scratch.path());
+    const ProgramRun run = daderud_test::RunProgram(
+        DADERUD_BASH, {(scratch / "complete.sh").string()}, scratch.path());
     EXPECT_EQ(0, run.status) << run.err;
     std::set<std::string> found;
     std::istringstream lines(run.out);
@@ -293,7 +293,8 @@ TEST(DaderudVis, BashCompletesEveryCommandAndEachCommandsOptions) {
         }
     }
     EXPECT_GE(seen, 8);
-    EXPECT_EQ(std::set<std::string>{"stop"}, Completions("daderud-vis", {"daderud-vis", "visio", "s"}));
+    EXPECT_EQ(std::set<std::string>{"stop"},
+              Completions("daderud-vis", {"daderud-vis", "visio", "s"}));
     EXPECT_EQ((std::set<std::string>{"yes", "no", "ok", "cancel"}),
               Completions("daderud-vis", {"daderud-vis", "equipment", "--answer", ""}));
     EXPECT_EQ((std::set<std::string>{"query"}), Completions("daderud-reg", {"daderud-reg", "qu"}));
