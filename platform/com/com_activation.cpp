@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/afx/cstring.h"
+#include "platform/afx/runtime_folder.h"
 #include "platform/afx/settings.h"
 #include "platform/com/com_apartment.h"
 #include "platform/registry/registry.h"
@@ -107,9 +108,10 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     }
     envp.push_back(nullptr);
 
-    // The server's standard streams do not hold its client's: output to the log named by
-    // DADERUD_COM_SERVER_LOG, else nowhere.
-    const std::string log = GetSetting("DADERUD_COM_SERVER_LOG").value_or("/dev/null");
+    // The server's standard streams do not hold its client's: its output and errors, and those
+    // of the programs it runs, go to the server log (runtime_folder.h), else nowhere.
+    const std::filesystem::path logFile = ServerLogFile();
+    const std::string log = logFile.empty() ? "/dev/null" : logFile.string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -18,7 +18,25 @@ namespace com_internal {
 
 namespace {
 
-thread_local std::shared_ptr<Apartment> t_apartment;
+// The thread's apartment. The pointer and the flag are trivially destructible, so they may be
+// read at any time, also by static destructors that run after the thread's objects are gone;
+// the holder owns the apartment and ends it with the thread (for the main thread, before
+// static objects are destroyed). After that, CoUninitialize does nothing and CoInitialize
+// fails.
+thread_local Apartment* t_current = nullptr;
+thread_local bool t_holderGone = false;
+
+struct ApartmentHolder {
+    std::shared_ptr<Apartment> apartment;
+    ~ApartmentHolder() {
+        t_holderGone = true;
+        t_current = nullptr;
+        // Moved out first, so that what the teardown releases finds no apartment.
+        std::shared_ptr<Apartment> ending = std::move(apartment);
+        ending.reset();
+    }
+};
+thread_local ApartmentHolder t_holder;
 
 std::chrono::milliseconds SettingMs(const char* name, long long fallback) {
     if (auto text = GetSetting(name)) {
@@ -51,6 +69,67 @@ std::chrono::milliseconds ActivationTimeout() {
 
 std::chrono::milliseconds RetryTimeout() {
     return SettingMs("DADERUD_COM_RETRY_TIMEOUT_MS", 10000);
+}
+
+namespace {
+
+char16_t Folded(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameName(std::u16string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Folded(a[i]) != Folded(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The entries of DADERUD_COM_CALL_TIMEOUT_MS after the defaults: "kind=ms" or "Member=ms",
+// separated by commas; a bare number sets every kind and every member.
+constexpr const char* kDefaultCallTimeouts = "get=30000,put=30000,call=300000,Run=3600000";
+
+}  // namespace
+
+std::chrono::milliseconds CallTimeout(std::u16string_view member, WORD flags) {
+    const char* kind = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0 ? "put"
+                       : flags == DISPATCH_PROPERTYGET                                 ? "get"
+                                                                                       : "call";
+    std::string list = kDefaultCallTimeouts;
+    if (auto setting = GetSetting("DADERUD_COM_CALL_TIMEOUT_MS")) {
+        list += "," + *setting;
+    }
+    long long byKind = -1;
+    long long byMember = -1;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        const std::string entry = list.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = entry.find('=');
+        const std::string name = equals == std::string::npos ? "" : entry.substr(0, equals);
+        const std::string number = equals == std::string::npos ? entry : entry.substr(equals + 1);
+        char* stop = nullptr;
+        const long long value = std::strtoll(number.c_str(), &stop, 10);
+        if (number.empty() || *stop != 0 || value < 0) {
+            continue;  // not an entry: ignored
+        }
+        if (name.empty()) {
+            byKind = byMember = value;
+        } else if (name == kind) {
+            byKind = value;
+        } else if (!member.empty() && SameName(member, name)) {
+            byMember = value;
+        }
+    }
+    return std::chrono::milliseconds(byMember >= 0 ? byMember : byKind >= 0 ? byKind : 0);
 }
 
 bool IsPeerGone(const sd_bus_error* error) {
@@ -87,23 +166,28 @@ Apartment::~Apartment() {
 }
 
 Apartment* Apartment::Current() {
-    return t_apartment.get();
+    return t_current;
 }
 
 HRESULT Apartment::Enter() {
-    if (t_apartment != nullptr) {
-        ++t_apartment->m_initCount;
+    if (t_holderGone) {
+        return E_UNEXPECTED;  // the thread is ending: its COM state is gone
+    }
+    if (t_current != nullptr) {
+        ++t_current->m_initCount;
         return S_FALSE;
     }
-    t_apartment = std::make_shared<Apartment>();
-    t_apartment->m_initCount = 1;
+    t_holder.apartment = std::make_shared<Apartment>();
+    t_current = t_holder.apartment.get();
+    t_current->m_initCount = 1;
     return S_OK;
 }
 
 void Apartment::Leave() {
-    if (t_apartment != nullptr && --t_apartment->m_initCount == 0) {
+    if (t_current != nullptr && --t_current->m_initCount == 0) {
         // Moved out first, so that what the teardown releases finds no apartment.
-        std::shared_ptr<Apartment> ending = std::move(t_apartment);
+        std::shared_ptr<Apartment> ending = std::move(t_holder.apartment);
+        t_current = nullptr;
         ending.reset();
     }
 }
@@ -313,7 +397,8 @@ HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply,
     }
     sd_bus_message* answer = nullptr;
     sd_bus_slot* slot = nullptr;
-    // No timeout: a call waits as long as its server lives; the bus answers when it goes.
+    // The bus sets no timeout: the deadline is the caller's, kept by Wait, which serves
+    // incoming calls meanwhile; the bus answers at once when the server goes.
     if (sd_bus_call_async(m_bus, &slot, call, OnReply, &answer, UINT64_MAX) < 0) {
         m_broken = true;
         return RPC_E_DISCONNECTED;

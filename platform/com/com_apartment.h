@@ -46,10 +46,12 @@ public:
     Apartment(const Apartment&) = delete;
     Apartment& operator=(const Apartment&) = delete;
 
-    // The calling thread's apartment; null before CoInitialize and after the last
-    // CoUninitialize.
+    // The calling thread's apartment; null before CoInitialize, after the last CoUninitialize
+    // and once the thread's objects are gone (at the thread's end, or for the main thread
+    // before static objects are destroyed).
     static Apartment* Current();
-    // CoInitialize (S_OK the first time on a thread, S_FALSE after) and CoUninitialize.
+    // CoInitialize (S_OK the first time on a thread, S_FALSE after; E_UNEXPECTED once the
+    // thread's objects are gone) and CoUninitialize (nothing once the apartment is gone).
     static HRESULT Enter();
     static void Leave();
 
@@ -70,8 +72,11 @@ public:
     // message filter allow (then RPC_E_CALL_REJECTED). replied tells whether the answer is the
     // server's: then reply is positioned after the HRESULT. Otherwise the answer is the
     // transport's (RPC_E_DISCONNECTED when the server or the bus is gone).
+    // Each sending waits for its reply at most timeout (CallTimeout; zero: without bound),
+    // then answers RPC_E_TIMEOUT and says so on the standard error, naming the call by what.
     using Build = std::function<HRESULT(MessagePtr& call)>;
-    HRESULT CallRetrying(const Build& build, MessagePtr& reply, bool& replied);
+    HRESULT CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
+                         std::chrono::milliseconds timeout, std::string_view what);
     // One call and its reply (which may be an error reply); RPC_E_DISCONNECTED when the bus
     // broke first, RPC_E_TIMEOUT when the deadline passed first.
     HRESULT Send(sd_bus_message* call, MessagePtr& reply,
@@ -223,5 +228,10 @@ HRESULT FromBusError(const sd_bus_error* error);
 // Settings, in milliseconds.
 std::chrono::milliseconds ActivationTimeout();
 std::chrono::milliseconds RetryTimeout();
+// How long a call waits for its reply (DADERUD_COM_CALL_TIMEOUT_MS; com_runtime.h): by its
+// member's name when the setting names it, else by kind (flags: a property read, a property
+// write, or a method). The runtime's own calls (QueryInterface, Lend, the running object and
+// class objects) are property reads. Zero: without bound.
+std::chrono::milliseconds CallTimeout(std::u16string_view member, WORD flags);
 
 }  // namespace com_internal

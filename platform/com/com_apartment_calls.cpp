@@ -1,6 +1,7 @@
 // The apartment's calls with retries for busy servers, and the other services of its
 // connection (com_apartment.h).
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/afx/message_filter.h"
@@ -27,7 +28,8 @@ bool Apartment::AskToKeepWaiting() {
     return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied) {
+HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
+                                std::chrono::milliseconds timeout, std::string_view what) {
     replied = false;
     Clock::time_point deadline = Clock::now() + RetryTimeout();
     auto pause = std::chrono::milliseconds(5);
@@ -37,7 +39,19 @@ HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& rep
         if (FAILED(hr)) {
             return hr;
         }
-        hr = Send(call.get(), reply);
+        std::optional<Clock::time_point> replyBy;
+        if (timeout.count() > 0) {
+            replyBy = Clock::now() + timeout;
+        }
+        hr = Send(call.get(), reply, replyBy);
+        if (hr == RPC_E_TIMEOUT) {
+            std::fprintf(stderr,
+                         "daderud: %.*s got no answer within %lld ms; the call failed "
+                         "(DADERUD_COM_CALL_TIMEOUT_MS sets how long calls wait)\n",
+                         static_cast<int>(what.size()), what.data(),
+                         static_cast<long long>(timeout.count()));
+            std::fflush(stderr);
+        }
         if (FAILED(hr)) {
             return hr;
         }

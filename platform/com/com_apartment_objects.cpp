@@ -170,7 +170,7 @@ HRESULT Apartment::Lend(const ComProxy& proxy, const std::string& peer) {
             }
             return hr;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), "Lend");
 }
 
 HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flags,
@@ -183,6 +183,14 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
     const WireRef& target = proxy.Ref();
     PeerMarshaller peer(*this, target.owner);
     const int wantResult = result != nullptr ? 1 : 0;
+    // A call the bus would not carry is refused here, before anything is sent.
+    std::size_t bytes = member.size() + 64;
+    for (UINT i = 0; i < argCount; ++i) {
+        bytes += WireBytes(args[i]);
+    }
+    if (const HRESULT fits = CheckWireBytes(bytes); FAILED(fits)) {
+        return fits;
+    }
     MessagePtr reply;
     bool replied = false;
     const HRESULT hr = CallRetrying(
@@ -203,7 +211,7 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
             }
             return built;
         },
-        reply, replied);
+        reply, replied, CallTimeout(name, flags), member);
     if (!replied) {
         return hr;
     }
@@ -254,7 +262,7 @@ HRESULT Apartment::RemoteQueryInterface(const ComProxy& proxy, REFIID iid) {
             }
             return hr;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), "QueryInterface");
 }
 
 HRESULT Apartment::Register(bool active, REFCLSID clsid, IUnknown* object, DWORD flags,
@@ -345,7 +353,7 @@ HRESULT Apartment::BusCallOnName(const std::string& name, const char* member, RE
             }
             return built;
         },
-        reply, replied);
+        reply, replied, CallTimeout(u"", DISPATCH_PROPERTYGET), member);
     if (!replied || FAILED(hr)) {
         return hr;
     }

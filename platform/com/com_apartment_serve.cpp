@@ -6,7 +6,9 @@
 //       -> (i hr, (qv) result, q wCode, aq source, aq description, i scode)
 //   QueryInterface(s iid) -> (i hr)
 //   Release(u count), with no reply: the peer drops count references
-//   Lend(s peer) -> (i hr): the caller hands one of its references on to peer
+//   Lend(s peer) -> (i hr): the caller hands one of its references on to peer, which must be
+//   on the bus
+// An object answers only the connections it was handed to; to any other its path is no object.
 // - at kServerPath, reached through the well-known names of registrations:
 //   GetActiveObject(s clsid) -> (i hr, (soasb) object)
 //   CreateInstance(s clsid, s iid) -> (i hr, (soasb) object)
@@ -89,7 +91,9 @@ void Apartment::Serve(sd_bus_message* m) {
         return;
     }
     auto it = m_exports.find(path);
-    if (it == m_exports.end()) {
+    // An object is there only for the connections it was handed to (or lent to): to any other
+    // it is no object at all, so no other process on the bus can reach it by its path.
+    if (it == m_exports.end() || it->second.clients.count(from) == 0) {
         ReplyError(m, "org.freedesktop.DBus.Error.UnknownObject", "No such object.");
         return;
     }
@@ -143,6 +147,20 @@ void Apartment::ServeInvoke(sd_bus_message* m, IUnknown& object, const std::stri
         }
     }
     ClearAll(args);
+    // An answer the bus would not carry is not sent: the caller learns why instead, and this
+    // connection stays (the daemon drops a connection that sends too large a message).
+    if (FAILED(CheckWireBytes(
+            WireBytes(result) +
+            WireBytes(std::u16string_view(info.bstrSource == nullptr ? u"" : info.bstrSource,
+                                          SysStringLen(info.bstrSource))) +
+            WireBytes(
+                std::u16string_view(info.bstrDescription == nullptr ? u"" : info.bstrDescription,
+                                    SysStringLen(info.bstrDescription))) +
+            64))) {
+        VariantClear(&result);
+        ClearExcepInfo(info);
+        hr = DISP_E_OVERFLOW;
+    }
     if (sd_bus_message_get_expect_reply(m) > 0) {
         // The result crosses first, so that a result that cannot travel turns into the answer.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -229,6 +247,23 @@ void Apartment::ServeRelease(sd_bus_message* m, const std::string& path,
 void Apartment::ServeLend(sd_bus_message* m, Export& target) {
     const char* peer = nullptr;
     if (sd_bus_message_read_basic(m, 's', &peer) <= 0 || peer[0] != ':') {
+        ReplyCode(m, E_INVALIDARG);
+        return;
+    }
+    // Only to a connection that is on the bus now: one that never was, or has left, would pin
+    // the object for good (the bus tells of a departure only once). A peer that leaves after
+    // this answer is announced after it, and its count is dropped then.
+    int onTheBus = 0;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_call_method(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s",
+                           peer) >= 0) {
+        sd_bus_message_read_basic(reply, 'b', &onTheBus);
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    if (onTheBus == 0) {
         ReplyCode(m, E_INVALIDARG);
         return;
     }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/afx/runtime_folder.h"
 #include "platform/afx/settings.h"
+#include "platform/com/com_wire.h"
 
 extern char** environ;
 
@@ -203,12 +206,12 @@ sd_bus* OpenPrivateBus(std::string& address, std::string& error) {
         error = "cannot lock " + lockFile.string() + ": " + Reason(errno);
         return nullptr;
     }
-    // The recorded bus, when it still answers.
+    // The recorded bus, when it is this folder's own and still answers.
     std::string recorded = ReadWhole(folder / "bus.address");
     if (const std::size_t end = recorded.find('\n'); end != std::string::npos) {
         recorded.resize(end);
     }
-    if (!recorded.empty()) {
+    if (!recorded.empty() && IsFoldersOwnBus(recorded, folder)) {
         std::string ignored;
         if (sd_bus* bus = ConnectBus(recorded, ignored)) {
             address = recorded;
@@ -223,10 +226,48 @@ sd_bus* OpenPrivateBus(std::string& address, std::string& error) {
 
 }  // namespace
 
+bool IsFoldersOwnBus(const std::string& address, const fs::path& folder) {
+    // "unix:path=<socket>", optionally followed by the daemon's ",guid=<hex>".
+    const fs::path socket = folder / "bus.socket";
+    const std::string expected = "unix:path=" + AddressEscaped(socket.string());
+    if (address.compare(0, expected.size(), expected) != 0) {
+        return false;
+    }
+    const std::string rest = address.substr(expected.size());
+    if (!rest.empty()) {
+        constexpr std::string_view kGuid = ",guid=";
+        if (rest.compare(0, kGuid.size(), kGuid) != 0 || rest.size() == kGuid.size() ||
+            rest.find_first_not_of("0123456789abcdefABCDEF", kGuid.size()) != std::string::npos) {
+            return false;
+        }
+    }
+    // The socket itself, not a link to another one, and the user's own.
+    struct stat st {};
+    return ::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool DaemonRunsAs(sd_bus* bus, uid_t user, std::string& error) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(sd_bus_get_fd(bus), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        size != sizeof(peer)) {
+        error = "cannot tell who runs the message bus: it is not reached through a local socket";
+        return false;
+    }
+    if (peer.uid != user) {
+        error = "the message bus is run by user " + std::to_string(peer.uid) +
+                ", not by this user (" + std::to_string(user) + "); it is not used";
+        return false;
+    }
+    return true;
+}
+
 std::string BusConfiguration(const fs::path& socket) {
     // Only this user can reach the socket's folder; the bus itself lets every connection own
-    // names and call every object, as a session bus does. Calls wait as long as their server
-    // lives.
+    // names and call every object, as a session bus does. The limits are set here rather than
+    // left to the daemon's defaults: a message may have kMaxMessageBytes (senders refuse larger
+    // ones, com_wire.h), a connection may queue a few of them each way, and the daemon's reply
+    // timeout is longer than any call's deadline, which the caller keeps (com_runtime.h).
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n"
@@ -241,28 +282,26 @@ std::string BusConfiguration(const fs::path& socket) {
            "    <allow eavesdrop=\"true\"/>\n"
            "    <allow own=\"*\"/>\n"
            "  </policy>\n"
-           "  <limit name=\"reply_timeout\">2147483647</limit>\n"
+           "  <limit name=\"max_message_size\">" +
+           std::to_string(kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_incoming_bytes\">" +
+           std::to_string(4 * kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_outgoing_bytes\">" +
+           std::to_string(4 * kMaxMessageBytes) +
+           "</limit>\n"
+           "  <limit name=\"max_message_unix_fds\">16</limit>\n"
+           "  <limit name=\"max_connections_per_user\">1024</limit>\n"
+           "  <limit name=\"max_replies_per_connection\">1024</limit>\n"
+           "  <limit name=\"auth_timeout\">30000</limit>\n"
+           "  <limit name=\"reply_timeout\">86400000</limit>\n"
            "</busconfig>\n";
 }
 
 bool PrivateBusFolder(fs::path& folder, std::string& error) {
-    if (auto runtime = GetSetting("XDG_RUNTIME_DIR")) {
-        folder = fs::path(*runtime) / "daderud";
-    } else {
-        folder = fs::path("/tmp") / ("daderud-" + std::to_string(::geteuid()));
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create " + folder.string() + ": " + Reason(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-        error = "cannot read " + folder.string() + ": " + Reason(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
-        error = folder.string() + " is not a folder of this user's alone (it must be a real " +
-                "folder owned by the user with mode 0700); the message bus is not started there";
+    if (!UserRuntimeFolder(folder, error)) {
+        error += "; the message bus is not started there";
         return false;
     }
     return true;
@@ -287,6 +326,13 @@ sd_bus* ConnectBus(const std::string& address, std::string& error) {
     }
     if (r < 0) {
         error = "cannot connect to the message bus at " + address + ": " + Reason(-r);
+        sd_bus_unref(bus);
+        return nullptr;
+    }
+    // Whatever named the bus, its daemon must be this user's.
+    std::string who;
+    if (!DaemonRunsAs(bus, ::geteuid(), who)) {
+        error = address + ": " + who;
         sd_bus_unref(bus);
         return nullptr;
     }

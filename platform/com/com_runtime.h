@@ -18,7 +18,7 @@
 //   bounded, for it to register its class object.
 // - Calls: an object of another process is reached through a proxy (an IDispatch whose Invoke
 //   is one synchronous bus call; its QueryInterface answers from the interface list that came
-//   with the reference). A call waits as long as its server lives; when the server goes, the
+//   with the reference). A call waits until its deadline (below); when the server goes, the
 //   pending call and every later call on its objects answer RPC_E_DISCONNECTED. A served
 //   object whose Invoke answers RPC_E_SERVERCALL_RETRYLATER is busy: the call is sent again
 //   after short pauses until the retry time is up; then, when the thread's OLE message filter
@@ -30,6 +30,14 @@
 //   for one), so a call being served may itself call out and wait.
 // - Which bus: DADERUD_BUS_ADDRESS when set, else the session bus, else a private bus of the
 //   user's, started on first need and found again by later processes (com_bus.h).
+//
+// - Deadlines: a call waits for its reply at most its deadline, then answers RPC_E_TIMEOUT
+//   (the late reply is dropped). DADERUD_COM_CALL_TIMEOUT_MS sets them, in milliseconds, as
+//   entries "kind=ms" or "Member=ms" separated by commas, over the defaults
+//   "get=30000,put=30000,call=300000,Run=3600000": property reads (and the runtime's own
+//   calls), property writes, methods, and members by name (any case), such as Run, which
+//   runs a program that may draw for minutes; a bare number sets all of them; 0 waits
+//   without bound.
 //
 // Settings: DADERUD_COM_ACTIVATION_TIMEOUT_MS (default 30000) bounds the wait for a started
 // server; DADERUD_COM_RETRY_TIMEOUT_MS (default 10000) bounds the retries of a busy server;
@@ -81,5 +89,9 @@ void CoStopServing(int exitCode);
 // timeoutMs of 0xFFFFFFFF waits without bound. index receives the position of the ready
 // descriptor. Answers S_OK when one is ready and S_FALSE when the time passed first (flags are
 // ignored).
+// The deadline of a call of member with flags (see Deadlines above), in milliseconds;
+// 0xFFFFFFFF when it waits without bound. A server that waits on work for a call uses it too.
+DWORD CoCallTimeout(LPCOLESTR member, WORD flags);
+
 HRESULT CoWaitForMultipleHandles(DWORD flags, DWORD timeoutMs, ULONG count, const int* fds,
                                  DWORD* index);

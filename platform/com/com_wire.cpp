@@ -270,6 +270,48 @@ HRESULT AppendAt(sd_bus_message* m, const VARIANT& v, RefMarshaller& refs, int d
     return r < 0 ? FromErrno(r) : S_OK;
 }
 
+std::size_t WireBytesAt(const VARIANT& v, int depth) {
+    // The struct, its type and the variant's signature, each aligned to 8 at most.
+    constexpr std::size_t kVariantRoom = 32;
+    if (depth > kMaxDepth) {
+        return kVariantRoom;
+    }
+    if ((v.vt & VT_ARRAY) != 0) {
+        const SAFEARRAY* array = v.parray;
+        std::size_t bytes = kVariantRoom + 16;
+        if (array == nullptr || array->pvData == nullptr) {
+            return bytes;
+        }
+        const VARTYPE element = static_cast<VARTYPE>(v.vt & ~VT_ARRAY);
+        if (element == VT_BSTR) {
+            const auto* texts = static_cast<const BSTR*>(array->pvData);
+            for (ULONG i = 0; i < array->cElements; ++i) {
+                bytes += WireBytes(std::u16string_view(texts[i] == nullptr ? u"" : texts[i],
+                                                       SysStringLen(texts[i])));
+            }
+        } else if (const PackedArray* packed = PackedArrayOf(element)) {
+            bytes += array->cElements * packed->size;
+        } else {
+            for (ULONG i = 0; i < array->cElements; ++i) {
+                bytes += WireBytesAt(ElementView(*array, i), depth + 1);
+            }
+        }
+        return bytes;
+    }
+    switch (v.vt) {
+        case VT_BSTR:
+            return kVariantRoom +
+                   WireBytes(std::u16string_view(v.bstrVal == nullptr ? u"" : v.bstrVal,
+                                                 SysStringLen(v.bstrVal)));
+        case VT_DISPATCH:
+        case VT_UNKNOWN:
+            // Owner, path and a few interfaces.
+            return kVariantRoom + 512;
+        default:
+            return kVariantRoom + 8;
+    }
+}
+
 HRESULT ReadPackedArray(sd_bus_message* m, const PackedArray& packed, VARIANT& v) {
     std::int32_t lower = 0;
     int r = sd_bus_message_enter_container(m, 'r', packed.content);
@@ -470,6 +512,18 @@ HRESULT ReadAt(sd_bus_message* m, VARIANT& v, RefMarshaller& refs, int depth) {
 }
 
 }  // namespace
+
+std::size_t WireBytes(const VARIANT& value) {
+    return WireBytesAt(value, 0);
+}
+
+std::size_t WireBytes(std::u16string_view text) {
+    return 8 + text.size() * sizeof(char16_t);
+}
+
+HRESULT CheckWireBytes(std::size_t bytes) {
+    return bytes <= kMaxMessageBytes - kMessageHeaderRoom ? S_OK : DISP_E_OVERFLOW;
+}
 
 HRESULT AppendVariant(sd_bus_message* m, const VARIANT& value, RefMarshaller& refs) {
     return AppendAt(m, value, refs, 0);

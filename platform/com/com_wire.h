@@ -66,6 +66,18 @@ using MessagePtr = std::unique_ptr<sd_bus_message, MessageUnref>;
 HRESULT AppendVariant(sd_bus_message* m, const VARIANT& value, RefMarshaller& refs);
 HRESULT ReadVariant(sd_bus_message* m, VARIANT& value, RefMarshaller& refs);
 
+// The most bytes a message may have on the runtime's buses: the bus configuration of a private
+// bus sets the daemon's limit to it (com_bus.h), and a sender refuses a call or a reply whose
+// values would make it larger, with DISP_E_OVERFLOW, rather than have the daemon drop its
+// connection. The body may take all but kMessageHeaderRoom of it.
+inline constexpr std::size_t kMaxMessageBytes = 32u << 20;
+inline constexpr std::size_t kMessageHeaderRoom = 64u << 10;
+// An upper bound of the bytes value takes in a message body (alignment included).
+std::size_t WireBytes(const VARIANT& value);
+std::size_t WireBytes(std::u16string_view text);
+// S_OK when a body of bytes fits in a message; DISP_E_OVERFLOW otherwise.
+HRESULT CheckWireBytes(std::size_t bytes);
+
 // UTF-16 text as an array of uint16 ("aq").
 HRESULT AppendText(sd_bus_message* m, std::u16string_view text);
 HRESULT ReadText(sd_bus_message* m, BSTR* text);

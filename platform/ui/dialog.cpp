@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/message_transcript.h"
 #include "platform/ui/modal_request.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_event.h"
@@ -64,7 +65,14 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     DialogRequest request(*this, *dialogTemplate);
-    return GetUiBackend().RunModal(request);
+    const INT_PTR result = GetUiBackend().RunModal(request);
+    TranscriptEntry entry;
+    entry.kind = TranscriptEntry::Kind::Dialog;
+    entry.text = request.Caption();
+    entry.templateId = m_nIDTemplate;
+    entry.answer = static_cast<int>(result);
+    RecordInTranscripts(entry);
+    return result;
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {

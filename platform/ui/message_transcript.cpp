@@ -42,3 +42,26 @@ const char* MessageAnswerText(int answer) {
             return "OK";
     }
 }
+
+namespace {
+
+ScopedTranscript*& InnermostTranscript() {
+    static ScopedTranscript* innermost = nullptr;
+    return innermost;
+}
+
+}  // namespace
+
+ScopedTranscript::ScopedTranscript() : m_outer(InnermostTranscript()) {
+    InnermostTranscript() = this;
+}
+
+ScopedTranscript::~ScopedTranscript() {
+    InnermostTranscript() = m_outer;
+}
+
+void RecordInTranscripts(const TranscriptEntry& entry) {
+    for (ScopedTranscript* t = InnermostTranscript(); t != nullptr; t = t->m_outer) {
+        t->m_entries.push_back(entry);
+    }
+}

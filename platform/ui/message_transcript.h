@@ -13,6 +13,7 @@
 // error; the headless backend of the tests writes nothing.
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/afx/cstring.h"
 #include "platform/ui/ui_backend.h"
@@ -28,3 +29,34 @@ void WriteMessageAnswer(std::FILE* out, UINT buttons, int answer, const char* no
 const char* MessageButtonsText(UINT buttons);
 // "Yes", "No", "Cancel" or "OK".
 const char* MessageAnswerText(int answer);
+
+// What a program's own code learns of the same: while a ScopedTranscript lives, every message
+// box shown through AfxMessageBox and every modal dialog or property sheet that ends is recorded
+// in it, in order, whichever backend showed it (the headless one too). A host reads it after a
+// call of the component to tell how the call went. Transcripts nest; each records everything.
+struct TranscriptEntry {
+    enum class Kind { Message, Dialog };
+    Kind kind = Kind::Message;
+    CString text;          // a message's text; a dialog's caption
+    UINT buttons = MB_OK;  // a message's buttons (the MB_TYPEMASK part)
+    UINT templateId = 0;   // a dialog's template id; 0 for a property sheet
+    int answer = 0;        // the button chosen, or the dialog's result
+};
+
+class ScopedTranscript {
+public:
+    ScopedTranscript();
+    ~ScopedTranscript();
+    ScopedTranscript(const ScopedTranscript&) = delete;
+    ScopedTranscript& operator=(const ScopedTranscript&) = delete;
+
+    const std::vector<TranscriptEntry>& Entries() const { return m_entries; }
+
+private:
+    friend void RecordInTranscripts(const TranscriptEntry& entry);
+    std::vector<TranscriptEntry> m_entries;
+    ScopedTranscript* m_outer;
+};
+
+// Records entry in every live transcript.
+void RecordInTranscripts(const TranscriptEntry& entry);

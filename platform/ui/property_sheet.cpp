@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/message_transcript.h"
 #include "platform/ui/modal_request.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_event.h"
@@ -183,6 +184,11 @@ INT_PTR CPropertySheet::DoModal() {
     {
         SheetRequest request(*this);
         result = GetUiBackend().RunModal(request);
+        TranscriptEntry entry;
+        entry.kind = TranscriptEntry::Kind::Dialog;
+        entry.text = request.Caption();
+        entry.answer = static_cast<int>(result);
+        RecordInTranscripts(entry);
     }
     m_nActive = -1;
     for (CPropertyPage* page : m_pages) {

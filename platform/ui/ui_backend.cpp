@@ -1,6 +1,7 @@
 #include "platform/ui/ui_backend.h"
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_transcript.h"
 #include "platform/ui/ui_choice.h"
 
 namespace {
@@ -43,5 +44,11 @@ DialogBaseUnits UiBackend::GetDialogBaseUnits(const CString&, int pointSize) {
 }
 
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
-    return GetUiBackend().MessageBox(text, CString(kMessageBoxCaption), type);
+    const int answer = GetUiBackend().MessageBox(text, CString(kMessageBoxCaption), type);
+    TranscriptEntry entry;
+    entry.text = text;
+    entry.buttons = type & MB_TYPEMASK;
+    entry.answer = answer;
+    RecordInTranscripts(entry);
+    return answer;
 }

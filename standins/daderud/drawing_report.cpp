@@ -26,13 +26,13 @@ std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::p
     return previews;
 }
 
-void ReportDrawing(const char* what, const std::filesystem::path& drawing,
+bool ReportDrawing(const char* what, const std::filesystem::path& drawing,
                    std::filesystem::file_time_type since, std::ostream& out) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(drawing, ec);
     if (ec || written < since) {
         out << what << ": none saved (expected " << drawing.string() << ")\n";
-        return;
+        return false;
     }
     out << what << ": " << drawing.string() << "\n";
     std::string error;
@@ -43,4 +43,5 @@ void ReportDrawing(const char* what, const std::filesystem::path& drawing,
     if (!error.empty()) {
         out << "No preview: " << error << "\n";
     }
+    return true;
 }

@@ -13,6 +13,6 @@ std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::p
                                                         std::string& error);
 
 // Prints "<what>: <path>" and the previews, or that no drawing was saved when the file is
-// missing or older than since.
-void ReportDrawing(const char* what, const std::filesystem::path& drawing,
+// missing or older than since; answers whether it was saved.
+bool ReportDrawing(const char* what, const std::filesystem::path& drawing,
                    std::filesystem::file_time_type since, std::ostream& out);

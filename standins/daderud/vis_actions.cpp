@@ -4,6 +4,8 @@
 #include "platform/dao/dao.h"
 #include "platform/registry/deployment.h"
 #include "platform/win/path_map.h"
+#include "standins/daderud/action_lock.h"
+#include "standins/daderud/action_outcome.h"
 #include "standins/daderud/daderud_host.h"
 #include "standins/daderud/drawing_report.h"
 #include "standins/daderud/vis_settings.h"
@@ -31,19 +33,62 @@ fs::path Absolute(const fs::path& p) {
     return p.empty() ? p : fs::weakly_canonical(fs::absolute(p, ec), ec);
 }
 
-// Runs one call of the component; an error that reaches the host is reported and answers 1.
+// Runs one call of the component; an error that reaches the host is reported and answers
+// kExitFailed.
 template <class Call>
 int Guarded(std::ostream& err, Call call) {
     try {
         call();
-        return 0;
+        return kExitDone;
     } catch (CDaoException& e) {
         err << "daderud-vis: a database error reached the host: "
             << e.m_pErrorInfo->m_strDescription.ToUtf8() << "\n";
     } catch (const std::exception& e) {
         err << "daderud-vis: an error reached the host: " << e.what() << "\n";
     }
-    return 1;
+    return kExitFailed;
+}
+
+// Runs a call of the component that drives Visio: under the action lock, watching what the
+// user is told and what the servers write. after() reports what the action left and answers
+// whether it did what was asked; the outcome's cause is printed, with the server log's new
+// lines, when it did not.
+template <class Call, class After>
+int OnVisio(const char* what, std::ostream& err, Call call, After after) {
+    std::string error;
+    std::optional<ActionLock> lock = ActionLock::Acquire(
+        what,
+        [&](const std::string& holder) {
+            err << "daderud-vis: another action is using Visio (" << holder
+                << "); waiting for it to end\n"
+                << std::flush;
+        },
+        error);
+    if (!lock) {
+        err << "daderud-vis: " << error << "\n";
+        return kExitFailed;
+    }
+    const ServerLogWatch log;
+    ScopedTranscript transcript;
+    const int status = Guarded(err, call);
+    if (status != kExitDone) {
+        return status;
+    }
+    const ActionOutcome outcome =
+        JudgeDiagramAction(transcript.Entries(), after(transcript.Entries()));
+    if (outcome.status != kExitDone) {
+        err << "daderud-vis: " << what << " failed: " << outcome.cause << "\n";
+        const std::vector<std::string> lines = log.NewLines(20);
+        if (!lines.empty()) {
+            err << "daderud-vis: the servers and add-ons wrote (" << log.File().string() << "):\n";
+            for (const std::string& line : lines) {
+                err << "  " << line << "\n";
+            }
+        } else if (!log.File().empty()) {
+            err << "daderud-vis: the servers and add-ons write to " << log.File().string() << "\n";
+        }
+    }
+    return outcome.status;
 }
 
 // The name of a process, or of the process a step belongs to, from the projects database;
@@ -183,13 +228,17 @@ int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostre
                         std::ostream& err) {
     PrepareHost(host, paths);
     const auto start = fs::file_time_type::clock::now();
-    const int status = Guarded(err, [&] {
-        host.Vis().InitEquipmentDiagram(
-            WindowsFolder(paths.projectFolder), WindowsFolder(paths.workingFolder),
-            CString::FromUtf8(paths.projectFile.filename().string()), WindowsFolder(paths.home));
-    });
-    ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), start, out);
-    return status;
+    return OnVisio(
+        "equipment", err,
+        [&] {
+            host.Vis().InitEquipmentDiagram(
+                WindowsFolder(paths.projectFolder), WindowsFolder(paths.workingFolder),
+                CString::FromUtf8(paths.projectFile.filename().string()),
+                WindowsFolder(paths.home));
+        },
+        [&](const std::vector<TranscriptEntry>&) {
+            return ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), start, out);
+        });
 }
 
 int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockRequest& request,
@@ -198,35 +247,48 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
     const auto start = fs::file_time_type::clock::now();
     const fs::path stepDatabase =
         paths.projectFolder / ("ZEDIZU_" + std::to_string(request.id) + ".mdb");
-    const int status = Guarded(err, [&] {
-        host.Vis().InitBlockDiagram(
-            Windows(paths.projectsDatabase), WindowsFolder(paths.projectFolder),
-            WindowsFolder(paths.home), request.id, ProcessNameOf(paths, request),
-            request.unitProcedure, request.diagramType, request.open ? 0 : 1,
-            Windows(paths.languageDatabase), Windows(stepDatabase));
-    });
     const fs::path drawing = BlockDiagramFile(paths, request);
-    if (request.open) {
-        if (fs::is_regular_file(drawing)) {
+    return OnVisio(
+        request.open ? "block --open" : "block", err,
+        [&] {
+            host.Vis().InitBlockDiagram(
+                Windows(paths.projectsDatabase), WindowsFolder(paths.projectFolder),
+                WindowsFolder(paths.home), request.id, ProcessNameOf(paths, request),
+                request.unitProcedure, request.diagramType, request.open ? 0 : 1,
+                Windows(paths.languageDatabase), Windows(stepDatabase));
+        },
+        [&](const std::vector<TranscriptEntry>& told) {
+            if (!request.open) {
+                return ReportDrawing("Block diagram", drawing, start, out);
+            }
+            // Opened when the component told of no failure and the drawing is there.
+            if (ToldOfFailure(told) || !fs::is_regular_file(drawing)) {
+                out << "Block diagram: not opened (" << drawing.string() << ")\n";
+                return false;
+            }
             out << "Block diagram opened: " << drawing.string() << "\n";
             std::string error;
             for (const fs::path& p : WriteDrawingPreviews(drawing, error)) {
                 out << "SVG preview: " << p.string() << "\n";
             }
-        } else {
-            out << "Block diagram: none saved at " << drawing.string() << "\n";
-        }
-    } else {
-        ReportDrawing("Block diagram", drawing, start, out);
-    }
-    return status;
+            return true;
+        });
 }
 
 int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&, std::ostream& err) {
     PrepareHost(host, paths);
-    return Guarded(err, [&] {
+    ScopedTranscript transcript;
+    const int status = Guarded(err, [&] {
         host.Vis().InitEquipmentPreferences(
             WindowsFolder(paths.projectFolder),
             CString::FromUtf8(paths.projectFile.filename().string()), CString());
     });
+    if (status != kExitDone) {
+        return status;
+    }
+    const ActionOutcome outcome = JudgePreferencesAction(transcript.Entries());
+    if (outcome.status != kExitDone) {
+        err << "daderud-vis: preferences failed: " << outcome.cause << "\n";
+    }
+    return outcome.status;
 }

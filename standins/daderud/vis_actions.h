@@ -51,8 +51,10 @@ struct BlockRequest {
     bool open = false;
 };
 
-// The actions. Each answers 0 when the component ran the action (whatever it told the user in
-// its message boxes) and 1 when an error reached the host.
+// The actions. Each answers its exit status (action_outcome.h): 0 when it did what was asked
+// (the drawing saved or opened; the options sheet closed with OK or Cancel), else the kind of
+// failure, whose cause it prints on err. The diagram actions run one at a time per user and
+// Visio (action_lock.h): one that finds another running says so on err and waits for it.
 int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
                         std::ostream& err);
 int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockRequest& request,

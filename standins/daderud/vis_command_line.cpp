@@ -1,12 +1,15 @@
 #include "standins/daderud/vis_command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "platform/afx/program_version.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/ui_backend.h"
+#include "standins/daderud/action_outcome.h"
 #include "standins/daderud/daderud_host.h"
 #include "standins/daderud/demo_installation.h"
 #include "standins/daderud/vis_actions.h"
@@ -15,9 +18,21 @@
 
 namespace {
 
-// The exit statuses.
-constexpr int kActionFailed = 1;
-constexpr int kUsageError = 2;
+// The exit statuses (action_outcome.h).
+constexpr int kActionFailed = kExitFailed;
+constexpr int kUsageError = kExitUsage;
+
+// An identifier as the component takes it: a 32-bit long. Nothing for a text that is not a
+// whole number in that range.
+std::optional<long> ComponentId(const std::string& text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || at != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 constexpr const char* kSettingsHelp =
     "Settings:\n"
@@ -219,7 +234,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
     // block
     ActionOptions blockOptions;
     BlockRequest block;
-    std::optional<long> processId, stepId;
+    std::optional<std::string> processId, stepId;
+    std::string unitProcedure = "0";
     std::optional<int> diagramType;
     CLI::App* blockCommand = app.add_subcommand(
         "block", "Generate, or open again, the block diagram of a process or a step");
@@ -236,7 +252,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
                      "process, 3 for a step)")
         ->type_name("N");
     blockCommand
-        ->add_option("--unit-procedure", block.unitProcedure,
+        ->add_option("--unit-procedure", unitProcedure,
                      "Unit procedure whose label captions a step of a type other than "
                      "2, 3, 6 and 7")
         ->type_name("ID");
@@ -254,7 +270,21 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
             return;
         }
         block.process = processId.has_value();
-        block.id = block.process ? *processId : *stepId;
+        const std::string& idText = block.process ? *processId : *stepId;
+        const std::optional<long> id = ComponentId(idText);
+        const std::optional<long> unit = ComponentId(unitProcedure);
+        if (!id || !unit) {
+            err << "daderud-vis block: "
+                << (id              ? "--unit-procedure"
+                    : block.process ? "--process"
+                                    : "--step")
+                << " " << (id ? unitProcedure : idText)
+                << " is not an identifier (a whole number from -2147483648 to 2147483647)\n";
+            status = kUsageError;
+            return;
+        }
+        block.id = *id;
+        block.unitProcedure = *unit;
         block.diagramType = diagramType.value_or(block.process ? 2 : 3);
         status = RunAction(blockOptions, err, [&](const ProjectPaths& paths) {
             return RunBlockDiagram(host, paths, block, out, err);

@@ -10,6 +10,7 @@
 #include "platform/com/com_runtime.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
+#include "standins/daderud/action_lock.h"
 
 namespace {
 
@@ -60,13 +61,6 @@ bool WaitForEnd(pid_t pid) {
     } while (ready < 0 && errno == EINTR);
     ::close(fd);
     return ready > 0;
-}
-
-// Holds the user's actions off until it goes, after waiting for one that runs to end.
-class ActionsHeld {};
-
-std::optional<ActionsHeld> HoldActions(const std::string&, std::ostream&, std::string&) {
-    return ActionsHeld{};
 }
 
 std::string Hex(HRESULT hr) {
@@ -120,7 +114,14 @@ bool QuitRunningVisio(std::ostream& out, std::string& error) {
 }
 
 bool QuitVisioBetweenActions(const std::string& what, std::ostream& out, std::string& error) {
-    const std::optional<ActionsHeld> held = HoldActions(what, out, error);
+    // Held until Visio has gone, so that no action starts on the Visio being quit.
+    const std::optional<ActionLock> held = ActionLock::Acquire(
+        what,
+        [&out](const std::string& holder) {
+            out << "Another action is using Visio (" << holder << "); waiting for it to end.\n"
+                << std::flush;
+        },
+        error);
     if (!held) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "standins/visio/addon_finder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -41,7 +42,44 @@ std::vector<std::filesystem::path> ProgramsUnder(const std::filesystem::path& fo
     return programs;
 }
 
+// Why one file or folder is not to be trusted; empty when it is.
+std::string OwnershipProblem(const std::filesystem::path& p, uid_t user) {
+    struct stat info {};
+    if (::stat(p.c_str(), &info) != 0) {
+        return p.string() + " cannot be read";
+    }
+    if (info.st_uid != user && info.st_uid != 0) {
+        return p.string() + " is owned by another user (" + std::to_string(info.st_uid) + ")";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return p.string() + " may be written by others than its owner";
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string UntrustedBecause(const std::filesystem::path& program,
+                             const std::filesystem::path& folder, uid_t user) {
+    if (std::string why = OwnershipProblem(program, user); !why.empty()) {
+        return why;
+    }
+    // The folders from the program's own up to the path's entry.
+    std::filesystem::path top = folder.lexically_normal();
+    if (!top.has_filename() && top.has_parent_path()) {
+        top = top.parent_path();  // "folder/" is folder
+    }
+    std::filesystem::path at = program.parent_path().lexically_normal();
+    for (;;) {
+        if (std::string why = OwnershipProblem(at, user); !why.empty()) {
+            return why;
+        }
+        if (at == top || at.native().size() <= top.native().size()) {
+            return {};
+        }
+        at = at.parent_path();
+    }
+}
 
 bool SameAddonName(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) {
@@ -64,7 +102,8 @@ std::u16string AddonNameOf(const std::filesystem::path& file) {
     return name;
 }
 
-std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths) {
+std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths,
+                                   std::vector<SkippedAddon>* skipped) {
     std::vector<AddonEntry> addons;
     std::size_t start = 0;
     while (start <= addonPaths.size()) {
@@ -78,7 +117,14 @@ std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths) {
         if (entry.IsEmpty()) {
             continue;
         }
-        for (const auto& program : ProgramsUnder(FindPathIgnoringCase(MapWindowsPath(entry)))) {
+        const std::filesystem::path folder = FindPathIgnoringCase(MapWindowsPath(entry));
+        for (const auto& program : ProgramsUnder(folder)) {
+            if (std::string why = UntrustedBecause(program, folder, ::geteuid()); !why.empty()) {
+                if (skipped != nullptr) {
+                    skipped->push_back(SkippedAddon{program, std::move(why)});
+                }
+                continue;
+            }
             std::u16string name = AddonNameOf(program);
             const bool known = std::any_of(addons.begin(), addons.end(), [&](const AddonEntry& a) {
                 return SameAddonName(a.name, name);

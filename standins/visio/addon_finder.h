@@ -4,6 +4,8 @@
 // nothing else, so "Daderud 38.0 EquipmentDiagrams.exe" and a program file
 // "Daderud 38.0 EquipmentDiagrams" are both the add-on "Daderud 38.0 EquipmentDiagrams".
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +22,22 @@ struct AddonEntry {
 // names (the launch writes the path in lower case). The add-ons come in the order of the path's
 // entries, each folder's files in the order of their paths; a name found again later is left out.
 // Folders that are missing or cannot be read give nothing.
-std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths);
+//
+// A program is trusted only when it and every folder from the path's entry down to it are owned
+// by the user or by root and writable by no one else (a world-writable folder, sticky or not,
+// is not trusted): another user could have put it there. Each program left out for that is
+// entered in skipped, with the reason.
+struct SkippedAddon {
+    std::filesystem::path program;
+    std::string why;
+};
+std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths,
+                                   std::vector<SkippedAddon>* skipped = nullptr);
+
+// Why a program found under folder may not be run; empty when it may: it and each folder
+// between (folder included) owned by user or root and writable by no one else.
+std::string UntrustedBecause(const std::filesystem::path& program,
+                             const std::filesystem::path& folder, uid_t user);
 
 // The add-on's name of a file name.
 std::u16string AddonNameOf(const std::filesystem::path& file);

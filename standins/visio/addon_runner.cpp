@@ -1,6 +1,7 @@
 #include "standins/visio/addon_runner.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -76,6 +77,10 @@ AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_vi
     if (exited.fd >= 0) {
         waited = wait ? wait(exited.fd) : PollReadable(exited.fd);
     }
+    if (FAILED(waited)) {
+        // Not waited for to its end (its time is up): it is ended, so that none is left.
+        syscall(SYS_pidfd_send_signal, exited.fd, SIGKILL, nullptr, 0);
+    }
     int status = 0;
     pid_t reaped = 0;
     do {
@@ -86,7 +91,10 @@ AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_vi
         run.what = "lost the add-on's process";
         return run;
     }
-    if (WIFEXITED(status)) {
+    if (waited == RPC_E_TIMEOUT) {
+        run.hr = RPC_E_TIMEOUT;
+        run.what = "did not end in time, ended";
+    } else if (WIFEXITED(status)) {
         run.exitStatus = WEXITSTATUS(status);
         run.hr = run.exitStatus == 0 ? S_OK : E_FAIL;
         run.what = "exit " + std::to_string(run.exitStatus);

@@ -14,7 +14,8 @@
 
 namespace visio_standin {
 
-// Waits until fd is readable; answers a failure when it cannot.
+// Waits until fd is readable; answers a failure when it cannot, RPC_E_TIMEOUT when the add-on's
+// time is up. After a failed wait the add-on is ended.
 using WaitReadable = std::function<HRESULT(int fd)>;
 
 // A wait that serves nothing: poll on the descriptor.

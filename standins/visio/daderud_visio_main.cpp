@@ -107,10 +107,12 @@ int Serve(const CallLog& log) {
         revoke();
         CoStopServing(0);
     };
+    // An add-on runs at most as long as its caller waits for Run: past that it is ended.
     server->waitReadable = [](int fd) {
         DWORD index = 0;
-        const HRESULT waited = CoWaitForMultipleHandles(0, 0xFFFFFFFF, 1, &fd, &index);
-        return waited == S_OK ? S_OK : E_FAIL;
+        const HRESULT waited =
+            CoWaitForMultipleHandles(0, CoCallTimeout(u"Run", DISPATCH_METHOD), 1, &fd, &index);
+        return waited == S_OK ? S_OK : waited == S_FALSE ? RPC_E_TIMEOUT : E_FAIL;
     };
     // An add-on reaches this Visio with GetActiveObject on the bus it inherits; the process
     // number lets it check that it found this one (Application.ProcessID).

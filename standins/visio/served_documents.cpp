@@ -71,6 +71,9 @@ CServedDocuments::CServedDocuments(std::shared_ptr<VisioServer> server)
         if (args.size() != 1 || FAILED(ArgText(args[0], path))) {
             return DISP_E_BADPARAMCOUNT;
         }
+        if (path.find(u'\0') != std::u16string::npos) {
+            return E_INVALIDARG;  // no file has such a name: the system would cut it there
+        }
         if (this->server().faults().failOpen) {
             return FailCall(error, u"Opening drawings fails (DADERUD_VISIO_FAIL_OPEN)");
         }
@@ -119,6 +122,9 @@ CServedDocument::CServedDocument(std::shared_ptr<VisioServer> server,
         std::u16string path;
         if (args.size() != 1 || FAILED(ArgText(args[0], path))) {
             return DISP_E_BADPARAMCOUNT;
+        }
+        if (path.find(u'\0') != std::u16string::npos) {
+            return E_INVALIDARG;  // no file has such a name: the system would cut it there
         }
         if (FAILED(open(error))) {
             return DISP_E_EXCEPTION;

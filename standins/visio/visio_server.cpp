@@ -1,5 +1,7 @@
 #include "standins/visio/visio_server.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "platform/afx/cstring.h"
@@ -47,7 +49,15 @@ VisioServer::VisioServer(VisioFaults faults, CallLog log)
 
 void VisioServer::StartUp() {
     m_addonPaths = ReadAddonsPath();
-    m_addons = FindAddons(m_addonPaths);
+    std::vector<SkippedAddon> skipped;
+    m_addons = FindAddons(m_addonPaths, &skipped);
+    for (const SkippedAddon& s : skipped) {
+        // Said where the user finds the servers' words: the server log (its standard error).
+        std::fprintf(stderr, "daderud-visio: the add-on %s is not run: %s\n",
+                     s.program.string().c_str(), s.why.c_str());
+        m_log.Write("add-on not trusted: " + s.program.string() + ": " + s.why);
+    }
+    std::fflush(stderr);
 }
 
 HRESULT VisioServer::SetAddonPaths(std::u16string paths) {
@@ -80,6 +90,12 @@ AddonRun VisioServer::RunAddon(const AddonEntry& addon, std::u16string_view argu
     m_log.Write("run " + QuoteForLog(addon.name) + " " + QuoteForLog(argument) + " starting");
     AddonRun run = RunAddonProgram(addon.program, argument, addonArguments, waitReadable);
     m_log.Write("run " + QuoteForLog(addon.name) + " " + QuoteForLog(argument) + " -> " + run.what);
+    if (run.hr != S_OK) {
+        // Beside what the add-on itself wrote there, in the server log.
+        std::fprintf(stderr, "daderud-visio: the add-on %s: %s\n",
+                     CString(addon.name).ToUtf8().c_str(), run.what.c_str());
+        std::fflush(stderr);
+    }
     return run;
 }
 

@@ -42,7 +42,9 @@ private:
 }  // namespace
 
 FileResult ReadWholeFile(const std::string& nativePath, std::size_t maxBytes, std::string& bytes) {
-    FileDescriptor fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: opening a FIFO or a device must not wait for a writer; anything but a
+    // regular file is refused once it is open.
+    FileDescriptor fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
@@ -57,7 +59,7 @@ FileResult ReadWholeFile(const std::string& nativePath, std::size_t maxBytes, st
                                 "Cannot read " + nativePath + ": " + SystemError(errno) + ".");
     }
     if (!S_ISREG(status.st_mode)) {
-        return FileResult::Fail(FileError::ReadFailed, nativePath + " is not a file.");
+        return FileResult::Fail(FileError::ReadFailed, nativePath + " is not a regular file.");
     }
     if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
         return FileResult::Fail(FileError::TooLarge,

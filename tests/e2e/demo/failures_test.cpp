@@ -28,7 +28,8 @@ TEST_F(DemoFailuresTest, CancellingTheLaunchDialogStartsNoVisio) {
     daderud_test::WriteFileBytes(Folder() / "cancel.txt", "cancel\n");
     const daderud_test::ProgramRun run =
         Vis({"equipment", "--dialog-script", (Folder() / "cancel.txt").string()});
-    EXPECT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_EQ(3, run.status) << run.out << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("the launch dialog was cancelled")) << run.err;
     EXPECT_EQ(0, Log().Starts());
     EXPECT_NE(std::string::npos, run.err.find("Couldn't find Visio window")) << run.err;
     EXPECT_NE(std::string::npos, run.out.find("Equipment diagram: none saved")) << run.out;
@@ -41,7 +42,12 @@ TEST_F(DemoFailuresTest, AnAddonThatFailsLeadsToTheExcelQuestion) {
     // add-on cannot draw it.
     const daderud_test::ProgramRun run =
         Vis({"block", "--process", "99", "--answer", "yes", "--answer", "no"});
-    EXPECT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_EQ(5, run.status) << run.out << run.err;
+    // The add-on's own words reach the user, with the log that keeps them.
+    EXPECT_NE(std::string::npos, run.err.find("the add-on's run failed")) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("Daderud 38.0 BlockDiagrams: the projects database"))
+        << run.err;
+    EXPECT_NE(std::string::npos, run.err.find((Folder() / "servers.log").string())) << run.err;
     EXPECT_EQ(1, Occurrences(run.err, kExcelQuestion)) << run.err;
     EXPECT_EQ(1, AddonRuns("Daderud 38.0 BlockDiagrams", "-> exit 1"));
     EXPECT_NE(std::string::npos, run.out.find("Block diagram: none saved")) << run.out;
@@ -53,7 +59,7 @@ TEST_F(DemoFailuresTest, AnAddonThatFailsLeadsToTheExcelQuestion) {
 TEST_F(DemoFailuresTest, AVisioThatCannotStartIsToldOnceAfterFourTries) {
     MakeDemo();
     const daderud_test::ProgramRun run = Vis({"equipment"}, {{"DADERUD_VISIO_FAIL_START", "1"}});
-    EXPECT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_EQ(4, run.status) << run.out << run.err;
     EXPECT_EQ(1, Occurrences(run.err, kNoVisio)) << run.err;
     EXPECT_EQ(4, Log().Count("start fails"));
     EXPECT_NE(std::string::npos, run.out.find("Equipment diagram: none saved")) << run.out;
@@ -76,6 +82,11 @@ TEST_F(DemoFailuresTest, CommandLineErrorsSayWhatIsWrong) {
         {{"block"}, 2, "name one process"},
         {{"block", "--process", "1", "--step", "2"}, 2, "excludes"},
         {{"block", "--process", "one"}, 2, "one"},
+        // Identifiers the component's 32-bit long cannot hold are refused before it is called.
+        {{"block", "--process", "2147483648"}, 2, "--process 2147483648 is not an identifier"},
+        {{"block", "--step", "-2147483649"}, 2, "--step -2147483649 is not an identifier"},
+        {{"block", "--process", "99999999999999999999"}, 2, "99999999999999999999 is not"},
+        {{"block", "--process", "1", "--unit-procedure", "4294967297"}, 2, "--unit-procedure"},
         {{"equipment", "--answer", "maybe"}, 2, "maybe"},
         {{"preferences", "--dialog-script", (Folder() / "none.txt").string()}, 2, "none.txt"},
         {{"preferences", "--dialog-script", (Folder() / "bad-script.txt").string()},
@@ -94,6 +105,38 @@ TEST_F(DemoFailuresTest, CommandLineErrorsSayWhatIsWrong) {
         EXPECT_NE(std::string::npos, run.err.find(c.says)) << line << run.err;
     }
     EXPECT_EQ(0, Log().Starts());
+}
+
+// The exit status tells how an action went, and a failure says why on standard error.
+TEST_F(DemoFailuresTest, TheExitStatusTellsHowTheActionWent) {
+    MakeDemo();
+    daderud_test::WriteFileBytes(Folder() / "cancel.txt", "cancel\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;  // on standard error, or on standard output when done
+    } cases[] = {
+        // No to restarting Visio after the add-ons path was put right: the user stopped it.
+        {{"equipment", "--answer", "no"}, 3, "Visio was not restarted"},
+        {{"equipment", "--answer", "yes"}, 0, "Equipment diagram: /"},
+        // The component says it cannot open a drawing never saved.
+        {{"block", "--process", "2", "--open"}, 6, "could not be opened"},
+        {{"block", "--process", "2"}, 0, "Block diagram: /"},
+        {{"block", "--process", "2", "--open"}, 0, "Block diagram opened: /"},
+        // A process the project does not hold: the add-on fails and says so.
+        {{"block", "--process", "-1", "--answer", "no"}, 5, "holds no process -1"},
+        {{"preferences", "--dialog-script", (Folder() / "cancel.txt").string()}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const daderud_test::ProgramRun run = Vis(c.args);
+        std::string line;
+        for (const std::string& a : c.args) {
+            line += a + " ";
+        }
+        EXPECT_EQ(c.status, run.status) << line << run.out << run.err;
+        const std::string& told = c.status == 0 ? run.out : run.err;
+        EXPECT_NE(std::string::npos, told.find(c.says)) << line << told;
+    }
 }
 
 // The demo made again comes back as it was: the same model, the saved drawings gone.

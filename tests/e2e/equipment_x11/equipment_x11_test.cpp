@@ -255,7 +255,7 @@ TEST_F(EquipmentOnADesktopTest, EscapeInTheLaunchDialogStartsNoVisio) {
     m_user->Press("Return");
 
     const daderud_test::ProgramRun run = vis->Wait();
-    EXPECT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_EQ(3, run.status) << "cancelled" << run.out << run.err;
     EXPECT_NE(std::string::npos,
               run.err.find("--- Daderud ---\nCouldn't find Visio window\n[OK]\n"))
         << run.err;

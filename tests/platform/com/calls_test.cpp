@@ -2,10 +2,15 @@
 
 #include <systemd/sd-bus.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/afx/settings.h"
+#include "platform/com/com_apartment.h"
 #include "platform/com/com_bus.h"
 #include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
@@ -66,6 +71,28 @@ TEST_F(CallsTest, TextsCrossIntactBothWays) {
         ASSERT_EQ(S_OK, Call(m_app.get(), u"Text", DISPATCH_PROPERTYGET, {}, &read));
         EXPECT_EQ(text, TextOf(read));
     }
+}
+
+// A message larger than the bus carries is refused by its sender, and both ends go on: a
+// request as a failed call, a reply as a failed call's answer.
+TEST_F(CallsTest, MessagesTooLargeForTheBusAreRefusedByTheirSender) {
+    const std::u16string longName(100000, u'n');
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Text", DISPATCH_PROPERTYPUT, {CComVariant(longName)}));
+    CComVariant copies;
+    // 100 copies (20 MB) travel; 200 (40 MB) are more than a message may hold.
+    ASSERT_EQ(S_OK,
+              Call(m_app.get(), u"Repeat", DISPATCH_METHOD, {CComVariant(LONG{100})}, &copies));
+    EXPECT_EQ(100u, copies.parray->cElements);
+    copies.Clear();
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              Call(m_app.get(), u"Repeat", DISPATCH_METHOD, {CComVariant(LONG{200})}, &copies));
+    EXPECT_EQ(VT_EMPTY, copies.vt);
+    const std::u16string huge(20u << 20, u'h');  // 40 MB of UTF-16
+    CComVariant echoed;
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(huge)}, &echoed));
+    // The server is still on the bus and answers.
+    EXPECT_LT(0, LongOf(m_app.get(), u"Pid"));
 }
 
 TEST_F(CallsTest, ScalarsAndArraysKeepTheirKindAndValue) {
@@ -348,6 +375,53 @@ protected:
     std::string m_path;
 };
 
+// A raw call on an object of the server from conn: the reply's HRESULT, or E_ACCESSDENIED when
+// the bus answered with an error instead (no such object).
+HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path, const char* member,
+                const std::function<void(sd_bus_message*)>& write) {
+    sd_bus_message* m = nullptr;
+    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(), com_internal::kInterface,
+                                   member);
+    write(m);
+    sd_bus_error e = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call(conn, m, 0, &e, &reply);
+    sd_bus_message_unref(m);
+    std::int32_t hr = E_ACCESSDENIED;
+    if (r >= 0) {
+        sd_bus_message_read_basic(reply, 'i', &hr);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&e);
+    return hr;
+}
+
+// An object answers only the connections it was handed or lent to; it is lent only to a
+// connection on the bus.
+TEST_F(RawCallsTest, AnObjectAnswersOnlyTheConnectionsItWasHandedTo) {
+    std::string error;
+    sd_bus* stranger = com_internal::ConnectBus(m_bus.Address(), error);
+    ASSERT_NE(nullptr, stranger) << error;
+    const char* strangerName = nullptr;
+    sd_bus_get_unique_name(stranger, &strangerName);
+    const std::string strangerUnique = strangerName;
+    const auto pid = [](sd_bus_message* m) {
+        sd_bus_message_append(m, "sqa(qv)b", "Pid", DISPATCH_PROPERTYGET, 0, 1);
+    };
+    const auto lendTo = [](const std::string& peer) {
+        return [peer](sd_bus_message* m) { sd_bus_message_append(m, "s", peer.c_str()); };
+    };
+    EXPECT_EQ(S_OK, RawCall(m_raw, m_owner, m_path, "Invoke", pid)) << "handed to this one";
+    EXPECT_EQ(E_ACCESSDENIED, RawCall(stranger, m_owner, m_path, "Invoke", pid));
+    EXPECT_EQ(E_ACCESSDENIED, RawCall(stranger, m_owner, m_path, "Lend", lendTo(strangerUnique)))
+        << "a stranger cannot lend itself what it was never handed";
+    // A peer that is not on the bus is lent nothing, so nothing is pinned for it.
+    EXPECT_EQ(E_INVALIDARG, RawCall(m_raw, m_owner, m_path, "Lend", lendTo(":1.999999")));
+    EXPECT_EQ(S_OK, RawCall(m_raw, m_owner, m_path, "Lend", lendTo(strangerUnique)));
+    EXPECT_EQ(S_OK, RawCall(stranger, m_owner, m_path, "Invoke", pid)) << "lent to it now";
+    sd_bus_flush_close_unref(stranger);
+}
+
 TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
     const struct {
         const char* what;
@@ -397,6 +471,61 @@ TEST_F(RawCallsTest, DamagedCallsAreAnsweredAndTheServerGoesOn) {
         EXPECT_EQ(c.hr, Send(c.write));
         EXPECT_GT(LongOf(m_app.get(), u"Pid"), 0) << "the server still serves";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com_test;
+
+// How long calls wait, by kind and by member, from the setting over the defaults.
+TEST(CallTimeouts, ByKindByMemberAndFromTheSetting) {
+    using std::chrono::milliseconds;
+    const struct {
+        std::optional<std::string> setting;
+        const char16_t* member;
+        WORD flags;
+        long long ms;
+    } cases[] = {
+        {std::nullopt, u"Name", DISPATCH_PROPERTYGET, 30000},
+        {std::nullopt, u"Name", DISPATCH_PROPERTYPUT, 30000},
+        {std::nullopt, u"SaveAs", DISPATCH_METHOD, 300000},
+        {std::nullopt, u"SaveAs", DISPATCH_METHOD | DISPATCH_PROPERTYGET, 300000},
+        {std::nullopt, u"Run", DISPATCH_METHOD, 3600000},
+        {std::nullopt, u"run", DISPATCH_METHOD, 3600000},
+        {"get=100", u"Name", DISPATCH_PROPERTYGET, 100},
+        {"get=100", u"SaveAs", DISPATCH_METHOD, 300000},
+        {"500", u"Run", DISPATCH_METHOD, 500},
+        {"500,Run=0", u"Run", DISPATCH_METHOD, 0},
+        {"call=20,SaveAs=40", u"SaveAs", DISPATCH_METHOD, 40},
+        {"call=20,SaveAs=40", u"Close", DISPATCH_METHOD, 20},
+        {"get=oops,put=-5", u"Name", DISPATCH_PROPERTYGET, 30000},
+    };
+    for (const auto& c : cases) {
+        ScopedSetting setting("DADERUD_COM_CALL_TIMEOUT_MS", c.setting);
+        EXPECT_EQ(milliseconds(c.ms), com_internal::CallTimeout(c.member, c.flags))
+            << c.setting.value_or("(none)") << " " << CString(c.member).ToUtf8();
+    }
+}
+
+// A server that has stopped answering: each call fails at its deadline, and the server answers
+// again once it goes on (the late replies are dropped).
+TEST_F(CallsTest, ACallToAStoppedServerFailsAtItsDeadline) {
+    const pid_t server = static_cast<pid_t>(LongOf(m_app.get(), u"Pid"));
+    ASSERT_EQ(0, ::kill(server, SIGSTOP));
+    {
+        ScopedSetting deadline("DADERUD_COM_CALL_TIMEOUT_MS", "get=50,Echo=80");
+        CComVariant result;
+        EXPECT_EQ(RPC_E_TIMEOUT, Call(m_app.get(), u"Pid", DISPATCH_PROPERTYGET, {}, &result));
+        EXPECT_EQ(RPC_E_TIMEOUT,
+                  Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{5})}, &result));
+        EXPECT_EQ(VT_EMPTY, result.vt);
+    }
+    ASSERT_EQ(0, ::kill(server, SIGCONT));
+    CComVariant echoed;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Echo", DISPATCH_METHOD, {CComVariant(LONG{7})}, &echoed));
+    EXPECT_EQ(7, echoed.lVal);
 }
 
 }  // namespace

@@ -64,6 +64,25 @@ public:
                 return S_OK;
             },
             [this](const VARIANT& value) { return ArgText(value, m_text); });
+        // Repeat(n): n copies of Text, as one array of texts.
+        AddMethod(u"Repeat", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
+            if (args.size() != 1 || args[0].vt != VT_I4 || args[0].lVal < 0) {
+                return DISP_E_TYPEMISMATCH;
+            }
+            SAFEARRAY* copies = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(args[0].lVal));
+            for (LONG i = 0; i < args[0].lVal; ++i) {
+                BSTR text = SysAllocStringLen(m_text.data(), static_cast<UINT>(m_text.size()));
+                SafeArrayPutElement(copies, &i, text);
+                SysFreeString(text);
+            }
+            if (result == nullptr) {
+                SafeArrayDestroy(copies);
+                return S_OK;
+            }
+            result->vt = VT_ARRAY | VT_BSTR;
+            result->parray = copies;
+            return S_OK;
+        });
         AddMethod(u"Child", [this](DispatchArgs, VARIANT* result, EXCEPINFO*) {
             CComPtr<IDispatch> child;
             child.Attach(new TestChild(++m_children));

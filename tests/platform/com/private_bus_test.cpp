@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "platform/afx/settings.h"
+#include "platform/com/com_apartment.h"
+#include "platform/com/com_bus.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 
 namespace {
@@ -71,6 +73,57 @@ TEST_F(PrivateBusTest, ARecordedBusThatIsGoneIsReplaced) {
     const std::string second = RecordedAddress();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(first, second) << "a new bus, with a new identity";
+}
+
+// A recorded address is followed only to this folder's own socket: another bus (another
+// user's, say) named there, or reached through a link in this folder, is not joined; a bus of
+// this folder's own is started instead.
+TEST_F(PrivateBusTest, ARecordedAddressOfAnotherBusIsNotFollowed) {
+    daderud_test::TestBus foreign;
+    ScopedSetting noBus("DADERUD_BUS_ADDRESS", std::nullopt);  // the foreign bus set it
+    const fs::path folder = m_runtime / "daderud";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    const std::string foreignSocket = foreign.Address().substr(foreign.Address().find('=') + 1);
+    const struct {
+        const char* what;
+        std::string recorded;
+        bool linkSocket;
+    } cases[] = {
+        {"another folder's socket", foreign.Address(), false},
+        {"a link to another socket", "unix:path=" + (folder / "bus.socket").string(), true},
+        {"something after the socket", "unix:path=" + (folder / "bus.socket").string() + ",x=1",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "bus.socket");
+        if (c.linkSocket) {
+            fs::create_symlink(foreignSocket.substr(0, foreignSocket.find(',')),
+                               folder / "bus.socket");
+        }
+        std::ofstream(folder / "bus.address") << c.recorded << "\n";
+        ASSERT_EQ(S_OK, CoInitialize(nullptr));
+        IUnknown* unknown = nullptr;
+        EXPECT_EQ(MK_E_UNAVAILABLE, GetActiveObject(CLSID_TestServer, nullptr, &unknown));
+        const std::string address = RecordedAddress();
+        EXPECT_NE(c.recorded, address);
+        EXPECT_TRUE(com_internal::IsFoldersOwnBus(address, folder)) << address;
+        EXPECT_EQ(address, com_internal::Apartment::Current()->BusAddress());
+        CoUninitialize();
+    }
+}
+
+// The daemon at the other end must run as this user, whatever named the bus.
+TEST_F(PrivateBusTest, ABusRunByAnotherUserIsRefused) {
+    daderud_test::TestBus bus;
+    std::string error;
+    sd_bus* connection = com_internal::ConnectBus(bus.Address(), error);
+    ASSERT_NE(nullptr, connection) << error;
+    EXPECT_TRUE(com_internal::DaemonRunsAs(connection, ::geteuid(), error)) << error;
+    EXPECT_FALSE(com_internal::DaemonRunsAs(connection, ::geteuid() + 1, error));
+    EXPECT_NE(std::string::npos, error.find("not by this user")) << error;
+    sd_bus_flush_close_unref(connection);
 }
 
 TEST_F(PrivateBusTest, AFolderOthersCanEnterIsRefused) {

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <thread>
+
 #include "platform/com/dispatch_object.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 
@@ -82,6 +84,40 @@ TEST_F(ReferencesTest, ProxiesOutliveTheirApartmentHarmlessly) {
     m_app = Attach();
     ASSERT_TRUE(m_app);
     EXPECT_TRUE(m_bus.WaitFor([&] { return LongOf(m_app.get(), u"LiveChildren") == 0; }));
+}
+
+// COM state kept in an object that outlives the thread's apartment, as a static object outlives
+// the main thread's: made before the thread's first CoInitialize, so it is destroyed after the
+// apartment; it releases its proxy and uninitialises then.
+struct LateHolder {
+    CComPtr<IDispatch> proxy;
+    HRESULT* initAfter = nullptr;
+    ~LateHolder() {
+        proxy.Release();
+        CoUninitialize();
+        CoUninitialize();
+        *initAfter = CoInitialize(nullptr);
+    }
+};
+thread_local LateHolder t_late;
+
+TEST_F(ReferencesTest, StateThatOutlivesTheApartmentIsReleasedHarmlessly) {
+    HRESULT initAfter = S_OK;
+    HRESULT attached = E_FAIL;
+    std::thread([&] {
+        t_late.initAfter = &initAfter;
+        if (CoInitialize(nullptr) != S_OK) {
+            return;
+        }
+        CComPtr<IUnknown> unknown;
+        attached = GetActiveObject(CLSID_TestServer, nullptr, &unknown);
+        if (unknown) {
+            unknown.QueryInterface(IID_ITestApp, t_late.proxy);
+        }
+        // The thread ends without CoUninitialize: its apartment goes with the thread.
+    }).join();
+    ASSERT_EQ(S_OK, attached);
+    EXPECT_EQ(E_UNEXPECTED, initAfter) << "the ended thread has no apartment to enter";
 }
 
 }  // namespace

@@ -11,3 +11,7 @@ target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_BLOCK_ADDON_PATH="$<TARGET_FILE:daderud-block-addon>"
     DADERUD_BASH="$<$<BOOL:${DADERUD_BASH}>:${DADERUD_BASH}>"
     DADERUD_COMPLETION_DIR="${PROJECT_SOURCE_DIR}/packaging/completion")
+# The host's lock and the judging of an action's outcome are tested in the test's process.
+target_sources(${DADERUD_TEST_TARGET} PRIVATE
+    ${PROJECT_SOURCE_DIR}/standins/daderud/action_lock.cpp
+    ${PROJECT_SOURCE_DIR}/standins/daderud/action_outcome.cpp)

@@ -3,6 +3,7 @@
 // programs that get their argument text intact.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
 #include "standins/visio/addon_finder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/visio_model_fixture.h"
 
 namespace {
@@ -71,6 +73,53 @@ TEST_F(VisioAddonsTest, AddonsAreTheProgramsOfThePathsFoldersAndSubfolders) {
     EXPECT_EQ(DISP_E_BADINDEX, addons.Item(CComVariant(u"Daderud 38.0"), addon));
     EXPECT_EQ(DISP_E_BADINDEX, addons.Item(CComVariant(std::int16_t{5}), addon));
     EXPECT_EQ(DISP_E_BADINDEX, addons.Item(CComVariant(std::int16_t{0}), addon));
+}
+
+// A program another user could have put there is not run: a folder anyone may write (sticky or
+// not), a program others may write, a folder between the path's entry and the program that
+// others may write.
+TEST_F(VisioAddonsTest, AProgramOthersCouldHavePlantedIsLeftOut) {
+    const auto open = Folder("open");
+    const auto mine = Folder("mine");
+    Program(open / "Planted");
+    Program(mine / "Daderud 38.0 EquipmentDiagrams");
+    Program(mine / "Writable");
+    Program(mine / "shared" / "Below");
+    std::filesystem::permissions(open, static_cast<std::filesystem::perms>(01777));
+    std::filesystem::permissions(mine / "Writable", static_cast<std::filesystem::perms>(0777));
+    std::filesystem::permissions(mine / "shared", static_cast<std::filesystem::perms>(0775));
+    ASSERT_EQ(S_OK, Start().putAddonPaths(CComBSTR(Windows(open) + u";" + Windows(mine))));
+    Start();
+    EXPECT_EQ(std::vector<std::u16string>({u"Daderud 38.0 EquipmentDiagrams"}), ListedNames());
+
+    std::vector<visio_standin::SkippedAddon> skipped;
+    visio_standin::FindAddons(Windows(open) + u";" + Windows(mine), &skipped);
+    ASSERT_EQ(3u, skipped.size());
+    EXPECT_EQ(open / "Planted", skipped[0].program);
+    EXPECT_NE(std::string::npos, skipped[0].why.find(open.string() + " may be written by others"))
+        << skipped[0].why;
+    EXPECT_EQ(mine / "Writable", skipped[1].program);
+    EXPECT_EQ(mine / "shared" / "Below", skipped[2].program);
+    EXPECT_NE(std::string::npos, skipped[2].why.find((mine / "shared").string())) << skipped[2].why;
+}
+
+TEST(AddonTrust, AProgramOfAnotherUserIsNotTrusted) {
+    daderud_test::TempDir dir;
+    const std::filesystem::path program = dir.path() / "Tool";
+    daderud_test::WriteFileBytes(program, "#!/bin/sh\n");
+    // As root the file can be given to another user; otherwise this user is the other one.
+    uid_t user = ::geteuid();
+    if (user == 0) {
+        ASSERT_EQ(0, ::chown(program.c_str(), 65534, 65534));
+    } else {
+        user += 1;
+    }
+    const std::string why = visio_standin::UntrustedBecause(program, dir.path(), user);
+    EXPECT_NE(std::string::npos, why.find("is owned by another user")) << why;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chown(program.c_str(), 0, 0));
+        EXPECT_EQ("", visio_standin::UntrustedBecause(program, dir.path(), 0)) << "root's own";
+    }
 }
 
 TEST_F(VisioAddonsTest, AWrittenPathIsKeptInTheRegistryAndListedFromTheNextStart) {

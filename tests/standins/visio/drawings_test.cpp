@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,7 @@ TEST_F(VisioDrawingsTest, AFileItCannotReadFailsWithItsCodeAndOpensNothing) {
     ASSERT_EQ(S_OK, doc.SaveAs(CComBSTR(Windows(m_dir / "good.vsd"))));
     const std::string good = ReadFileBytes(m_dir / "good.vsd");
     std::filesystem::create_directories(m_dir / "folder.vsd");
+    ASSERT_EQ(0, ::mkfifo((m_dir / "fifo.vsd").c_str(), 0600));
     const struct {
         const char* what;
         const char* file;
@@ -192,6 +194,9 @@ TEST_F(VisioDrawingsTest, AFileItCannotReadFailsWithItsCodeAndOpensNothing) {
         {"cut short", "bad.vsd", good.substr(0, good.size() - 30), E_FAIL},
         {"missing", "none.vsd", std::nullopt, MakeHResult(0x80070002)},
         {"a folder", "folder.vsd", std::nullopt, MakeHResult(0x8007001E)},
+        // Opened without waiting for a writer, and refused: not a regular file.
+        {"a FIFO", "fifo.vsd", std::nullopt, MakeHResult(0x8007001E)},
+        {"a device", "/dev/zero", std::nullopt, MakeHResult(0x8007001E)},
     };
     for (const auto& c : cases) {
         if (c.bytes) {
@@ -203,6 +208,14 @@ TEST_F(VisioDrawingsTest, AFileItCannotReadFailsWithItsCodeAndOpensNothing) {
             << c.what;
         EXPECT_FALSE(opened.IsSet()) << c.what;
     }
+    // A path with a zero in it names no file: refused, never cut at the zero.
+    const std::u16string cut = Windows(m_dir / "good.vsd") + std::u16string(1, u'\0') + u".x";
+    CVisioDocument opened;
+    EXPECT_EQ(E_INVALIDARG, Documents().Open(CComBSTR(cut), opened));
+    EXPECT_FALSE(opened.IsSet());
+    const std::u16string cutSave = Windows(m_dir / "cut.vsd") + std::u16string(1, u'\0') + u".x";
+    EXPECT_EQ(E_INVALIDARG, doc.SaveAs(CComBSTR(cutSave)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "cut.vsd"));
     short count = 0;
     EXPECT_EQ(S_OK, Documents().getCount(count));
     EXPECT_EQ(1, count);

@@ -1,0 +1,140 @@
+#include "standins/daderud/action_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/afx/runtime_folder.h"
+#include "platform/afx/settings.h"
+#include "platform/registry/file_registry.h"
+
+namespace {
+
+// FNV-1a, 64 bits: a short stable name for a registry folder and a bus address.
+std::uint64_t Fnv1a(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The bus COM uses (com_bus.h): named by a setting, else the session bus, else the private bus
+// of the runtime folder.
+std::string BusInUse() {
+    if (auto own = GetSetting("DADERUD_BUS_ADDRESS")) {
+        return *own;
+    }
+    if (auto session = GetSetting("DBUS_SESSION_BUS_ADDRESS")) {
+        return *session;
+    }
+    return "private";
+}
+
+std::string Holder(int fd) {
+    char buffer[256];
+    const ssize_t n = ::pread(fd, buffer, sizeof(buffer) - 1, 0);
+    std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (const std::size_t end = text.find('\n'); end != std::string::npos) {
+        text.resize(end);
+    }
+    return text.empty() ? "another action" : text;
+}
+
+}  // namespace
+
+std::filesystem::path ActionLock::File(std::string& error) {
+    std::filesystem::path folder;
+    if (!UserRuntimeFolder(folder, error)) {
+        return {};
+    }
+    const std::string key = DefaultRegistryFolder().string() + "\n" + BusInUse();
+    char name[64];
+    std::snprintf(name, sizeof(name), "action-%016llx.lock",
+                  static_cast<unsigned long long>(Fnv1a(key)));
+    return folder / name;
+}
+
+std::optional<ActionLock> ActionLock::Take(const std::string& what, bool wait,
+                                           const Waiting& waiting, std::string& error) {
+    error.clear();
+    const std::filesystem::path file = File(error);
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot open the action lock " + file.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    ActionLock lock(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            error = "cannot take the action lock " + file.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (!wait) {
+            return std::nullopt;
+        }
+        if (waiting) {
+            waiting(Holder(fd));
+        }
+        int r = 0;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            error = "cannot take the action lock " + file.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    lock.m_held = true;
+    const std::string holder = std::to_string(::getpid()) + " " + what + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        ssize_t ignored = ::pwrite(fd, holder.data(), holder.size(), 0);
+        (void)ignored;
+    }
+    return lock;
+}
+
+std::optional<ActionLock> ActionLock::Acquire(const std::string& what, const Waiting& waiting,
+                                              std::string& error) {
+    return Take(what, true, waiting, error);
+}
+
+std::optional<ActionLock> ActionLock::TryAcquire(const std::string& what, std::string& error) {
+    return Take(what, false, nullptr, error);
+}
+
+ActionLock::ActionLock(ActionLock&& other) noexcept : m_fd(other.m_fd), m_held(other.m_held) {
+    other.m_fd = -1;
+    other.m_held = false;
+}
+
+ActionLock& ActionLock::operator=(ActionLock&& other) noexcept {
+    if (this != &other) {
+        const ActionLock ending(std::move(*this));  // let go as the destructor does
+        m_fd = other.m_fd;
+        m_held = other.m_held;
+        other.m_fd = -1;
+        other.m_held = false;
+    }
+    return *this;
+}
+
+ActionLock::~ActionLock() {
+    if (m_fd >= 0) {
+        if (m_held) {
+            // The holder's line goes first, so a waiting action never names an ended one.
+            const int ignored = ::ftruncate(m_fd, 0);
+            (void)ignored;
+        }
+        ::close(m_fd);  // lets the lock go
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// One action at a time per user and Visio. An action writes the add-on's parameters into the
+// user's registry (one set for all projects) and then drives the one Visio of the user's bus,
+// so two actions at once would overwrite each other's parameters and close each other's
+// drawings. A host holds this lock from before it calls the component until the call returns
+// (the add-on has ended, or the drawing is open); the next action waits for it.
+//
+// The lock is an exclusive flock on a file in the user's runtime folder
+// (platform/afx/runtime_folder.h), one file for each registry folder and bus in use, which for
+// a user is one: action-<key>.lock. The holder writes its process number and what it does into
+// the file, so a waiting action can say whom it waits for. The system lets the lock go when
+// its holder ends, however it ends; a signal (Ctrl-C) ends a waiting action at once.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+class ActionLock {
+public:
+    // Who holds the lock, as its holder wrote it: "1234 equipment".
+    using Waiting = std::function<void(const std::string& holder)>;
+
+    // Takes the lock for the action named what, waiting as long as another action holds it;
+    // waiting is told once, before the wait, who holds it. Nothing, with a sentence in error,
+    // when the lock file cannot be had.
+    static std::optional<ActionLock> Acquire(const std::string& what, const Waiting& waiting,
+                                             std::string& error);
+    // The same without waiting: nothing, with error empty, when another action holds it.
+    static std::optional<ActionLock> TryAcquire(const std::string& what, std::string& error);
+
+    // The lock file of the registry and bus in use; empty, with error, when the runtime folder
+    // cannot be had.
+    static std::filesystem::path File(std::string& error);
+
+    ActionLock(ActionLock&& other) noexcept;
+    ActionLock& operator=(ActionLock&& other) noexcept;
+    ActionLock(const ActionLock&) = delete;
+    ActionLock& operator=(const ActionLock&) = delete;
+    ~ActionLock();
+
+private:
+    explicit ActionLock(int fd) : m_fd(fd) {}
+    static std::optional<ActionLock> Take(const std::string& what, bool wait,
+                                          const Waiting& waiting, std::string& error);
+    int m_fd = -1;
+    bool m_held = false;  // the lock taken, not only the file open
+};
