@@ -3,7 +3,8 @@
 #   cmake -DHELP2MAN=... -DGZIP=... -DPROGRAM=path -DNAME="what it does" -DCOMMAND_HELP=help|/?
 #         -DOUTPUT=page.1.gz -P man_page.cmake
 # COMMAND_HELP "help" asks `PROGRAM help COMMAND`, "/?" asks `PROGRAM COMMAND /?`; the commands
-# are those that `PROGRAM --help` lists under its "Subcommands:" or "Usage:" heading.
+# are those that `PROGRAM --help` lists under its "Subcommands:" heading, or in its "Usage:" and
+# "or:" lines.
 get_filename_component(program_name ${PROGRAM} NAME)
 set(include_file ${OUTPUT}.h2m)
 set(sections "")
@@ -20,8 +21,8 @@ if(COMMAND_HELP)
             set(listing ON)
         elseif(listing AND line MATCHES "^  ([a-z]+)( |$)")
             list(APPEND commands ${CMAKE_MATCH_1})
-        elseif(COMMAND_HELP STREQUAL "/?" AND line MATCHES "^  ${program_name} ([a-z]+) ")
-            list(APPEND commands ${CMAKE_MATCH_1})
+        elseif(COMMAND_HELP STREQUAL "/?" AND line MATCHES "^ *(Usage|or): +${program_name} ([a-z]+) ")
+            list(APPEND commands ${CMAKE_MATCH_2})
         elseif(listing AND NOT line MATCHES "^ ")
             set(listing OFF)
         endif()

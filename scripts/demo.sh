@@ -25,6 +25,14 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target daderud-vis
 
 demo=${1:-$root/build/demo}
+# The script's own folder, when an older demo made it (without the list of what it made, which
+# daderud-vis demo needs to make it anew), is moved aside rather than refused.
+if [ -z "${1:-}" ] && [ -d "$demo" ] && [ ! -e "$demo/.daderud-demo" ] &&
+    [ -n "$(ls -A "$demo")" ]; then
+    aside="$demo.before-$(date +%Y%m%d-%H%M%S)"
+    mv "$demo" "$aside"
+    echo "$demo was not made by this demo: moved aside to $aside"
+fi
 vis=$root/build/default/standins/daderud/daderud-vis
 
 echo

@@ -107,14 +107,14 @@ using namespace reg_command;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage:\n"
-    "  daderud-reg query KEY [/v NAME | /ve] [/s]\n"
-    "  daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
-    "  daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
-    "  daderud-reg export KEY FILE [/y]\n"
-    "  daderud-reg import FILE\n"
-    "  daderud-reg COMMAND /?     what a command does\n"
-    "  daderud-reg --version\n"
+    "Usage: daderud-reg query KEY [/v NAME | /ve] [/s]\n"
+    "  or:  daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
+    "  or:  daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+    "  or:  daderud-reg export KEY FILE [/y]\n"
+    "  or:  daderud-reg import FILE\n"
+    "  or:  daderud-reg COMMAND /?      (what a command does)\n"
+    "  or:  daderud-reg --version\n"
+    "\n"
     "KEY: HKCU, HKLM or HKCR (or their full names), then \\ and the key path.\n"
     "TYPE: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\n"
     "Switches start with / or - and take any case. The registry is the folder\n"

@@ -190,8 +190,8 @@ TEST_F(DaderudRegTest, HelpAfterACommandTellsWhatItDoesAsRegDoes) {
         {{"delete", "--help"}, "daderud-reg delete KEY"},
         {{"export", "/?"}, "daderud-reg export KEY FILE"},
         {{"import", "/?"}, "daderud-reg import FILE"},
-        {{"--help"}, "Usage:\n  daderud-reg query"},
-        {{"/?"}, "Usage:\n  daderud-reg query"},
+        {{"--help"}, "Usage: daderud-reg query"},
+        {{"/?"}, "Usage: daderud-reg query"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
