@@ -212,7 +212,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
             << "Working folder:    " << result.workingFolder.string() << "\n"
             << "Visio stand-in:    " << result.visioProgram.string() << " (registered)\n"
             << "The demo is the current project now (" << CurrentProjectSettingsFile().string()
-            << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n";
+            << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n"
+            << "Visio keeps running after an action; daderud-vis visio stop ends it.\n";
     });
 
     // equipment

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "platform/com/com_runtime.h"
 #include "platform/com/guid.h"
@@ -70,15 +71,6 @@ std::string Hex(HRESULT hr) {
 }
 
 }  // namespace
-
-std::optional<pid_t> RunningVisio() {
-    HRESULT hr = S_OK;
-    CComPtr<IDispatch> application = RunningApplication(hr);
-    if (!application) {
-        return std::nullopt;
-    }
-    return ProcessOf(application.get());
-}
 
 bool QuitRunningVisio(std::ostream& out, std::string& error) {
     HRESULT hr = S_OK;

@@ -1,22 +1,15 @@
 #pragma once
-// The Visio that actions leave running, as the host sees it: whether one runs, and quitting it.
-// Visio outlives the action that started it (the next action finds it again), as on Windows;
-// `daderud-vis visio stop` and a new demo end it here, through its automation object's Quit, as
-// a person's File > Exit would, never by a signal.
+// Quitting the Visio that actions leave running. Visio outlives the action that started it (the
+// next action finds it again), as on Windows; `daderud-vis visio stop` and a new demo end it here,
+// through its automation object's Quit, as a person's File > Exit would, never by a signal.
 
-#include <optional>
 #include <ostream>
 #include <string>
 
-#include <sys/types.h>
-
-// The process of the Visio application running for the user (the running object of the class
-// that "Visio.Application" names), or nothing when none runs.
-std::optional<pid_t> RunningVisio();
-
-// Quits the running Visio and waits, bounded, for its process to end. Tells out what it did
-// ("Visio (process 1234) has quit." or "No Visio is running."); false with a sentence in error
-// when Visio cannot be reached or does not end.
+// Quits the running Visio (the running object of the class that "Visio.Application" names) and
+// waits, bounded, for its process to end. Tells out what it did ("Visio (process 1234) has
+// quit." or "No Visio is running."); false with a sentence in error when Visio cannot be
+// reached or does not end.
 bool QuitRunningVisio(std::ostream& out, std::string& error);
 
 // Quits the running Visio between actions: first waits for an action that uses it to end (the
