@@ -266,9 +266,14 @@ bool MakeDemo(const std::filesystem::path& folder, DemoResult& result, std::ostr
     const fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     try {
         CheckFolder(root);
-        // The Visio of an earlier demo runs with that demo's add-ons path and program: it is
-        // quit, so that the first action starts the stand-in this demo registers.
-        if (!QuitVisioBetweenActions("demo", out, error)) {
+        // No action runs while the demo replaces what actions use; the Visio of an earlier demo
+        // runs with that demo's add-ons path and program: it is quit, so that the first action
+        // starts the stand-in this demo registers.
+        const std::optional<ActionLock> held = WaitForActions("demo", out, error);
+        if (!held) {
+            return false;
+        }
+        if (!QuitRunningVisio(out, error)) {
             error = "the running Visio cannot be replaced: " + error;
             return false;
         }

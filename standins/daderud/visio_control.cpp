@@ -11,7 +11,6 @@
 #include "platform/com/com_runtime.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
-#include "standins/daderud/action_lock.h"
 
 namespace {
 
@@ -105,17 +104,19 @@ bool QuitRunningVisio(std::ostream& out, std::string& error) {
     return true;
 }
 
-bool QuitVisioBetweenActions(const std::string& what, std::ostream& out, std::string& error) {
-    // Held until Visio has gone, so that no action starts on the Visio being quit.
-    const std::optional<ActionLock> held = ActionLock::Acquire(
+std::optional<ActionLock> WaitForActions(const std::string& what, std::ostream& out,
+                                         std::string& error) {
+    return ActionLock::Acquire(
         what,
         [&out](const std::string& holder) {
             out << "Another action is using Visio (" << holder << "); waiting for it to end.\n"
                 << std::flush;
         },
         error);
-    if (!held) {
-        return false;
-    }
-    return QuitRunningVisio(out, error);
+}
+
+bool QuitVisioBetweenActions(const std::string& what, std::ostream& out, std::string& error) {
+    // Held until Visio has gone, so that no action starts on the Visio being quit.
+    const std::optional<ActionLock> held = WaitForActions(what, out, error);
+    return held && QuitRunningVisio(out, error);
 }

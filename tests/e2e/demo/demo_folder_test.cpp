@@ -1,13 +1,17 @@
 // `daderud-vis demo DIR` made again: it refuses a folder that holds anything it did not make,
 // changing nothing there; it makes an earlier demo anew, drawings of its actions included; and
-// it quits the Visio that an earlier demo left running, as `daderud-vis visio stop` does.
+// it quits the Visio that an earlier demo left running, as `daderud-vis visio stop` does, which
+// waits for the action that uses Visio to end.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/com/com_wire.h"
 #include "src/visio/visio_unknown.h"
+#include "standins/daderud/action_lock.h"
 #include "tests/e2e/demo/demo_machine.h"
 
 namespace demo_test {
@@ -99,6 +103,26 @@ TEST_F(DemoFolderTest, VisioStopQuitsTheVisioThatTheActionsLeftRunning) {
     EXPECT_FALSE(Runs(visio));
     EXPECT_EQ(quits + 1, Log().Count("exit 0")) << "the stand-in ended through Quit";
     EXPECT_EQ("No Visio is running.\n", Vis({"visio", "stop"}).out);
+}
+
+TEST_F(DemoFolderTest, VisioStopWaitsForTheActionThatUsesVisio) {
+    MakeDemo();
+    ASSERT_EQ(0, Vis({"equipment", "--answer", "yes"}).status);
+    const pid_t visio = Visio();
+    ASSERT_GT(visio, 0);
+
+    std::string error;
+    std::optional<ActionLock> action = ActionLock::Acquire("equipment", nullptr, error);
+    ASSERT_TRUE(action) << error;
+    daderud_test::ChildProcess stop = Start(DADERUD_VIS_PATH, {"daderud-vis", "visio", "stop"});
+    EXPECT_EQ("Another action is using Visio (" + std::to_string(getpid()) +
+                  " equipment); waiting for it to end.",
+              ReadLine(stop));
+    EXPECT_TRUE(Runs(visio)) << "not quit while the action runs";
+    action.reset();
+    EXPECT_EQ("Visio (process " + std::to_string(visio) + ") has quit.", ReadLine(stop));
+    EXPECT_EQ(0, WaitExit(stop));
+    EXPECT_FALSE(Runs(visio));
 }
 
 }  // namespace
