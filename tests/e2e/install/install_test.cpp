@@ -329,7 +329,8 @@ TEST_F(InstallTest, TheDebianPackageUnpacksAndRunsTheTour) {
     }
     const fs::path root = Folder() / "root";
     Tool(DADERUD_DPKG_DEB, {"-x", deb.string(), root.string()});
-    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man1/daderud-vis.1.gz"));
+    EXPECT_EQ(DADERUD_MAN_PAGES != 0,
+              fs::is_regular_file(root / "usr/share/man/man1/daderud-vis.1.gz"));
     EXPECT_TRUE(
         fs::is_regular_file(root / "usr/lib/pkgconfig/daderud.pc") ||
         fs::is_regular_file(root / "usr" / DADERUD_INSTALLED_LIBDIR / "pkgconfig/daderud.pc"));
