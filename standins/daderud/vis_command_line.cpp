@@ -345,8 +345,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         ->type_name("FILE");
     use->footer(
         "The commands then work on this project when no option names another. The current\n"
-        "project is kept in " +
-        CurrentProjectSettingsFile().string() + ".");
+        "project is kept in $XDG_CONFIG_HOME/daderud/daderud-vis.conf (else in ~/.config).");
     use->callback([&] { status = UseProject(useOptions, out, err); });
 
     // visio stop
