@@ -122,6 +122,33 @@ protected:
         EXPECT_GE(elves, 7) << "the programs, the add-ons and the libraries";
     }
 
+    // No installed file other than the programs and libraries (whose debugging information may
+    // say where they were built) names the build tree or the source tree.
+    void ExpectNoBuildPaths(const fs::path& root) {
+        const fs::path source = fs::path(DADERUD_SCHEMA_DIR).parent_path().parent_path();
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const std::string bytes = daderud_test::ReadFileBytes(entry.path());
+            if (bytes.rfind("\x7f"
+                            "ELF",
+                            0) == 0) {
+                continue;
+            }
+            std::string text = bytes;
+            if (entry.path().extension() == ".gz") {
+                daderud_test::ProgramOptions quiet;
+                text = daderud_test::RunProgram("/bin/gzip", {"-dc", entry.path().string()},
+                                                Folder(), quiet)
+                           .out;
+                EXPECT_NE("", text) << entry.path();
+            }
+            EXPECT_FALSE(Contains(text, DADERUD_BUILD_DIR)) << entry.path();
+            EXPECT_FALSE(Contains(text, source.string() + "/")) << entry.path();
+        }
+    }
+
     // The README's tour, run with the installed daderud-vis in bin and the documentation in docs.
     void RunTour(const fs::path& bin, const fs::path& docs) {
         const fs::path vis = bin / "daderud-vis";
@@ -223,6 +250,7 @@ TEST_F(InstallTest, AnInstalledTreeRunsTheTourWhereverItIsMoved) {
     fs::rename(Folder() / "staged", Folder() / "moved");
     const fs::path prefix = Folder() / "moved";
     ExpectRelativeRunpaths(prefix);
+    ExpectNoBuildPaths(prefix);
     const ProgramRun soname =
         Tool(DADERUD_READELF,
              {"-d", (prefix / DADERUD_INSTALLED_LIBDIR / "libdaderud_component.so").string()});
