@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ std::vector<std::string> Words(const std::string& text) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// Whether a file is an ELF program or library (by its first four bytes).
+bool IsElf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    constexpr char kElf[4] = {0x7f, 'E', 'L', 'F'};
+    return in.read(magic, sizeof magic) && std::equal(magic, magic + 4, kElf);
 }
 
 // A Windows path as the product writes it for a native one (Z: is /).
@@ -97,11 +107,7 @@ protected:
     void ExpectRelativeRunpaths(const fs::path& root) {
         int elves = 0;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file() || entry.is_symlink() ||
-                daderud_test::ReadFileBytes(entry.path())
-                        .rfind("\x7f"
-                               "ELF",
-                               0) != 0) {
+            if (!entry.is_regular_file() || entry.is_symlink() || !IsElf(entry.path())) {
                 continue;
             }
             ++elves;
@@ -127,16 +133,10 @@ protected:
     void ExpectNoBuildPaths(const fs::path& root) {
         const fs::path source = fs::path(DADERUD_SCHEMA_DIR).parent_path().parent_path();
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) {
+            if (!entry.is_regular_file() || IsElf(entry.path())) {
                 continue;
             }
-            const std::string bytes = daderud_test::ReadFileBytes(entry.path());
-            if (bytes.rfind("\x7f"
-                            "ELF",
-                            0) == 0) {
-                continue;
-            }
-            std::string text = bytes;
+            std::string text = daderud_test::ReadFileBytes(entry.path());
             if (entry.path().extension() == ".gz") {
                 daderud_test::ProgramOptions quiet;
                 text = daderud_test::RunProgram("/bin/gzip", {"-dc", entry.path().string()},
