@@ -17,6 +17,7 @@ build_packages=(
 )
 other_packages=(
     clang-format                                                 # CTest checks formatting
+    python3 python3-dbus                                         # the automation example's test
     libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
     # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
     libvisio-tools libreoffice-draw-nogui

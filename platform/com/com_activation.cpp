@@ -215,7 +215,8 @@ HRESULT Apartment::Activate(REFCLSID clsid) {
         return REGDB_E_CLASSNOTREG;
     }
     std::vector<std::string> args;
-    args.push_back(MapWindowsPath(CString(split[0].c_str())).string());
+    // The program as Windows finds it, whatever the case of its names.
+    args.push_back(FindPathIgnoringCase(MapWindowsPath(CString(split[0].c_str()))).string());
     for (std::size_t i = 1; i < split.size(); ++i) {
         args.push_back(CString(split[i].c_str()).ToUtf8());
     }

@@ -257,8 +257,8 @@ HRESULT Apartment::Connect() {
 
 int Apartment::OnMethodCall(sd_bus_message* m, void* self, sd_bus_error*) {
     const char* interface = sd_bus_message_get_interface(m);
-    if (interface == nullptr || std::strcmp(interface, kInterface) != 0) {
-        return 0;  // Peer, Introspectable and the like are sd-bus's own
+    if ((interface == nullptr || std::strcmp(interface, kInterface) != 0) && !IsIntrospection(m)) {
+        return 0;  // Peer, Properties and the like are sd-bus's own
     }
     static_cast<Apartment*>(self)->m_incoming.emplace_back(sd_bus_message_ref(m));
     return 1;

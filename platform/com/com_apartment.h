@@ -129,6 +129,11 @@ public:
     // Starts the registered server of clsid and waits for its class object (com_activation.cpp).
     HRESULT Activate(REFCLSID clsid);
 
+    // The introspection data of one of the runtime's paths (com_introspection.cpp): the server
+    // path with its calls and the objects served now as its child nodes; an object's path with
+    // its calls and the interfaces it answers; any other path as an empty node.
+    std::string IntrospectionOf(const std::string& path) const;
+
 private:
     struct Export {
         IUnknown* object = nullptr;  // the table's reference
@@ -175,6 +180,7 @@ private:
     void ServeLend(sd_bus_message* m, Export& target);
     void ServeServerCall(sd_bus_message* m, const std::string& sender);
     void PeerLeft(sd_bus_message* m);
+    void ServeIntrospect(sd_bus_message* m, const char* path);
     void ReplyError(sd_bus_message* m, const char* name, const char* text);
     void ReplyCode(sd_bus_message* m, HRESULT hr);
     void ReplyObject(sd_bus_message* m, HRESULT hr, IUnknown* object, const std::string& peer);
@@ -219,6 +225,9 @@ private:
     Apartment& m_apartment;
     std::string m_peer;
 };
+
+// Whether m asks org.freedesktop.DBus.Introspectable for its path's introspection data.
+bool IsIntrospection(sd_bus_message* m);
 
 // Bus errors that mean the peer is gone.
 bool IsPeerGone(const sd_bus_error* error);

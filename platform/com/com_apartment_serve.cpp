@@ -12,6 +12,9 @@
 // - at kServerPath, reached through the well-known names of registrations:
 //   GetActiveObject(s clsid) -> (i hr, (soasb) object)
 //   CreateInstance(s clsid, s iid) -> (i hr, (soasb) object)
+// - at either, and at any path below kServerPath, org.freedesktop.DBus.Introspectable's
+//   Introspect, answered with what that path answers (com_introspection.cpp).
+// docs/automation.md describes all of it for clients of other languages.
 
 #include <cstring>
 
@@ -80,6 +83,10 @@ void Apartment::Serve(sd_bus_message* m) {
     const char* member = sd_bus_message_get_member(m);
     const std::string from = sender == nullptr ? "" : sender;
     if (path == nullptr || ServeService(m, path)) {
+        return;
+    }
+    if (IsIntrospection(m)) {
+        ServeIntrospect(m, path);
         return;
     }
     if (std::strcmp(path, kServerPath) == 0) {

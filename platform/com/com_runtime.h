@@ -13,7 +13,8 @@
 //   same class waits behind the first and takes over when it goes.
 // - Activation: CoCreateInstance asks a running class object for a new instance, or starts the
 //   server named by the default value of HKEY_CLASSES_ROOT\CLSID\{...}\LocalServer32 (split by
-//   Windows' command-line rules, its program mapped from its Windows path, started directly
+//   Windows' command-line rules, its program mapped from its Windows path and found whatever
+//   the letter case of its names, as Windows finds it, started directly
 //   with "-Embedding" appended, as a process of its own that outlives its client) and waits,
 //   bounded, for it to register its class object.
 // - Calls: an object of another process is reached through a proxy (an IDispatch whose Invoke

@@ -82,7 +82,16 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         return m->set(args[0]);
     }
     if (m->method) {
+        if ((flags & DISPATCH_METHOD) == 0) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
         return m->method(list, result, excepInfo);
+    }
+    if (m->indexedGet) {
+        if ((flags & DISPATCH_PROPERTYGET) == 0) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        return m->indexedGet(list, result, excepInfo);
     }
     if ((flags & DISPATCH_PROPERTYGET) != 0 && m->get) {
         if (argCount != 0) {
@@ -90,11 +99,25 @@ HRESULT CDispatchObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args,
         }
         VARIANT scratch;
         VariantInit(&scratch);
-        const HRESULT hr = m->get(result != nullptr ? result : &scratch);
+        const HRESULT hr = m->get(result != nullptr ? result : &scratch, excepInfo);
         VariantClear(&scratch);
         return hr;
     }
     return DISP_E_MEMBERNOTFOUND;
+}
+
+std::vector<CDispatchObject::MemberInfo> CDispatchObject::Members() const {
+    std::vector<MemberInfo> members;
+    for (const Member& m : m_members) {
+        MemberKind kind = MemberKind::Method;
+        if (m.indexedGet) {
+            kind = MemberKind::IndexedProperty;
+        } else if (!m.method) {
+            kind = m.set ? MemberKind::WritableProperty : MemberKind::Property;
+        }
+        members.push_back(MemberInfo{m.name, kind});
+    }
+    return members;
 }
 
 void CDispatchObject::AddInterface(REFIID iid) {
@@ -102,11 +125,23 @@ void CDispatchObject::AddInterface(REFIID iid) {
 }
 
 void CDispatchObject::AddMethod(std::u16string name, Method method) {
-    m_members.push_back(Member{std::move(name), std::move(method), nullptr, nullptr});
+    m_members.push_back(Member{std::move(name), std::move(method), nullptr, nullptr, nullptr});
 }
 
 void CDispatchObject::AddProperty(std::u16string name, Getter get, Setter set) {
-    m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set)});
+    ReportingGetter reporting = nullptr;
+    if (get) {
+        reporting = [get = std::move(get)](VARIANT* result, EXCEPINFO*) { return get(result); };
+    }
+    AddProperty(std::move(name), std::move(reporting), std::move(set));
+}
+
+void CDispatchObject::AddProperty(std::u16string name, ReportingGetter get, Setter set) {
+    m_members.push_back(Member{std::move(name), nullptr, std::move(get), std::move(set), nullptr});
+}
+
+void CDispatchObject::AddIndexedProperty(std::u16string name, Method get) {
+    m_members.push_back(Member{std::move(name), nullptr, nullptr, nullptr, std::move(get)});
 }
 
 HRESULT CDispatchObject::Fail(EXCEPINFO* error, std::u16string_view description, SCODE code) {

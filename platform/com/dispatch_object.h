@@ -3,7 +3,11 @@
 // (the object deletes itself when the last one is released), answers QueryInterface for
 // IUnknown, IDispatch and the interfaces a subclass declares, and dispatches Invoke to the
 // members a subclass enters in its table. Member names compare without regard to case, as
-// automation names do.
+// automation names do. A member answers only the kind of call it is: a method runs when the
+// flags hold DISPATCH_METHOD (alone or with DISPATCH_PROPERTYGET, as automation clients often
+// pass both), a property is read when they hold DISPATCH_PROPERTYGET and written with
+// DISPATCH_PROPERTYPUT; any other call answers DISP_E_MEMBERNOTFOUND, as IDispatch does on
+// Windows, so that a method read as a property never runs.
 //
 // A subclass enters its members in its constructor:
 //
@@ -31,6 +35,8 @@ class CDispatchObject : public IDispatch {
 public:
     using Method = std::function<HRESULT(DispatchArgs args, VARIANT* result, EXCEPINFO* error)>;
     using Getter = std::function<HRESULT(VARIANT* result)>;
+    // A property read that may fail with something to say (FailCall).
+    using ReportingGetter = std::function<HRESULT(VARIANT* result, EXCEPINFO* error)>;
     using Setter = std::function<HRESULT(const VARIANT& value)>;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -43,6 +49,15 @@ public:
     // them with a reference to the object, so that a proxy answers QueryInterface itself.
     const std::vector<IID>& Interfaces() const { return m_interfaces; }
 
+    // The members in the order they were entered, each with the kind of call it answers, so
+    // that the runtime can describe the object to other programs.
+    enum class MemberKind { Method, Property, WritableProperty, IndexedProperty };
+    struct MemberInfo {
+        std::u16string name;
+        MemberKind kind;
+    };
+    std::vector<MemberInfo> Members() const;
+
     CDispatchObject(const CDispatchObject&) = delete;
     CDispatchObject& operator=(const CDispatchObject&) = delete;
 
@@ -51,11 +66,14 @@ protected:
     virtual ~CDispatchObject() = default;
 
     void AddInterface(REFIID iid);
-    // A method; also callable as a property read, as automation allows for members without
-    // arguments.
+    // A method, called with DISPATCH_METHOD.
     void AddMethod(std::u16string name, Method method);
     // A property read with no arguments, and optionally its write.
     void AddProperty(std::u16string name, Getter get, Setter set = nullptr);
+    void AddProperty(std::u16string name, ReportingGetter get, Setter set = nullptr);
+    // A property read with arguments, such as a collection's Item(index): read with
+    // DISPATCH_PROPERTYGET (alone or with DISPATCH_METHOD).
+    void AddIndexedProperty(std::u16string name, Method get);
 
     // Fills error with a description and answers DISP_E_EXCEPTION, for members that fail
     // with something to say.
@@ -65,8 +83,9 @@ private:
     struct Member {
         std::u16string name;
         Method method;
-        Getter get;
+        ReportingGetter get;
         Setter set;
+        Method indexedGet;
     };
     const Member* Find(LPCOLESTR name) const;
 

@@ -314,6 +314,12 @@ PicturePanel::PicturePanel(wxWindow* parent, NativeWindow& native, const wxPoint
       m_native(native) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+    // A picture only shows; the keyboard passes it by, as the system passes a static by.
+    for (GtkWidget* w : {GetHandle(), GetConnectWidget()}) {
+        if (w != nullptr) {
+            gtk_widget_set_can_focus(w, FALSE);
+        }
+    }
 }
 
 void PicturePanel::OnPaint() {

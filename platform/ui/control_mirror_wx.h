@@ -59,11 +59,14 @@ void SyncControlMirror(Mirror& mirror);
 
 // The picture of a static control: on every paint it lets the control paint its window (the
 // control's WM_PAINT handler through CPaintDC, else the default painting), then shows the
-// painted pixels inside the control's edge.
+// painted pixels inside the control's edge. It never takes the keyboard focus.
 class PicturePanel : public wxWindow {
 public:
     PicturePanel(wxWindow* parent, NativeWindow& native, const wxPoint& position,
                  const wxSize& size);
+
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
     void OnPaint();

@@ -4,8 +4,9 @@
 
 #include "platform/ui/windowing_wx.h"
 
-// The keyboard in a dialog, as the system's dialog manager takes it: Escape, Enter, F1 and Alt
-// with a marked letter; Tab and Shift+Tab are the toolkit's own, in template order.
+// The keyboard in a dialog, as the system's dialog manager takes it: Escape, Enter, F1, Alt
+// with a marked letter, and a sheet's Ctrl+Tab and Ctrl+Page Down; Tab and Shift+Tab are the
+// toolkit's own, in template order.
 
 NativeWindow* DialogWindow::FocusedNative() const {
     // The toolkit's focus may sit on a part of a control (the button of a drop-down list).
@@ -58,7 +59,44 @@ bool DialogWindow::PressMnemonic(wxChar letter) {
     return false;
 }
 
+bool DialogWindow::StepTab(int step) {
+    if (m_tabs == nullptr || m_tabWindow == nullptr || !m_tabWindow->IsEnabledChain()) {
+        return false;
+    }
+    const int count = static_cast<int>(m_tabWindow->items.size());
+    if (count == 0) {
+        return false;
+    }
+    NativeWindow* page = ActiveChildDialog(Root());
+    const int current = m_tabWindow->curSel < 0 ? 0 : m_tabWindow->curSel;
+    const int target = ((current + step) % count + count) % count;
+    Route([this, target] { return SelectTab(Root(), target); });
+    // The focus goes to the first control of the page that comes.
+    if (m_request.IsOpen() && ActiveChildDialog(Root()) != page) {
+        FocusFirstControl();
+    }
+    return true;
+}
+
 void DialogWindow::OnCharHook(wxKeyEvent& event) {
+    // Ctrl+Tab and Ctrl+Page Down go to the next page of a sheet, Ctrl+Shift+Tab and Ctrl+Page
+    // Up to the one before (round from the last to the first), wherever the focus is.
+    const int key = event.GetKeyCode();
+    if (m_tabs != nullptr && (event.GetModifiers() & wxMOD_CONTROL) != 0 &&
+        (event.GetModifiers() & ~(wxMOD_CONTROL | wxMOD_SHIFT)) == 0) {
+        const bool shift = (event.GetModifiers() & wxMOD_SHIFT) != 0;
+        int step = 0;
+        if (key == WXK_TAB) {
+            step = shift ? -1 : 1;
+        } else if (!shift && (key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN)) {
+            step = 1;
+        } else if (!shift && (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP)) {
+            step = -1;
+        }
+        if (step != 0 && StepTab(step)) {
+            return;
+        }
+    }
     if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() < WXK_START &&
         wxIsalnum(static_cast<wxChar>(event.GetKeyCode()))) {
         if (!PressMnemonic(static_cast<wxChar>(event.GetKeyCode()))) {

@@ -66,8 +66,10 @@ std::optional<CString> LoadStringResource(UINT id) {
 }
 
 RECT MapDialogRect(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy) {
-    const DialogBaseUnits units = GetUiBackend().GetDialogBaseUnits(
-        CString(dialogTemplate.fontName), dialogTemplate.pointSize);
+    return MapDialogRect(GetUiBackend().GetDialogBaseUnits(dialogTemplate), x, y, cx, cy);
+}
+
+RECT MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
     const auto mapX = [&](int du) { return du * units.cx / 4; };
     const auto mapY = [&](int du) { return du * units.cy / 8; };
     RECT r;

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "platform/afx/cstring.h"
+#include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_types.h"
 
 // The window class of a control.
@@ -75,12 +76,16 @@ private:
 void RegisterStringResource(UINT id, const char16_t* text);
 std::optional<CString> LoadStringResource(UINT id);
 
-// Converts a rectangle in dialog units of the template's font into pixels, with the base units
-// that the user-interface backend gives for that font (one horizontal dialog unit is a quarter
+// Converts a rectangle in dialog units of the template into pixels, with the base units that
+// the user-interface backend gives for the template (one horizontal dialog unit is a quarter
 // of the average character width, one vertical unit an eighth of the character height). The
 // framework's own metrics, which the console and headless backends use: for an 8-point font,
 // an average character 6 pixels wide and 13 pixels high; other sizes scale in proportion.
+// Real windows measure the font they draw with, widened where a text of the template would
+// not fit its control.
 RECT MapDialogRect(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy);
+// The same with base units given (a property sheet's pages share the sheet's).
+RECT MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 
 namespace rc {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/dialog_units_wx.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/windowing_wx.h"
 

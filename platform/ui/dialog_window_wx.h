@@ -12,11 +12,15 @@
 // (texts, check states, enabled and shown states, selections, repainted pictures, new pages),
 // and the modal loop ends once the dialog has ended.
 //
-// Tab and Shift+Tab move the focus in template order; Enter presses the focused push button,
-// else the default button; Escape is Cancel; Alt with a letter that a text marks with "&"
-// works that control (a label's letter moves to the control after it). The focus starts on
-// the first control that takes it (on the active page of a sheet); the window is centred on
-// its owner, or on the screen when it has none.
+// Tab and Shift+Tab move the focus in template order (pictures are no stops); Enter presses
+// the focused push button, else the default button, which is marked as such; Escape is
+// Cancel; Alt with a letter that a text marks with "&" works that control (a label's letter
+// moves to the control after it); in a sheet, Ctrl+Tab and Ctrl+Page Down open the next page
+// and Ctrl+Shift+Tab and Ctrl+Page Up the one before, wherever the focus is, and the focus
+// goes to the first control of the page that comes (a page that may not be left stays, with
+// the focus where it was). The focus starts
+// on the first control that takes it (on the active page of a sheet) and shows from the
+// start; the window is centred on its owner, or on the screen when it has none.
 
 #include <functional>
 #include <memory>
@@ -74,6 +78,9 @@ private:
     wxSize SizeOf(const NativeWindow& native) const;
     void SyncTabs();
     void FocusFirstControl();
+    // A sheet's next (step 1) or previous (-1) page, as Ctrl+Tab and Ctrl+Shift+Tab ask; false
+    // when the window is no sheet.
+    bool StepTab(int step);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnPageChanging(wxBookCtrlEvent& event);

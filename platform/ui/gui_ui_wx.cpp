@@ -1,19 +1,23 @@
 #include "platform/ui/gui_ui_wx.h"
 
 #include <gtk/gtk.h>
-#include <wx/colordlg.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/ui/color_dialog.h"
+#include "platform/ui/color_dialog_wx.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/dialog_units_wx.h"
 #include "platform/ui/dialog_window_wx.h"
 #include "platform/ui/message_box_wx.h"
 #include "platform/ui/message_transcript.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/ui_choice.h"
 #include "platform/ui/windowing_wx.h"
+#include "platform/win/path_map.h"
 
 namespace {
 
@@ -51,35 +55,16 @@ wxFont FontOf(ModalRequest& request) {
     return DialogFont(u"MS Sans Serif", 8);
 }
 
-// The colour chooser's palette: the colours the toolkit keeps in its settings, where the
-// user's "save colour here" puts them.
-std::vector<wxColour> ChooserPalette() {
-    std::vector<wxColour> colours;
-    GtkSettings* settings = gtk_settings_get_default();
-    if (settings == nullptr) {
-        return colours;
-    }
-    gchar* text = nullptr;
-    g_object_get(settings, "gtk-color-palette", &text, nullptr);
-    GdkColor* parsed = nullptr;
-    gint count = 0;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (text != nullptr && gtk_color_selection_palette_from_string(text, &parsed, &count)) {
-        for (gint i = 0; i < count; ++i) {
-            colours.emplace_back(parsed[i].red >> 8, parsed[i].green >> 8, parsed[i].blue >> 8);
-        }
-        g_free(parsed);
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_free(text);
-    return colours;
-}
-
 }  // namespace
 
 GuiUi::GuiUi() = default;
 
-GuiUi::~GuiUi() = default;
+GuiUi::~GuiUi() {
+    // An opener still running is no longer watched: nobody is left to tell.
+    for (const unsigned source : m_helpOpeners) {
+        g_source_remove(source);
+    }
+}
 
 wxWindow* GuiUi::OwnerFor(HWND owner) const {
     // An owner that is no window of the framework (another program's top-level window) has no
@@ -163,14 +148,7 @@ int GuiUi::RunModal(ModalRequest& request) {
 }
 
 bool GuiUi::ChooseColor(ColorRequest& request) {
-    wxColourData data;
-    data.SetChooseFull((request.flags & CC_FULLOPEN) != 0);
-    data.SetColour(ToWxColour(request.color));
-    for (int i = 0; i < kCustomColorCount; ++i) {
-        data.SetCustomColour(i, ToWxColour(request.customColors[i]));
-    }
-    wxColourDialog dialog(OwnerFor(request.owner), &data);
-    dialog.SetTitle(wxS("Color"));
+    ColorDialogWindow dialog(OwnerFor(request.owner), request, DesktopFont());
     m_open.push_back(&dialog);
     Shown shown;
     shown.kind = Shown::Kind::Color;
@@ -179,28 +157,88 @@ bool GuiUi::ChooseColor(ColorRequest& request) {
     CallHook(dialog, shown);
     const int answer = dialog.ShowModal();
     m_open.pop_back();
-    const std::vector<wxColour> palette = ChooserPalette();
-    for (int i = 0; i < kCustomColorCount && i < static_cast<int>(palette.size()); ++i) {
-        request.customColors[i] = FromWxColour(palette[static_cast<std::size_t>(i)]);
-    }
     if (answer != wxID_OK) {
         return false;
     }
-    request.color = FromWxColour(dialog.GetColourData().GetColour());
+    request.color = dialog.Color();
     return true;
 }
 
 void GuiUi::DisplayHelp(const CString& helpFile, long contextId) {
-    std::fprintf(stderr, "Help: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
+    if (m_transcript != nullptr) {
+        std::fprintf(m_transcript, "Help: topic %ld in %s\n", contextId, helpFile.ToUtf8().c_str());
+    }
+    const std::filesystem::path file = FindPathIgnoringCase(MapWindowsPath(helpFile));
+    gchar* opener = g_find_program_in_path("xdg-open");
+    if (opener == nullptr) {
+        HelpNotShown(helpFile, contextId, kNoViewerExit);
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        g_free(opener);
+        HelpNotShown(helpFile, contextId, kNoFileExit);
+        return;
+    }
+    std::string path = file.string();
+    gchar* argv[] = {opener, path.data(), nullptr};
+    GPid pid = 0;
+    const gboolean started = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                           nullptr, nullptr, &pid, nullptr);
+    g_free(opener);
+    if (!started) {
+        HelpNotShown(helpFile, contextId, kNoViewerExit);
+        return;
+    }
+    // The opener may wait for the viewer it starts, so the dialog goes on while it runs; when
+    // it reports that it could not show the file, the user is told then.
+    struct Watch {
+        GuiUi* ui;
+        CString helpFile;
+        long contextId;
+        unsigned source = 0;
+    };
+    auto* watch = new Watch{this, helpFile, contextId};
+    watch->source = g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
+        [](GPid child, gint status, gpointer data) {
+            const Watch& watch = *static_cast<Watch*>(data);
+            g_spawn_close_pid(child);
+            watch.ui->m_helpOpeners.erase(watch.source);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code != 0) {
+                watch.ui->HelpNotShown(watch.helpFile, watch.contextId, code);
+            }
+        },
+        watch, [](gpointer data) { delete static_cast<Watch*>(data); });
+    m_helpOpeners.insert(watch->source);
 }
 
-DialogBaseUnits GuiUi::GetDialogBaseUnits(const CString& fontName, int pointSize) {
-    const auto key = std::make_pair(std::u16string(fontName.GetString()), pointSize);
+void GuiUi::HelpNotShown(const CString& helpFile, long contextId, int openerExit) {
+    // xdg-open's exit codes: 2 a file that does not exist, 3 no tool to open it with.
+    CString reason;
+    if (openerExit == kNoFileExit) {
+        reason = u"The help file cannot be found.";
+    } else if (openerExit == kNoViewerExit || openerExit == 3) {
+        reason = u"This desktop has no viewer for help files.";
+    } else {
+        reason = u"The help viewer could not open the help file.";
+    }
+    CString text;
+    text.Format(u"Help cannot be shown. %s\n\n%s, topic %ld", reason, helpFile, contextId);
+    MessageBox(text, u"Help", MB_OK | MB_ICONWARNING);
+}
+
+DialogBaseUnits GuiUi::GetDialogBaseUnits(const DialogTemplate& dialogTemplate) {
+    // Asked for once a control while a dialog is made: measured once a template.
+    const UnitsKey key{&dialogTemplate, dialogTemplate.controls.data(),
+                       dialogTemplate.controls.size(), dialogTemplate.id};
     const auto it = m_units.find(key);
     if (it != m_units.end()) {
         return it->second;
     }
-    const DialogBaseUnits units = MeasureBaseUnits(DialogFont(fontName, pointSize));
+    const DialogBaseUnits units = FitBaseUnits(
+        dialogTemplate, DialogFont(CString(dialogTemplate.fontName), dialogTemplate.pointSize));
     m_units[key] = units;
     return units;
 }

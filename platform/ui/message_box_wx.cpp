@@ -6,6 +6,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "platform/ui/dialog_units_wx.h"
 #include "platform/ui/windowing_wx.h"
 
 namespace {
@@ -73,7 +74,7 @@ MessageBoxWindow::MessageBoxWindow(wxWindow* owner, const CString& text, const C
     Create(owner, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, style);
     ApplyDialogStyle(*this);
     SetEscapeId(wxID_NONE);
-    SetFont(DialogFont(u"MS Shell Dlg", 9));
+    SetFont(DesktopFont());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
@@ -88,6 +89,9 @@ MessageBoxWindow::MessageBoxWindow(wxWindow* owner, const CString& text, const C
     body->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     top->Add(body, 1, wxEXPAND);
 
+    // Buttons of 50 by 14 dialog units in the box's font.
+    const DialogBaseUnits units = MeasureBaseUnits(GetFont());
+    const wxSize buttonSize((50 * units.cx + 2) / 4, (14 * units.cy + 4) / 8);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::size_t index = ((type & MB_DEFMASK) >> 8) < m_answers.size()
                                   ? ((type & MB_DEFMASK) >> 8)
@@ -95,7 +99,7 @@ MessageBoxWindow::MessageBoxWindow(wxWindow* owner, const CString& text, const C
     m_default = m_answers[index];
     for (int answer : m_answers) {
         auto* button =
-            new wxButton(this, answer, ToWx(LabelOf(answer)), wxDefaultPosition, wxSize(75, 23));
+            new wxButton(this, answer, ToWx(LabelOf(answer)), wxDefaultPosition, buttonSize);
         button->Bind(wxEVT_BUTTON, [this, answer](wxCommandEvent&) { EndModal(answer); });
         row->Add(button, 0, wxLEFT | wxRIGHT, 3);
         m_buttons.push_back(button);

@@ -196,17 +196,20 @@ bool NativeWindow::IsVisibleChain() const {
     return true;
 }
 
-std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& t, bool asChild) {
+std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& t, bool asChild,
+                                                 std::optional<DialogBaseUnits> givenUnits) {
     DWORD style = t.style;
     if (asChild) {
         style = (style & ~(WS_POPUP | WS_DISABLED)) | WS_CHILD;
     }
     style |= WS_VISIBLE;
-    const RECT frame = MapDialogRect(t, t.x, t.y, t.cx, t.cy);
+    const DialogBaseUnits units =
+        givenUnits.has_value() ? *givenUnits : GetUiBackend().GetDialogBaseUnits(t);
+    const RECT frame = MapDialogRect(units, t.x, t.y, t.cx, t.cy);
     auto dialog = std::make_unique<NativeWindow>(WindowKind::Dialog, 0, style, t.exStyle,
                                                  CString(t.caption), frame);
     for (const DialogControl& c : t.controls) {
-        const RECT r = MapDialogRect(t, c.x, c.y, c.cx, c.cy);
+        const RECT r = MapDialogRect(units, c.x, c.y, c.cx, c.cy);
         auto control = std::make_unique<NativeWindow>(KindOf(c.cls), c.id, c.style, c.exStyle,
                                                       CString(c.text), r);
         for (const char16_t* item : c.items) {

@@ -11,6 +11,7 @@
 // state; code changes it through CWnd and the control classes.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/afx/cstring.h"
@@ -90,9 +91,10 @@ private:
 // Builds a dialog's window with one child window per control of the template: texts, styles,
 // list entries (sorted under CBS_SORT) and check states as a freshly created dialog has them.
 // A window created as a property page is a visible, enabled child (WS_POPUP and WS_DISABLED are
-// taken away, as a property sheet does).
-std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate,
-                                                 bool asChild);
+// taken away, as a property sheet does). Laid out in the template's base units, or in those
+// given.
+std::unique_ptr<NativeWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate, bool asChild,
+                                                 std::optional<DialogBaseUnits> units = {});
 
 // The framework window a handle names, or null when it names none: null, a handle of another
 // kind (a top-level window of the window system), a destroyed window or any other value.

@@ -44,14 +44,24 @@ namespace {
 
 constexpr int kMargin = 7;
 constexpr int kTabHeight = 21;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
 
-std::unique_ptr<NativeWindow> MakeButton(int id, const char16_t* text, DWORD type, int x, int y) {
+// The sheet's buttons, 50 by 14 dialog units 4 apart, in the units of its pages' font (75 by
+// 23 pixels, 6 apart, in the framework's own metrics).
+struct ButtonMetrics {
+    int width = 75;
+    int height = 23;
+    int gap = 6;
+};
+
+ButtonMetrics ButtonsIn(const DialogBaseUnits& units) {
+    return ButtonMetrics{(50 * units.cx + 2) / 4, (14 * units.cy + 4) / 8, (4 * units.cx + 2) / 4};
+}
+
+std::unique_ptr<NativeWindow> MakeButton(int id, const char16_t* text, DWORD type, int x, int y,
+                                         const ButtonMetrics& size) {
     return std::make_unique<NativeWindow>(
         WindowKind::Button, id, WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, 0, CString(text),
-        RECT{x, y, x + kButtonWidth, y + kButtonHeight});
+        RECT{x, y, x + size.width, y + size.height});
 }
 
 }  // namespace
@@ -219,9 +229,18 @@ NativeWindow* CPropertySheet::BuildWindows() {
     int pageHeight = 0;
     std::vector<CString> captions;
     bool help = (m_psh.dwFlags & PSH_HASHELP) != 0;
+    // The pages share one set of base units, in which each of them fits its texts.
+    m_pageUnits = DialogBaseUnits{0, 0};
+    for (CPropertyPage* page : m_pages) {
+        const DialogBaseUnits units =
+            GetUiBackend().GetDialogBaseUnits(*FindDialogTemplate(page->GetTemplateId()));
+        m_pageUnits.cx = std::max(m_pageUnits.cx, units.cx);
+        m_pageUnits.cy = std::max(m_pageUnits.cy, units.cy);
+    }
+    const ButtonMetrics buttonSize = ButtonsIn(m_pageUnits);
     for (CPropertyPage* page : m_pages) {
         const DialogTemplate* t = FindDialogTemplate(page->GetTemplateId());
-        const RECT r = MapDialogRect(*t, 0, 0, t->cx, t->cy);
+        const RECT r = MapDialogRect(m_pageUnits, 0, 0, t->cx, t->cy);
         pageWidth = std::max<int>(pageWidth, r.right);
         pageHeight = std::max<int>(pageHeight, r.bottom);
         captions.push_back(page->GetCaption());
@@ -243,17 +262,17 @@ NativeWindow* CPropertySheet::BuildWindows() {
     if (help) {
         buttons.push_back({IDHELP, u"Help"});
     }
-    int x = width - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) +
-            kButtonGap;
+    int x = width - kMargin -
+            static_cast<int>(buttons.size()) * (buttonSize.width + buttonSize.gap) + buttonSize.gap;
     for (const auto& [id, text] : buttons) {
-        NativeWindow* b = Native()->AddChild(
-            MakeButton(id, text, id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, x, buttonsY));
+        NativeWindow* b = Native()->AddChild(MakeButton(
+            id, text, id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, x, buttonsY, buttonSize));
         if (id == ID_APPLY_NOW) {
             b->enabled = false;
         }
-        x += kButtonWidth + kButtonGap;
+        x += buttonSize.width + buttonSize.gap;
     }
-    Native()->rect = RECT{0, 0, width, buttonsY + kButtonHeight + kMargin};
+    Native()->rect = RECT{0, 0, width, buttonsY + buttonSize.height + kMargin};
     return Native();
 }
 
@@ -267,8 +286,8 @@ bool CPropertySheet::ActivatePage(int index) {
         if (t == nullptr) {
             return false;
         }
-        auto window = CreateDialogWindow(*t, true);
-        const RECT r = MapDialogRect(*t, 0, 0, t->cx, t->cy);
+        auto window = CreateDialogWindow(*t, true, m_pageUnits);
+        const RECT r = MapDialogRect(m_pageUnits, 0, 0, t->cx, t->cy);
         const int left = 2 * kMargin;
         const int top = kMargin + kTabHeight;
         window->rect = RECT{left, top, left + r.right, top + r.bottom};

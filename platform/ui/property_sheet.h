@@ -147,4 +147,6 @@ private:
 
     std::vector<CPropertyPage*> m_pages;
     int m_nActive = -1;
+    // The base units of every page: the widest of those the pages' templates ask for.
+    DialogBaseUnits m_pageUnits;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_backend.h"
 
+#include "platform/ui/dialog_template.h"
+
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_transcript.h"
 #include "platform/ui/ui_choice.h"
@@ -38,8 +40,8 @@ void UiBackend::DisplayHelp(const CString&, long) {}
 
 void UiBackend::OnUiEvent(const UiEvent&) {}
 
-DialogBaseUnits UiBackend::GetDialogBaseUnits(const CString&, int pointSize) {
-    const int points = pointSize > 0 ? pointSize : 8;
+DialogBaseUnits UiBackend::GetDialogBaseUnits(const DialogTemplate& dialogTemplate) {
+    const int points = dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8;
     return DialogBaseUnits{(6 * points + 4) / 8, (13 * points + 4) / 8};
 }
 

@@ -33,6 +33,7 @@ constexpr int IDNO = 7;
 
 class ModalRequest;
 struct ColorRequest;
+struct DialogTemplate;
 struct UiEvent;
 
 // The dialog base units of a font, in pixels: its average character width and its character
@@ -60,10 +61,11 @@ public:
     virtual void DisplayHelp(const CString& helpFile, long contextId);
     // Hears a lifecycle event of a dialog, page or sheet. The default ignores it.
     virtual void OnUiEvent(const UiEvent& event);
-    // The base units of a dialog font, by which dialog templates are laid out. The default is
-    // the framework's fixed metrics: 6 by 13 for an 8-point font, other sizes in proportion; a
-    // backend that draws real windows measures the font it draws with.
-    virtual DialogBaseUnits GetDialogBaseUnits(const CString& fontName, int pointSize);
+    // The base units by which a dialog template is laid out. The default is the framework's
+    // fixed metrics of the template's font: 6 by 13 for an 8-point font, other sizes in
+    // proportion; a backend that draws real windows measures the font it draws with, and the
+    // template's texts in it, so that every control fits its text.
+    virtual DialogBaseUnits GetDialogBaseUnits(const DialogTemplate& dialogTemplate);
 };
 
 // The backend in use: the innermost override, else the backend chosen for the process.

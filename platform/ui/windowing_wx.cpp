@@ -5,6 +5,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/settings.h>
 #include <wx/window.h>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 constexpr const char* kStyleClass = "daderud-dialog";
 
 // Controls as compact as the system's classic ones: no minimum heights beyond the text, thin
-// padding, small check marks, so that a control fits the frame its template gives it.
+// padding, small check marks, so that a control fits the frame its template gives it; the
+// default button framed dark, as the system marks it.
 constexpr const char* kDialogStyle = R"(
 .daderud-dialog button { min-height: 0; min-width: 0; padding: 0px 4px; }
 .daderud-dialog entry { min-height: 0; padding: 0px 3px; }
@@ -25,6 +27,7 @@ constexpr const char* kDialogStyle = R"(
 .daderud-dialog combobox button { min-height: 0; padding: 0px 4px; }
 .daderud-dialog combobox entry { min-height: 0; }
 .daderud-dialog notebook tab { min-height: 0; padding: 2px 8px; }
+.daderud-dialog button.default { border-color: #1c1c1c; box-shadow: inset 0 0 0 1px #1c1c1c; }
 )";
 
 class WindowingApp : public wxApp {
@@ -96,31 +99,32 @@ void ApplyDialogStyle(wxWindow& window) {
     if (GtkWidget* widget = window.GetHandle()) {
         gtk_style_context_add_class(gtk_widget_get_style_context(widget), kStyleClass);
     }
+    // The focus shows from the start, not only once a key has been pressed.
+    window.Bind(wxEVT_SHOW, [&window](wxShowEvent& event) {
+        if (event.IsShown() && GTK_IS_WINDOW(window.GetHandle())) {
+            gtk_window_set_focus_visible(GTK_WINDOW(window.GetHandle()), TRUE);
+        }
+        event.Skip();
+    });
+}
+
+wxFont DesktopFont() {
+    return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
 }
 
 wxFont DialogFont(const CString& faceName, int pointSize) {
-    CString face = faceName;
+    const int points = pointSize > 0 ? pointSize : 8;
     for (const char16_t* classic : {u"MS Sans Serif", u"MS Shell Dlg", u"MS Shell Dlg 2",
                                     u"Microsoft Sans Serif", u"Tahoma", u"Segoe UI", u""}) {
-        if (face.CompareNoCase(classic) == 0) {
-            face = u"Sans";
-            break;
+        if (faceName.CompareNoCase(classic) == 0) {
+            wxFont font = DesktopFont();
+            if (points != 8) {
+                font.SetFractionalPointSize(font.GetFractionalPointSize() * points / 8.0);
+            }
+            return font;
         }
     }
-    return wxFont(wxFontInfo(pointSize > 0 ? pointSize : 8).FaceName(ToWx(face)));
-}
-
-DialogBaseUnits MeasureBaseUnits(const wxFont& font) {
-    wxBitmap bitmap(8, 8);
-    wxMemoryDC dc(bitmap);
-    dc.SetFont(font);
-    wxCoord width = 0;
-    wxCoord height = 0;
-    dc.GetTextExtent(wxS("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), &width, &height);
-    DialogBaseUnits units;
-    units.cx = (width / 26 + 1) / 2;
-    units.cy = dc.GetCharHeight();
-    return units;
+    return wxFont(wxFontInfo(points).FaceName(ToWx(faceName)));
 }
 
 wxChar MnemonicOf(const CString& text) {

@@ -19,15 +19,16 @@ bool StartWindowing();
 // Ends what StartWindowing began, before the display goes away (tests); idempotent.
 void StopWindowing();
 
-// Marks a top-level window as one of the framework's, so that the dialog style applies to it.
+// Marks a top-level window as one of the framework's, so that the dialog style applies to it
+// and its keyboard focus shows from the start.
 void ApplyDialogStyle(wxWindow& window);
 
-// The font a template names, at its size: the classic dialog faces become the desktop's sans
-// serif face.
+// The font a template names, at its size: the classic dialog faces ("MS Sans Serif", "MS Shell
+// Dlg", ...) are the face the desktop sets its dialogs in, and their 8 points the desktop
+// font's size (other sizes in proportion); any other face is taken as named.
 wxFont DialogFont(const CString& faceName, int pointSize);
-// Measured as the system measures a dialog font: the average width of the 52 Latin letters,
-// rounded up to the half, and the character height.
-DialogBaseUnits MeasureBaseUnits(const wxFont& font);
+// The desktop's font for the text of dialogs and controls.
+wxFont DesktopFont();
 
 // The letter a control's text marks with "&" (upper case), or 0; "&&" stands for "&" itself.
 wxChar MnemonicOf(const CString& text);

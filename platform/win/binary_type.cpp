@@ -106,7 +106,8 @@ BOOL GetBinaryTypeW(LPCWSTR lpApplicationName, LPDWORD lpBinaryType) {
     if (name.IsEmpty()) {
         return Fail(ERROR_PATH_NOT_FOUND);
     }
-    const std::filesystem::path native = MapWindowsPath(name);
+    // Windows finds a file whatever the case of its names.
+    const std::filesystem::path native = FindPathIgnoringCase(MapWindowsPath(name));
     // Not blocking, so that a named pipe or a device never holds the caller.
     const FileDescriptor file(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {

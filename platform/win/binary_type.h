@@ -1,6 +1,7 @@
 #pragma once
 // GetBinaryTypeW: whether a file is a program, and for which system, as Windows and Wine answer
-// it. The path is a Windows path, mapped with MapWindowsPath. Only the file's headers are read
+// it. The path is a Windows path, mapped with MapWindowsPath; its names are found whatever their
+// letter case (FindPathIgnoringCase), as Windows finds them. Only the file's headers are read
 // (executable_headers.h says how they decide): its first 4 KB, and beyond them only the headers
 // that lie there. A file without a DOS header is still a DOS program when its name ends in
 // ".com" and a PIF file when it ends in ".pif" (in any letter case), as on Windows.

@@ -4,7 +4,8 @@
 // read from the VisOptions table of the host's current project file (the launch dialog shown
 // for every row that asks for it), and Visio is attached. Then passes follow, one per start of
 // Visio: the window is brought to the front, the add-ons path is put right and, when it had to
-// be cleaned, Visio is told to quit and the user is asked whether to restart it. Finally the
+// be written (Visio reads it only when it starts), Visio is told to quit and the user is asked
+// whether to restart it. Finally the
 // add-on runs with its argument, or the drawing opens. A run that does not answer exactly zero
 // quits Visio and offers a restart as well. Every Visio reference is a wrapper on this call's
 // stack, released on every return; Visio itself keeps running unless it was told to quit.

@@ -40,7 +40,15 @@ CDialogStreamOptions::~CDialogStreamOptions() = default;
 
 INT_PTR CDialogStreamOptions::DoModal() {
     RegisterComponentTemplates();
-    return CDialog::DoModal();
+    // "Color..." stores the colour as soon as the colour dialog confirms it, outside the data
+    // exchange; a showing that does not end with OK gives it up again, as it gives up the
+    // controls' values.
+    const COLORREF colorBefore = m_line_color;
+    const INT_PTR result = CDialog::DoModal();
+    if (result != IDOK) {
+        m_line_color = colorBefore;
+    }
+    return result;
 }
 
 void CDialogStreamOptions::TransferIn(const CStreamOptions& options) {

@@ -9,7 +9,9 @@
 // FormatOptionNumber makes of them, and the flow unit and line colour as they are. TransferIn
 // fills the copies from a record and TransferOut writes them back; the owner does both, before
 // and after the sheet is shown. OK in the dialog reads the controls into the copies, Cancel
-// leaves them as they were, so each showing starts from what the previous OK left.
+// leaves them as they were, so each showing starts from what the previous OK left. The line
+// colour, which "Color..." stores as soon as the colour dialog confirms it, follows the same
+// rule: a showing that ends otherwise than with OK restores the colour it started with.
 //
 // When the dialog opens its caption becomes "Options for <kind> streams"; "Primary material"
 // can be changed only for Input streams and "Heat Duty" only for Utility streams; "List
@@ -27,7 +29,8 @@ public:
     explicit CDialogStreamOptions(CWnd* pParent = nullptr);
     ~CDialogStreamOptions() override;
 
-    // Registers the component's templates, then shows the dialog as the platform's dialog does.
+    // Registers the component's templates, then shows the dialog as the platform's dialog does;
+    // the line colour comes back to its value before the showing unless it ended with OK.
     INT_PTR DoModal() override;
 
     // Copies a record into the dialog's values, and the values back into a record.

@@ -76,7 +76,7 @@ template <class Data>
 class CHeldShape : public CDispatchObject {
 public:
     CHeldShape(std::shared_ptr<Data> data, short shapeId) : m_data(std::move(data)) {
-        AddMethod(
+        AddIndexedProperty(
             u"CellsSRC", [this, shapeId](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
                 CellKey key;
                 const HRESULT hr = AddressOf(args, shapeId, key);

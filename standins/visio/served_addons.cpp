@@ -10,7 +10,7 @@ CServedAddons::CServedAddons(std::shared_ptr<VisioServer> server)
         PutShort(result, static_cast<std::int16_t>(m_addons.size()));
         return S_OK;
     });
-    AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 1) {
             return DISP_E_BADPARAMCOUNT;
         }

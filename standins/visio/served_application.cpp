@@ -27,10 +27,7 @@ CServedApplication::CServedApplication(std::shared_ptr<VisioServer> server)
         PutNew<CServedAddons>(result, serverPtr());
         return S_OK;
     });
-    AddMethod(u"Documents", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
-        if (!args.empty()) {
-            return DISP_E_BADPARAMCOUNT;
-        }
+    AddProperty(u"Documents", [this](VARIANT* result, EXCEPINFO* error) {
         if (this->server().faults().failDocuments) {
             return FailCall(error,
                             u"The documents are not available (DADERUD_VISIO_FAIL_DOCUMENTS)");
@@ -38,10 +35,7 @@ CServedApplication::CServedApplication(std::shared_ptr<VisioServer> server)
         PutNew<CServedDocuments>(result, serverPtr());
         return S_OK;
     });
-    AddMethod(u"ActiveDocument", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
-        if (!args.empty()) {
-            return DISP_E_BADPARAMCOUNT;
-        }
+    AddProperty(u"ActiveDocument", [this](VARIANT* result, EXCEPINFO* error) {
         auto active = this->server().ActiveDocument();
         if (active == nullptr) {
             return FailCall(error, u"No drawing is open");
@@ -49,10 +43,7 @@ CServedApplication::CServedApplication(std::shared_ptr<VisioServer> server)
         PutNew<CServedDocument>(result, serverPtr(), active);
         return S_OK;
     });
-    AddMethod(u"ActivePage", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
-        if (!args.empty()) {
-            return DISP_E_BADPARAMCOUNT;
-        }
+    AddProperty(u"ActivePage", [this](VARIANT* result, EXCEPINFO* error) {
         auto active = this->server().ActiveDocument();
         if (active == nullptr || active->ActivePage() == nullptr) {
             return FailCall(error, u"No drawing is open");

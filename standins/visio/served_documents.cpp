@@ -39,7 +39,7 @@ CServedDocuments::CServedDocuments(std::shared_ptr<VisioServer> server)
         PutShort(result, static_cast<std::int16_t>(this->server().documents().size()));
         return S_OK;
     });
-    AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 1) {
             return DISP_E_BADPARAMCOUNT;
         }

@@ -12,7 +12,7 @@ CServedPages::CServedPages(std::shared_ptr<VisioServer> server,
         PutShort(result, static_cast<std::int16_t>(m_document->drawing.pages.size()));
         return S_OK;
     });
-    AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 1) {
             return DISP_E_BADPARAMCOUNT;
         }
@@ -124,7 +124,7 @@ CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server,
         PutShort(result, static_cast<std::int16_t>(this->page().shapes.size()));
         return S_OK;
     });
-    AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 1) {
             return DISP_E_BADPARAMCOUNT;
         }
@@ -140,7 +140,7 @@ CServedShapes::CServedShapes(std::shared_ptr<VisioServer> server,
         PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, id));
         return S_OK;
     });
-    AddMethod(u"ItemFromID", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"ItemFromID", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         LONG id = 0;
         if (args.size() != 1 || FAILED(ArgLong(args[0], id))) {
             return DISP_E_BADPARAMCOUNT;

@@ -65,7 +65,7 @@ CServedShape::CServedShape(std::shared_ptr<VisioServer> server, SheetRef sheet)
     AddProperty(u"Name", getName, putName);
     auto [getText, putText] = textProperty(&drawing::DrawingShape::text, u"");
     AddProperty(u"Text", getText, putText);
-    AddMethod(u"CellsSRC", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+    AddIndexedProperty(u"CellsSRC", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         if (args.size() != 3) {
             return DISP_E_BADPARAMCOUNT;
         }

@@ -20,8 +20,8 @@ public:
         m_inner.DisplayHelp(helpFile, contextId);
     }
     void OnUiEvent(const UiEvent& event) override { m_inner.OnUiEvent(event); }
-    DialogBaseUnits GetDialogBaseUnits(const CString& fontName, int pointSize) override {
-        return m_inner.GetDialogBaseUnits(fontName, pointSize);
+    DialogBaseUnits GetDialogBaseUnits(const DialogTemplate& dialogTemplate) override {
+        return m_inner.GetDialogBaseUnits(dialogTemplate);
     }
 
 private:

@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
-#include <wx/colordlg.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "platform/ui/color_dialog_wx.h"
 #include "platform/ui/message_box_wx.h"
 #include "platform/ui/windowing_wx.h"
 #include "tests/support_gui/gui_driver.h"
 
-// The drivers of message boxes and of the colour chooser.
+// The drivers of message boxes and of the colour dialog.
 
 namespace daderud_test {
-
-namespace {
-
-GtkWidget* ChooserSelection(wxColourDialog& dialog) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    return gtk_color_selection_dialog_get_color_selection(
-        GTK_COLOR_SELECTION_DIALOG(dialog.GetHandle()));
-    G_GNUC_END_IGNORE_DEPRECATIONS
-}
-
-}  // namespace
 
 GuiMessageDriver::GuiMessageDriver(MessageBoxWindow& box) : m_box(&box) {}
 
@@ -82,94 +72,102 @@ void GuiMessageDriver::Press(const std::string& keyName, unsigned modifiers) {
     PressKey(keyName, modifiers);
 }
 
+bool GuiMessageDriver::FocusShows() const {
+    return gtk_window_get_focus_visible(GTK_WINDOW(m_box->GetHandle())) != FALSE;
+}
+
 bool GuiMessageDriver::IsOpen() const {
     return m_box->IsModal();
 }
 
-GuiColorDriver::GuiColorDriver(wxColourDialog& dialog, ColorRequest&) : m_dialog(&dialog) {}
+GuiColorDriver::GuiColorDriver(ColorDialogWindow& dialog, ColorRequest&) : m_dialog(&dialog) {}
 
 COLORREF GuiColorDriver::Current() const {
-    GdkRGBA rgba;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_color_selection_get_current_rgba(GTK_COLOR_SELECTION(ChooserSelection(*m_dialog)), &rgba);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return RGB(static_cast<BYTE>(rgba.red * 255 + 0.5), static_cast<BYTE>(rgba.green * 255 + 0.5),
-               static_cast<BYTE>(rgba.blue * 255 + 0.5));
+    return m_dialog->Color();
 }
 
 std::vector<COLORREF> GuiColorDriver::Palette() const {
-    std::vector<COLORREF> colours;
-    gchar* text = nullptr;
-    g_object_get(gtk_settings_get_default(), "gtk-color-palette", &text, nullptr);
-    GdkColor* parsed = nullptr;
-    gint count = 0;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (text != nullptr && gtk_color_selection_palette_from_string(text, &parsed, &count)) {
-        for (gint i = 0; i < count; ++i) {
-            colours.push_back(RGB(static_cast<BYTE>(parsed[i].red >> 8),
-                                  static_cast<BYTE>(parsed[i].green >> 8),
-                                  static_cast<BYTE>(parsed[i].blue >> 8)));
-        }
-        g_free(parsed);
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_free(text);
-    return colours;
+    return m_dialog->CustomColors();
+}
+
+std::vector<COLORREF> GuiColorDriver::BasicColors() const {
+    return m_dialog->BasicColors();
 }
 
 wxWindow* GuiColorDriver::Owner() const {
     return m_dialog->GetParent();
 }
 
+void GuiColorDriver::ClickBasic(int index) {
+    if (index < 0 || index >= ColorDialogWindow::kBasicCount) {
+        ADD_FAILURE() << "The colour dialog has no basic colour " << index;
+        return;
+    }
+    const wxRect cell = m_dialog->BasicGrid()->CellRect(index);
+    FocusTopLevel(*m_dialog);
+    ClickAt(*m_dialog->BasicGrid(), cell.x + cell.width / 2, cell.y + cell.height / 2);
+}
+
+void GuiColorDriver::ClickCustom(int slot) {
+    if (slot < 0 || slot >= kCustomColorCount) {
+        ADD_FAILURE() << "The colour dialog has no custom colour " << slot;
+        return;
+    }
+    const wxRect cell = m_dialog->CustomGrid()->CellRect(slot);
+    FocusTopLevel(*m_dialog);
+    ClickAt(*m_dialog->CustomGrid(), cell.x + cell.width / 2, cell.y + cell.height / 2);
+}
+
 void GuiColorDriver::Pick(COLORREF color) {
-    GdkRGBA rgba{GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0, 1.0};
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_color_selection_set_current_rgba(GTK_COLOR_SELECTION(ChooserSelection(*m_dialog)), &rgba);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    Settle();
+    if (!m_dialog->IsDefinitionOpen()) {
+        ClickDefine();
+    }
+    if (!m_dialog->IsDefinitionOpen()) {
+        ADD_FAILURE() << "The colour dialog cannot define colours";
+        return;
+    }
+    const int values[] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+    for (int i = 0; i < 3; ++i) {
+        FocusTopLevel(*m_dialog);
+        ClickAt(*m_dialog->Channel(i), 8, m_dialog->Channel(i)->GetSize().y / 2);
+        PressKey("a", kControl);
+        TypeKeys(std::to_string(values[i]));
+    }
+    // The last field takes its text when the focus leaves it.
+    PressKey("Tab");
+    if (m_dialog->Color() != color) {
+        ADD_FAILURE() << "The colour dialog shows " << std::hex << m_dialog->Color()
+                      << " after typing " << color;
+    }
 }
 
 void GuiColorDriver::SaveCustom(int slot, COLORREF color) {
-    std::vector<COLORREF> colours = Palette();
-    if (slot < 0 || slot >= static_cast<int>(colours.size())) {
-        ADD_FAILURE() << "The colour chooser has no palette entry " << slot;
-        return;
+    ClickCustom(slot);
+    Pick(color);
+    FocusTopLevel(*m_dialog);
+    ClickAt(*m_dialog->AddButton());
+}
+
+void GuiColorDriver::ClickDefine() {
+    FocusTopLevel(*m_dialog);
+    if (m_dialog->DefineButton()->IsEnabled()) {
+        ClickAt(*m_dialog->DefineButton());
     }
-    colours[static_cast<std::size_t>(slot)] = color;
-    std::vector<GdkColor> gdk;
-    for (COLORREF c : colours) {
-        GdkColor g{};
-        g.red = static_cast<guint16>(GetRValue(c) * 257);
-        g.green = static_cast<guint16>(GetGValue(c) * 257);
-        g.blue = static_cast<guint16>(GetBValue(c) * 257);
-        gdk.push_back(g);
-    }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gchar* text = gtk_color_selection_palette_to_string(gdk.data(), static_cast<gint>(gdk.size()));
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_object_set(gtk_settings_get_default(), "gtk-color-palette", text, nullptr);
-    g_free(text);
-    Settle();
+}
+
+void GuiColorDriver::Press(const std::string& keyName, unsigned modifiers) {
+    FocusTopLevel(*m_dialog);
+    PressKey(keyName, modifiers);
 }
 
 void GuiColorDriver::PressOk() {
-    GtkWidget* button = nullptr;
-    g_object_get(m_dialog->GetHandle(), "ok-button", &button, nullptr);
     FocusTopLevel(*m_dialog);
-    ClickWidget(button);
-    if (button != nullptr) {
-        g_object_unref(button);
-    }
+    ClickAt(*m_dialog->FindWindow(wxID_OK));
 }
 
 void GuiColorDriver::PressCancel() {
-    GtkWidget* button = nullptr;
-    g_object_get(m_dialog->GetHandle(), "cancel-button", &button, nullptr);
     FocusTopLevel(*m_dialog);
-    ClickWidget(button);
-    if (button != nullptr) {
-        g_object_unref(button);
-    }
+    ClickAt(*m_dialog->FindWindow(wxID_CANCEL));
 }
 
 }  // namespace daderud_test

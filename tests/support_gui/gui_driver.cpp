@@ -11,6 +11,7 @@
 
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/windowing_wx.h"
+#include "tests/support_gui/screenshot.h"
 
 namespace daderud_test {
 
@@ -256,27 +257,84 @@ wxRect GuiDriver::Frame(int id) const {
     return wxRect(screen, w->GetSize());
 }
 
-wxImage GuiDriver::Screenshot() {
-    WaitUntilDrawn(*m_window);
-    GdkWindow* gdk = gtk_widget_get_window(m_window->GetHandle());
-    const wxSize size = m_window->GetClientSize();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y);
-    if (pixbuf == nullptr) {
-        ADD_FAILURE() << "The screen could not be read";
-        return wxImage();
+namespace {
+
+// The label that shows a control's text: the control itself, a button's child, a frame's title.
+GtkLabel* TextLabelOf(GtkWidget* widget) {
+    if (GTK_IS_LABEL(widget)) {
+        return GTK_LABEL(widget);
     }
-    wxImage image(size.x, size.y, false);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < size.y; ++y) {
-        for (int x = 0; x < size.x; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
+    if (GTK_IS_FRAME(widget)) {
+        GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(widget));
+        return title != nullptr && GTK_IS_LABEL(title) ? GTK_LABEL(title) : nullptr;
+    }
+    if (GTK_IS_BIN(widget)) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        return child != nullptr && GTK_IS_LABEL(child) ? GTK_LABEL(child) : nullptr;
+    }
+    return nullptr;
+}
+
+// What keeps the label from showing its text whole inside the control; empty when nothing.
+std::string WhatCuts(GtkWidget* control, GtkLabel* label) {
+    GtkAllocation room;
+    gtk_widget_get_allocation(GTK_WIDGET(label), &room);
+    GtkAllocation frame;
+    gtk_widget_get_allocation(control, &frame);
+    PangoLayout* layout = gtk_label_get_layout(label);
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    if (pango_layout_is_ellipsized(layout)) {
+        return "cut short with an ellipsis";
+    }
+    if (logical.width > room.width) {
+        return "wider (" + std::to_string(logical.width) + ") than its room (" +
+               std::to_string(room.width) + ")";
+    }
+    if (logical.height > room.height) {
+        return "lines beyond its room (" + std::to_string(logical.height) + " of " +
+               std::to_string(room.height) + ")";
+    }
+    if (GTK_WIDGET(label) != control &&
+        (room.x < frame.x || room.x + room.width > frame.x + frame.width)) {
+        return "outside its control";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> GuiDriver::TextsCutShort() {
+    WaitUntilDrawn(*m_window);
+    std::vector<std::string> cut;
+    NativeWindow* page = ActiveChildDialog(m_window->Root());
+    for (NativeWindow* scope : {page, m_window->Root()}) {
+        if (scope == nullptr) {
+            continue;
+        }
+        for (const auto& child : scope->children) {
+            if (child->kind == WindowKind::Dialog || !child->IsVisibleChain() ||
+                child->text.IsEmpty()) {
+                continue;
+            }
+            wxWindow* widget = m_window->WidgetFor(child.get());
+            GtkLabel* label = widget != nullptr ? TextLabelOf(widget->GetHandle()) : nullptr;
+            if (label == nullptr) {
+                continue;
+            }
+            const std::string what = WhatCuts(widget->GetHandle(), label);
+            if (!what.empty()) {
+                cut.push_back(std::to_string(child->id) + " \"" + child->text.ToUtf8() +
+                              "\": " + what);
+            }
         }
     }
-    g_object_unref(pixbuf);
-    return image;
+    return cut;
+}
+
+wxImage GuiDriver::Screenshot() {
+    return ScreenshotOf(*m_window);
 }
 
 }  // namespace daderud_test

@@ -6,7 +6,7 @@
 // person could not give (a control that does not exist, is disabled or hidden, a dialog that
 // has closed) fails the test and changes nothing.
 //
-// GuiMessageDriver and GuiColorDriver do the same for message boxes and the colour chooser.
+// GuiMessageDriver and GuiColorDriver do the same for message boxes and the colour dialog.
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "platform/ui/gui_ui_wx.h"
 #include "tests/support_gui/x_input.h"
 
-class wxColourDialog;
+class ColorDialogWindow;
 class wxNotebook;
 class MessageBoxWindow;
 
@@ -68,6 +68,10 @@ public:
     wxRect Frame(int id) const;
     // The client area as the screen shows it.
     wxImage Screenshot();
+    // The texts of the controls shown now (the dialog's own and those of a sheet's active page)
+    // that are not shown whole, each with its control's id and what is wrong: cut short with an
+    // ellipsis, wider than the room its control gives it, or lines beyond its frame.
+    std::vector<std::string> TextsCutShort();
 
 private:
     wxWindow* Usable(int id, const char* action) const;
@@ -87,6 +91,8 @@ public:
     // The caption of the button that has the focus.
     CString FocusedButton() const;
     bool HasCloseBox() const;
+    // Whether the focus is drawn (from the start, not only after a key).
+    bool FocusShows() const;
     void Click(int answer);
     void PressCloseBox();
     void Press(const std::string& keyName, unsigned modifiers = kNoModifier);
@@ -98,20 +104,28 @@ private:
 
 class GuiColorDriver {
 public:
-    GuiColorDriver(wxColourDialog& dialog, ColorRequest& request);
+    GuiColorDriver(ColorDialogWindow& dialog, ColorRequest& request);
 
-    // The colour the chooser shows, and its palette of custom colours.
+    ColorDialogWindow& Window() const { return *m_dialog; }
+    // The colour the dialog shows, its custom colours and its basic colours.
     COLORREF Current() const;
     std::vector<COLORREF> Palette() const;
+    std::vector<COLORREF> BasicColors() const;
     wxWindow* Owner() const;
-    // Sets the colour as the user's pick does, and a palette entry as "save colour here" does.
+    // Clicks a basic colour or a custom colour's swatch.
+    void ClickBasic(int index);
+    void ClickCustom(int slot);
+    // Types the colour's red, green and blue into the definition part (opened first).
     void Pick(COLORREF color);
+    // Selects a custom slot, types the colour and adds it to the custom colours.
     void SaveCustom(int slot, COLORREF color);
+    void ClickDefine();
+    void Press(const std::string& keyName, unsigned modifiers = kNoModifier);
     void PressOk();
     void PressCancel();
 
 private:
-    wxColourDialog* m_dialog;
+    ColorDialogWindow* m_dialog;
 };
 
 }  // namespace daderud_test

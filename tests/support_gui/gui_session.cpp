@@ -1,5 +1,6 @@
 #include "tests/support_gui/gui_session.h"
 
+#include <gtk/gtk.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -19,8 +20,14 @@ std::filesystem::path MakeDir() {
     return pattern;
 }
 
+// A setting of the session's look, from the environment of the test program, else the default.
+std::string LookSetting(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 ? value : fallback;
+}
+
 // One font family for every face, drawn the same way on every machine.
-void WriteFontConfig(const std::filesystem::path& dir) {
+void WriteFontConfig(const std::filesystem::path& dir, const std::string& family) {
     std::ofstream conf(dir / "fonts.conf");
     conf << R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
@@ -29,7 +36,8 @@ void WriteFontConfig(const std::filesystem::path& dir) {
   <cachedir>)"
          << (dir / "font-cache").string() << R"(</cachedir>
   <match target="pattern">
-    <edit name="family" mode="assign" binding="strong"><string>DejaVu Sans</string></edit>
+    <edit name="family" mode="assign" binding="strong"><string>)"
+         << family << R"(</string></edit>
   </match>
   <match target="font">
     <edit name="antialias" mode="assign"><bool>true</bool></edit>
@@ -50,7 +58,7 @@ GuiSession& GuiSession::Get() {
 }
 
 GuiSession::GuiSession() : m_dir(MakeDir()) {
-    WriteFontConfig(m_dir);
+    WriteFontConfig(m_dir, LookSetting("DADERUD_TEST_GUI_FAMILY", "DejaVu Sans"));
     std::filesystem::create_directories(m_dir / "runtime");
     std::filesystem::permissions(m_dir / "runtime", std::filesystem::perms::owner_all);
     ::setenv("DISPLAY", m_server.Display().c_str(), 1);
@@ -58,7 +66,7 @@ GuiSession::GuiSession() : m_dir(MakeDir()) {
     ::setenv("GDK_BACKEND", "x11", 1);
     ::setenv("GTK_THEME", "Adwaita", 1);
     ::setenv("GDK_SCALE", "1", 1);
-    ::setenv("GDK_DPI_SCALE", "1", 1);
+    ::setenv("GDK_DPI_SCALE", LookSetting("DADERUD_TEST_GUI_DPI_SCALE", "1").c_str(), 1);
     ::setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
     ::setenv("GTK_CSD", "0", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
@@ -70,6 +78,12 @@ GuiSession::GuiSession() : m_dir(MakeDir()) {
     if (!StartWindowing()) {
         throw std::runtime_error("the windowing library could not open " + m_server.Display());
     }
+    // The desktop's font and resolution, as a settings daemon would give them.
+    GtkSettings* settings = gtk_settings_get_default();
+    g_object_set(settings, "gtk-font-name",
+                 LookSetting("DADERUD_TEST_GUI_DESKTOP_FONT", "Sans 10").c_str(), nullptr);
+    const double dpi = std::stod(LookSetting("DADERUD_TEST_GUI_DPI", "96"));
+    g_object_set(settings, "gtk-xft-dpi", static_cast<int>(dpi * 1024), nullptr);
     m_ui = std::make_unique<TestGuiUi>();
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 // The desktop of a GUI test process: its own X server, a fixed look (the Adwaita theme, one
-// font family, 96 dots per inch, no scaling, no input methods or accessibility bus), the
+// font family, a desktop font, a resolution and a text scale; no input methods or
+// accessibility bus), the
 // windowing library started on it, and a GUI backend that records what the headless one
 // records (help requests, lifecycle events). Made on first use and ended when the process
 // ends: the library first, then the server.
+//
+// The look is DejaVu Sans for every face, "Sans 10" as the desktop font, 96 dots per inch and
+// a text scale of 1, unless the test program's environment says otherwise (a test folder's
+// extra.cmake): DADERUD_TEST_GUI_FAMILY, DADERUD_TEST_GUI_DESKTOP_FONT, DADERUD_TEST_GUI_DPI
+// and DADERUD_TEST_GUI_DPI_SCALE (GDK_DPI_SCALE).
 
 #include <filesystem>
 #include <memory>

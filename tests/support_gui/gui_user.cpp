@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/colordlg.h>
 
+#include "platform/ui/color_dialog_wx.h"
 #include "platform/ui/message_box_wx.h"
 #include "platform/ui/windowing_wx.h"
 
@@ -39,7 +39,7 @@ void Dismiss(const GuiUi::Shown& shown) {
             break;
         }
         case GuiUi::Shown::Kind::Color:
-            gtk_dialog_response(GTK_DIALOG(shown.window->GetHandle()), GTK_RESPONSE_CANCEL);
+            shown.window->EndModal(wxID_CANCEL);
             break;
     }
 }
@@ -109,7 +109,7 @@ void GuiUser::OnShown(const GuiUi::Shown& shown) {
             break;
         }
         case GuiUi::Shown::Kind::Color: {
-            GuiColorDriver driver(*static_cast<wxColourDialog*>(shown.window), *shown.color);
+            GuiColorDriver driver(*static_cast<ColorDialogWindow*>(shown.window), *shown.color);
             const int answer = e.color(driver);
             if (answer == IDOK) {
                 driver.PressOk();

@@ -1,11 +1,38 @@
 #include "tests/support_gui/screenshot.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/window.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support_gui/x_input.h"
+
 namespace daderud_test {
+
+wxImage ScreenshotOf(wxWindow& window) {
+    WaitUntilDrawn(window);
+    GdkWindow* gdk = gtk_widget_get_window(window.GetHandle());
+    const wxSize size = window.GetClientSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y);
+    if (pixbuf == nullptr) {
+        ADD_FAILURE() << "The screen could not be read";
+        return wxImage();
+    }
+    wxImage image(size.x, size.y, false);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return image;
+}
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include <wx/image.h>
 
+class wxWindow;
+
 namespace daderud_test {
 
 struct ImageTolerance {
@@ -18,6 +20,9 @@ struct ImageTolerance {
     // The share of pixels that may differ by more.
     double share = 0.005;
 };
+
+// The client area of a top-level window as the screen shows it, once it has been drawn.
+wxImage ScreenshotOf(wxWindow& window);
 
 // Adds a test failure when the image does not match the reference of this name (name.png in
 // the folder).

@@ -49,6 +49,7 @@ TEST(EquipmentDiagram, WritesItsFiveValuesRunsTheAddOnAndShowsVisio) {
 // A launch that fails with Visio running still ends with Visio's window in front.
 TEST(EquipmentDiagram, TheWindowIsBroughtToTheFrontWhateverTheLaunchAnswered) {
     LaunchMachine m;
+    m.SetAddonsPath(u"C:\\App\\bin;");
     m.Set("DADERUD_VISIO_MISSING_ADDON", kEquipmentAddon.ToUtf8());
     m.m_ui.ExpectMessage(u"Could not get add-on: " + kEquipmentAddon, IDOK);
     RunEquipment(m);

@@ -83,21 +83,34 @@ const LaunchCase kCases[] = {
      .runs = 0,
      .running = 0},
     // A path written takes effect when Visio next starts, so the running Visio does not list
-    // the add-on of the entry just appended.
-    {.what = "empty path becomes the product entry",
+    // the add-on of the entry just appended: the restart is offered.
+    {.what = "empty path becomes the product entry, restart, run",
      .addonsPath = u"",
-     .boxes = {{kNoAddon, IDOK}},
-     .result = false,
+     .boxes = {{kRestartQuestion, IDYES}},
      .addonsPathAfter = u"c:\\prog\\bin;",
-     .lookups = 2,
-     .runs = 0},
-    {.what = "no path at all becomes the product entry",
+     .starts = 2,
+     .quits = 1},
+    {.what = "no path at all becomes the product entry, restart, run",
      .addonsPath = std::nullopt,
-     .boxes = {{kNoAddon, IDOK}},
-     .result = false,
+     .boxes = {{kRestartQuestion, IDYES}},
      .addonsPathAfter = u"c:\\prog\\bin;",
-     .lookups = 2,
-     .runs = 0},
+     .starts = 2,
+     .quits = 1},
+    {.what = "product entry appended, restart declined",
+     .addonsPath = u"D:\\Other",
+     .boxes = {{kRestartQuestion, IDNO}},
+     .result = false,
+     .addonsPathAfter = u"d:\\other;c:\\prog\\bin;",
+     .quits = 1,
+     .lookups = 0,
+     .runs = 0,
+     .running = 0},
+    {.what = "every development entry removed, whatever its case",
+     .addonsPath = u"c:\\prog\\debug;C:\\Prog\\bin;C:\\PROG\\DEBUG",
+     .boxes = {{kRestartQuestion, IDYES}},
+     .addonsPathAfter = u"c:\\prog\\bin;",
+     .starts = 2,
+     .quits = 1},
     {.what = "add-on missing: looked up twice, Visio stays",
      .settings = {{"DADERUD_VISIO_MISSING_ADDON", "daderud 38.0 equipmentdiagrams"}},
      .boxes = {{kNoAddon, IDOK}},
@@ -136,24 +149,22 @@ const LaunchCase kCases[] = {
      .runs = 2},
     {.what = "project file without a VisOptions table: no dialog, the launch goes on",
      .noOptionsTable = true},
-    // After the reset the restarted Visio starts with the emptied path: the product entry is
-    // appended without a second question, and the add-on is looked for in vain.
-    {.what = "reset: emptied, restart, appended without asking",
+    // A reset leaves the product entry alone, so the restarted Visio lists the add-on: one
+    // restart, and the add-on runs.
+    {.what = "reset: the product entry alone, one restart, run",
+     .addonsPath = u"C:\\Prog\\Debug;D:\\Other;C:\\Prog\\bin;",
      .options = kShowLaunch,
      .dialogs = {{IDOK, true}},
-     .boxes = {{kRestartQuestion, IDYES}, {kNoAddon, IDOK}},
-     .result = false,
+     .boxes = {{kRestartQuestion, IDYES}},
      .addonsPathAfter = u"c:\\prog\\bin;",
      .starts = 2,
-     .quits = 1,
-     .lookups = 2,
-     .runs = 0},
+     .quits = 1},
     {.what = "reset, restart declined",
      .options = kShowLaunch,
      .dialogs = {{IDOK, true}},
      .boxes = {{kRestartQuestion, IDNO}},
      .result = false,
-     .addonsPathAfter = u"",
+     .addonsPathAfter = u"c:\\prog\\bin;",
      .quits = 1,
      .lookups = 0,
      .runs = 0,
@@ -311,7 +322,7 @@ TEST(LaunchSequence, ThePathIsWrittenOnlyWhenItChanged) {
         LaunchMachine m;
         m.SetAddonsPath(c.path);
         if (!c.puts.empty()) {
-            m.m_ui.ExpectMessage(kNoAddon, IDOK);
+            m.m_ui.ExpectMessage(kRestartQuestion, IDNO);
         }
         m.Launch(kEquipmentAddon, u"arg");
         std::vector<std::string> puts;

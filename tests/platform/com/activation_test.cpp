@@ -67,6 +67,20 @@ TEST_F(ActivationTest, StartsTheProgramOfAPathWithQuotesAndSpacesWithItsArgument
     EXPECT_EQ(pid, LongOf(later.get(), u"Pid"));
 }
 
+// Windows finds the program whatever the letter case the registry gives its names in.
+TEST_F(ActivationTest, StartsTheProgramWhateverTheCaseOfItsNames) {
+    const fs::path drive = m_bus.Folder() / "c";
+    fs::create_directories(drive / "Office" / "Root");
+    fs::create_symlink(DADERUD_COM_TEST_SERVER, drive / "Office" / "Root" / "visio.exe");
+    ScopedSetting driveC("DADERUD_DRIVE_C", drive.string());
+    RegisterServer(uR"("C:\OFFICE\root\VISIO.EXE" /Automation)");
+
+    CComPtr<IDispatch> app;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_TestServer, nullptr, CLSCTX_ALL, IID_ITestApp,
+                                     reinterpret_cast<void**>(&app)));
+    EXPECT_GT(LongOf(app.get(), u"Pid"), 0);
+}
+
 TEST_F(ActivationTest, AClassWithoutAProgramIsNotRegistered) {
     const struct {
         const char* what;

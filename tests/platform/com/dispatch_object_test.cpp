@@ -19,8 +19,8 @@ using com_test::Tally;
 constexpr IID IID_IShape = MakeGuid("000D0709-0000-0000-C000-000000000046");
 constexpr IID IID_Other = MakeGuid("11111111-2222-3333-4444-555555555555");
 
-// An object with a method, a read-write property, a read-only one, and a member that fails
-// with a description.
+// An object with a method (which counts its runs), a read-write property, a read-only one, and a
+// method and a property that fail with a description.
 class Shape : public CDispatchObject {
 public:
     Shape() {
@@ -36,7 +36,8 @@ public:
             PutText(result, u"Sheet.1");
             return S_OK;
         });
-        AddMethod(u"Add", [](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
+        AddMethod(u"Add", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
+            ++m_adds;
             LONG sum = 0;
             for (const VARIANT& a : args) {
                 LONG v = 0;
@@ -51,9 +52,24 @@ public:
         AddMethod(u"Break", [](DispatchArgs, VARIANT*, EXCEPINFO* error) {
             return Fail(error, u"The shape is locked.", E_ACCESSDENIED);
         });
+        AddProperty(u"Master", [](VARIANT*, EXCEPINFO* error) {
+            return Fail(error, u"The shape has no master.", E_INVALIDARG);
+        });
+        AddIndexedProperty(u"Row", [](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
+            LONG row = 0;
+            if (args.size() != 1) {
+                return DISP_E_BADPARAMCOUNT;
+            }
+            if (HRESULT hr = ArgLong(args[0], row); FAILED(hr)) {
+                return hr;
+            }
+            PutLong(result, row * 10);
+            return S_OK;
+        });
     }
 
     std::u16string m_text;
+    int m_adds = 0;
 };
 
 HRESULT Call(IDispatch& d, const char16_t* name, WORD flags,
@@ -72,10 +88,7 @@ TEST(DispatchObject, PropertiesReadAndWriteByNameInAnyCase) {
     EXPECT_EQ(S_OK, Call(*shape, u"TEXT", DISPATCH_PROPERTYGET, {}, &result));
     ASSERT_EQ(VT_BSTR, result.vt);
     EXPECT_EQ(u"a\"b;\nc\0d"s, std::u16string(result.bstrVal, SysStringLen(result.bstrVal)));
-    // A method with no arguments is also readable as a property; both kinds at once as
-    // automation clients often pass them.
-    EXPECT_EQ(S_OK, Call(*shape, u"Add", DISPATCH_PROPERTYGET, {}, &result));
-    EXPECT_EQ(VT_I4, result.vt);
+    // Both kinds at once, as automation clients often pass them: a property is read.
     EXPECT_EQ(S_OK, Call(*shape, u"Name", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &result));
     EXPECT_EQ(VT_BSTR, result.vt);
     // No result wanted: the member runs all the same.
@@ -136,6 +149,43 @@ TEST(DispatchObject, WrongNamesKindsAndArgumentCounts) {
     EXPECT_EQ(E_INVALIDARG, shape->Invoke(u"Add", DISPATCH_METHOD, nullptr, 2, &result, nullptr));
 }
 
+// A method runs only when called as one (alone or with the property-read flag); read as a
+// property, or called with no kind at all, it is not found and does not run.
+TEST(DispatchObject, AMethodReadAsAPropertyIsNotFoundAndDoesNotRun) {
+    CComPtr<Shape> shape;
+    shape.Attach(new Shape);
+    for (const WORD flags : {WORD{DISPATCH_PROPERTYGET}, WORD{0}}) {
+        CComVariant result(u"left over");
+        EXPECT_EQ(DISP_E_MEMBERNOTFOUND, Call(*shape, u"Add", flags, {}, &result)) << flags;
+        EXPECT_EQ(VT_EMPTY, result.vt);
+    }
+    EXPECT_EQ(0, shape->m_adds);
+    CComVariant result;
+    EXPECT_EQ(S_OK, Call(*shape, u"add", DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                         {CComVariant(LONG{2})}, &result));
+    EXPECT_EQ(2, result.lVal);
+    EXPECT_EQ(1, shape->m_adds);
+}
+
+// A property with an argument is read, with or without the method flag; it is no method and
+// cannot be written.
+TEST(DispatchObject, AnIndexedPropertyIsReadWithItsArgument) {
+    CComPtr<Shape> shape;
+    shape.Attach(new Shape);
+    for (const WORD flags :
+         {WORD{DISPATCH_PROPERTYGET}, WORD{DISPATCH_METHOD | DISPATCH_PROPERTYGET}}) {
+        CComVariant result;
+        EXPECT_EQ(S_OK, Call(*shape, u"row", flags, {CComVariant(LONG{4})}, &result)) << flags;
+        EXPECT_EQ(40, result.lVal);
+    }
+    CComVariant result;
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              Call(*shape, u"Row", DISPATCH_METHOD, {CComVariant(LONG{4})}, &result));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              Call(*shape, u"Row", DISPATCH_PROPERTYPUT, {CComVariant(LONG{4})}, nullptr));
+    EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(*shape, u"Row", DISPATCH_PROPERTYGET, {}, &result));
+}
+
 TEST(DispatchObject, MethodsTakeArgumentsInCallOrder) {
     CComPtr<Shape> shape;
     shape.Attach(new Shape);
@@ -158,6 +208,12 @@ TEST(DispatchObject, FailureDescriptionsReachTheCaller) {
     EXPECT_EQ(nullptr, info.bstrDescription);
     // Without a place for the description, the code alone.
     EXPECT_EQ(DISP_E_EXCEPTION, Call(*shape, u"Break", DISPATCH_METHOD, {}, nullptr, nullptr));
+    // A property read fails the same way.
+    CComVariant result;
+    EXPECT_EQ(DISP_E_EXCEPTION, Call(*shape, u"Master", DISPATCH_PROPERTYGET, {}, &result, &info));
+    EXPECT_EQ(u"The shape has no master.", std::u16string(info.bstrDescription));
+    EXPECT_EQ(E_INVALIDARG, info.scode);
+    ClearExcepInfo(info);
 }
 
 TEST(DispatchObject, QueryInterfaceAnswersItsInterfacesOnly) {

@@ -1,9 +1,12 @@
 // What a desktop user expects of the keyboard in a real dialog window: the focus on the first
-// control, Tab and Shift+Tab in template order, Enter for the default button or the focused
-// push button, Escape and the close box for Cancel, Alt with a marked letter for the control
-// it names; and the dialog centred on its owner.
+// control, shown from the start, the default button marked, Tab and Shift+Tab in template order,
+// Enter for the default button or the focused push button, Escape and the close box for Cancel, Alt
+// with a marked letter for the control it names; and the dialog centred on its owner.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
 
 #include "tests/platform/ui_gui/gui_templates.h"
 #include "tests/support_gui/gui_user.h"
@@ -38,6 +41,27 @@ TEST_F(KeyboardGui, TheFocusStartsOnTheFirstControlAndTabFollowsTheTemplate) {
         }
         d.Press("Tab", kShift);
         EXPECT_EQ(d.FocusedId(), IDCANCEL);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(KeyboardGui, TheFocusShowsAndTheDefaultButtonIsMarkedFromTheStart) {
+    user.ExpectDialog([](GuiDriver& d) {
+        EXPECT_TRUE(gtk_window_get_focus_visible(GTK_WINDOW(d.Window().GetHandle())));
+        // The darkest pixel of a button's top edge: the default button's frame is dark.
+        const wxImage shot = d.Screenshot();
+        const auto darkest = [&shot](const wxRect& frame) {
+            int least = 255 * 3;
+            for (int y = frame.y; y < frame.y + 3; ++y) {
+                const int x = frame.x + frame.width / 2;
+                least =
+                    std::min(least, shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y));
+            }
+            return least;
+        };
+        EXPECT_LT(darkest(d.Frame(IDOK)) + 150, darkest(d.Frame(IDCANCEL)));
+        EXPECT_LT(darkest(d.Frame(IDOK)) + 150, darkest(d.Frame(kGo)));
         return IDCANCEL;
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

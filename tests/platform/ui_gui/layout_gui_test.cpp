@@ -3,7 +3,7 @@
 // of the Latin letters and the character height), not with fixed metrics.
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
+#include <gtk/gtk.h>
 
 #include "platform/ui/windowing_wx.h"
 #include "tests/platform/ui_gui/gui_templates.h"
@@ -19,19 +19,22 @@ TEST(LayoutGui, ControlsSitAtTheirTemplateFramesInTheFontsBaseUnits) {
     ScopedDialogTemplate keys{kKeysDialog};
     ScopedDialogTemplate inner{kInnerDialog};
     CKeysDialog dialog;
-    // Measured here as the system measures a dialog font.
-    wxBitmap bitmap(8, 8);
-    wxMemoryDC dc(bitmap);
-    dc.SetFont(DialogFont(u"MS Sans Serif", 8));
-    wxCoord width = 0;
-    wxCoord height = 0;
-    dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
-    const int cx = (width / 26 + 1) / 2;
-    const int cy = dc.GetCharHeight();
-    const DialogBaseUnits units = user.Ui().GetDialogBaseUnits(u"MS Sans Serif", 8);
-    EXPECT_EQ(units.cx, cx);
-    EXPECT_EQ(units.cy, cy);
-    user.ExpectDialog([cx, cy](GuiDriver& d) {
+    const DialogBaseUnits units = user.Ui().GetDialogBaseUnits(kKeysDialog);
+    user.ExpectDialog([units](GuiDriver& d) {
+        // The font as a label of the dialog draws it: the average width of the Latin letters,
+        // and the height of a line.
+        GtkWidget* label = d.Widget(kNameLabel)->GetHandle();
+        PangoLayout* layout = gtk_widget_create_pango_layout(
+            label, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        int width = 0;
+        int height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        g_object_unref(layout);
+        EXPECT_EQ(units.cy, height);
+        // The short texts of this template fit at the font's own width.
+        EXPECT_EQ(units.cx, (width / 26 + 1) / 2);
+        const int cx = units.cx;
+        const int cy = units.cy;
         for (const DialogControl& c : kKeysControls) {
             if (c.cls == ControlClass::ComboBox) {
                 continue;

@@ -44,6 +44,7 @@ TEST_P(MessageBoxGui, ButtonsDefaultAndEscape) {
         EXPECT_THAT(box.Buttons(), ElementsAreArray(c.buttons));
         EXPECT_EQ(box.FocusedButton(), CString(c.focused));
         EXPECT_EQ(box.HasCloseBox(), c.escape != 0);
+        EXPECT_TRUE(box.FocusShows());
         box.Press("Return");
         return 0;
     });

@@ -23,28 +23,38 @@ const Case kCases[] = {
      nullptr, false},
     {"product entry present, lower case", u"c:\\prog\\bin;", u"C:\\Prog\\", false, false, nullptr,
      false},
-    {"empty path", u"", u"C:\\Prog\\", false, true, u"c:\\prog\\bin;", false},
+    // A written path takes effect only when Visio starts again.
+    {"empty path", u"", u"C:\\Prog\\", false, true, u"c:\\prog\\bin;", true},
     {"path ending in ;", u"D:\\Other;", u"C:\\Prog\\", false, true, u"d:\\other;c:\\prog\\bin;",
-     false},
+     true},
     {"product folder last without ;", u"D:\\Other;C:\\Prog\\bin", u"C:\\Prog\\", false, true,
-     u"d:\\other;c:\\prog\\bin;c:\\prog\\bin;", false},
-    {"development entry in another case stays", u"c:\\prog\\debug;", u"C:\\Prog\\", false, true,
-     u"c:\\prog\\debug;c:\\prog\\bin;", false},
-    {"only the first development entry goes", u"C:\\Prog\\Debug;C:\\Prog\\Debug;C:\\Prog\\bin;",
-     u"C:\\Prog\\", false, true, u"c:\\prog\\debug;c:\\prog\\bin;", true},
+     u"d:\\other;c:\\prog\\bin;c:\\prog\\bin;", true},
+    {"development entry in another case", u"c:\\prog\\DEBUG;d:\\x;", u"C:\\Prog\\", false, true,
+     u"d:\\x;c:\\prog\\bin;", true},
+    {"every development entry goes",
+     u"C:\\Prog\\Debug;c:\\prog\\debug;D:\\X;C:\\Prog\\Debug;C:\\Prog\\bin;", u"C:\\Prog\\", false,
+     true, u"d:\\x;c:\\prog\\bin;", true},
     {"development entry removed, product entry there", u"C:\\Prog\\bin;C:\\Prog\\Debug;",
      u"C:\\Prog\\", false, true, u"c:\\prog\\bin;", true},
-    {"development folder without ; stays", u"C:\\Prog\\Debug", u"C:\\Prog\\", false, true,
-     u"c:\\prog\\debug;c:\\prog\\bin;", false},
+    {"development folder last without ;", u"D:\\X;C:\\Prog\\Debug", u"C:\\Prog\\", false, true,
+     u"d:\\x;c:\\prog\\bin;", true},
+    {"only whole entries are the development folder",
+     u"C:\\Prog\\Debug2;C:\\Prog\\Debug\\x;XC:\\Prog\\Debug;C:\\Prog\\bin;", u"C:\\Prog\\", false,
+     false, nullptr, false},
+    {"empty entries stay", u";;C:\\Prog\\Debug;;D:\\X", u"C:\\Prog\\", false, true,
+     u";;;d:\\x;c:\\prog\\bin;", true},
     {"letters beyond A to Z keep their case", u"D:\\\u00c4RGER\\\u0414", u"C:\\\u00c4\\", false,
-     true, u"d:\\\u00c4rger\\\u0414;c:\\\u00c4\\bin;", false},
-    {"reset with the product entry present", u"C:\\Prog\\bin;", u"C:\\Prog\\", true, true, u"",
-     true},
-    {"reset of an empty path", u"", u"C:\\Prog\\", true, true, u"", true},
-    {"reset with the development entry", u"C:\\Prog\\Debug;", u"C:\\Prog\\", true, true, u"", true},
+     true, u"d:\\\u00c4rger\\\u0414;c:\\\u00c4\\bin;", true},
+    // A reset leaves the product entry alone, so that the one restart it asks for lists the
+    // add-on.
+    {"reset with the product entry present", u"C:\\Prog\\bin;D:\\X", u"C:\\Prog\\", true, true,
+     u"c:\\prog\\bin;", true},
+    {"reset of an empty path", u"", u"C:\\Prog\\", true, true, u"c:\\prog\\bin;", true},
+    {"reset with the development entry", u"C:\\Prog\\Debug;", u"C:\\Prog\\", true, true,
+     u"c:\\prog\\bin;", true},
 };
 
-TEST(AddonsPath, EachPassWritesWhatChangedAndRestartsWhenCleaned) {
+TEST(AddonsPath, EachPassWritesWhatChangedAndRestartsWhenWritten) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         const AddonsPathUpdate update = UpdateAddonsPath(c.path, c.base, c.reset);
@@ -56,18 +66,14 @@ TEST(AddonsPath, EachPassWritesWhatChangedAndRestartsWhenCleaned) {
     }
 }
 
-// After a reset and the restart it asks for, the next pass (reset cleared) appends the product
-// entry to the emptied path without asking for another restart.
-TEST(AddonsPath, APassAfterAResetAppendsWithoutRestart) {
-    const AddonsPathUpdate first = UpdateAddonsPath(u"C:\\Prog\\bin;D:\\X", u"C:\\Prog\\", true);
+// After a reset and the restart it asks for, the next pass (reset cleared) finds the product
+// entry in place: nothing more is written and no second restart is asked for.
+TEST(AddonsPath, OneRestartAfterAResetSuffices) {
+    const AddonsPathUpdate first = UpdateAddonsPath(u"C:\\Prog\\Debug;D:\\X", u"C:\\Prog\\", true);
     ASSERT_TRUE(first.write && first.restartNeeded);
     const AddonsPathUpdate second = UpdateAddonsPath(first.path, u"C:\\Prog\\", false);
-    EXPECT_TRUE(second.write);
+    EXPECT_FALSE(second.write);
     EXPECT_FALSE(second.restartNeeded);
-    EXPECT_EQ(CString(u"c:\\prog\\bin;"), second.path);
-    const AddonsPathUpdate third = UpdateAddonsPath(second.path, u"C:\\Prog\\", false);
-    EXPECT_FALSE(third.write);
-    EXPECT_FALSE(third.restartNeeded);
 }
 
 }  // namespace

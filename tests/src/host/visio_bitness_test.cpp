@@ -218,6 +218,21 @@ TEST(VisioBitness, AnswersEachLayout) {
              t.SetAppPath(u"C:\\Office\\");
          },
          64},
+        // Windows finds files whatever the case of their names.
+        {"a local server program whose names on disk are in another case",
+         [&](VisioRig& t) {
+             t.RegisterClass();
+             t.Place(u"C:\\program files\\MICROSOFT OFFICE\\Root\\office16\\visio.exe", pe32);
+             t.SetLocalServer(quoted);
+         },
+         32},
+        {"an App Paths program that is visio.exe on disk",
+         [&](VisioRig& t) {
+             t.RegisterClass();
+             t.Place(u"C:\\AP\\visio.exe", pe64);
+             t.SetAppPath(u"C:\\AP\\");
+         },
+         64},
         {"a missing local server program and no App Paths entry",
          [&](VisioRig& t) {
              t.RegisterClass();

@@ -110,6 +110,23 @@ TEST_F(ConsoleDialogsTest, TheStreamOptionsDialogTakesItsValuesAndItsColourFromT
               "Output streams\" is cancelled.");
 }
 
+TEST_F(ConsoleDialogsTest, AColourConfirmedInAStreamOptionsDialogThatIsCancelledIsNotKept) {
+    for (const char* leave : {"cancel\n", "key escape\n", "close\n", ""}) {
+        CStreamOptions stored;
+        stored.m_line_color = static_cast<int>(RGB(128, 128, 128));
+        CDialogStreamOptions dlg;
+        dlg.m_kind = Utility;
+        dlg.TransferIn(stored);
+        daderud_test::ConsoleUser user;
+        user.Script(std::string("press Color...\ncolor #00C000\nok\n") + leave);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << leave;
+        CStreamOptions out = stored;
+        dlg.TransferOut(out);
+        EXPECT_EQ(out.m_line_color, static_cast<int>(RGB(128, 128, 128))) << leave;
+        EXPECT_THAT(user.Printed(), HasSubstr("    1051  text    shows #00C000\n")) << leave;
+    }
+}
+
 TEST_F(ConsoleDialogsTest, TheOptionsSheetIsWorkedAcrossItsTabsAndTheDialogsItOpens) {
     COptionsDialog sheet;
     sheet.m_options.m_streams_present[Output] = true;

@@ -212,6 +212,58 @@ TEST_F(DialogStreamOptionsTest, ColorStartsFromTheLineColourAndOnlyAConfirmedCol
     EXPECT_EQ(Out(dlg, stored).m_line_color, 0xC03030);
 }
 
+TEST_F(DialogStreamOptionsTest, AColourConfirmedInADialogThatIsNotAcceptedIsGivenUp) {
+    // "Color..." stores the colour at once; every way out of the dialog but OK gives it up,
+    // whether the dialog was shown before or not, and the swatch shows it again next time.
+    struct Case {
+        const char* how;
+        void (*leave)(DialogDriver&);
+    };
+    const Case cases[] = {
+        {"Cancel", [](DialogDriver& d) { d.PressCancel(); }},
+        {"Escape", [](DialogDriver& d) { d.PressEscape(); }},
+        {"close box", [](DialogDriver& d) { d.PressCloseBox(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool acceptedBefore : {false, true}) {
+            CStreamOptions stored;
+            stored.m_line_color = static_cast<int>(RGB(0, 128, 0));
+            CDialogStreamOptions dlg;
+            Fill(dlg, Intermediate, stored);
+            const COLORREF kept = acceptedBefore ? RGB(0, 0, 255) : RGB(0, 128, 0);
+            if (acceptedBefore) {
+                ui.ExpectModal(21130, [](DialogDriver& d) {
+                    d.Click(1050);
+                    return IDOK;
+                });
+                ui.ExpectColorDialog([](ColorDialogDriver& p) {
+                    p.Pick(RGB(0, 0, 255));
+                    return IDOK;
+                });
+                EXPECT_EQ(dlg.DoModal(), IDOK);
+            }
+            ui.ExpectModal(21130, [&c](DialogDriver& d) {
+                d.Click(1050);
+                EXPECT_EQ(d.Pixel(1051, 1, 1), RGB(0, 192, 0));
+                c.leave(d);
+                return 0;
+            });
+            ui.ExpectColorDialog([](ColorDialogDriver& p) {
+                p.Pick(RGB(0, 192, 0));
+                return IDOK;
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.how;
+            EXPECT_EQ(dlg.m_line_color, kept) << c.how << acceptedBefore;
+            EXPECT_EQ(Out(dlg, stored).m_line_color, static_cast<int>(kept)) << c.how;
+            ui.ExpectModal(21130, [kept](DialogDriver& d) {
+                EXPECT_EQ(d.Pixel(1051, 1, 1), kept);
+                return IDCANCEL;
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        }
+    }
+}
+
 TEST_F(DialogStreamOptionsTest, CustomColoursDefinedInOneDialogAreOfferedInTheNext) {
     // The table is shared by the whole process, so this test uses a slot and colours of its own
     // and looks only at them.

@@ -150,6 +150,27 @@ TEST_F(PageStreamsTest, StreamOptionsAcceptedAreStoredBySheetOkEvenAfterLeavingT
     EXPECT_EQ(u.m_line_color, 0xC03030);
 }
 
+TEST_F(PageStreamsTest, AColourChosenInACancelledStreamOptionsDialogIsNotStoredBySheetOk) {
+    COptionsDialog sheet;
+    sheet.m_options.m_streams[Output].m_line_color = static_cast<int>(RGB(128, 128, 128));
+    const COptions before = sheet.m_options;
+    ui.ExpectModal<COptionsDialog>([](auto& s) {
+        s.OpenTab(kStreamsTab);
+        s.Click(1026);
+        return IDOK;
+    });
+    ui.ExpectModal(21130, [](DialogDriver& d) {
+        d.Click(1050);
+        return IDCANCEL;
+    });
+    ui.ExpectColorDialog([](ColorDialogDriver& c) {
+        c.Pick(RGB(0, 192, 0));
+        return IDOK;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_THAT(DifferingFields(before, sheet.m_options), IsEmpty());
+}
+
 TEST_F(PageStreamsTest, ShowBoxesAndFurtherChoicesReachTheRecord) {
     COptionsDialog sheet;
     ui.ExpectModal<COptionsDialog>([](auto& s) {

@@ -7,6 +7,7 @@
 
 #include "platform/afx/app.h"
 #include "src/ui/options_dialog.h"
+#include "src/ui/templates/component_templates.h"
 #include "tests/support/test_ui.h"
 #include "tests/support_gui/gui_user.h"
 
@@ -71,6 +72,76 @@ TEST(OptionsSheetGui, ControlPageDownAndUpSwitchTabsFromTheKeyboard) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_THAT(user.Ui().EventLog(), ::testing::Contains("109 init"));
+}
+
+TEST(OptionsSheetGui, ControlTabAndPageDownChangePagesWhereverTheFocusIs) {
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        using daderud_test::kControl;
+        using daderud_test::kShift;
+        // The focus goes to the first control of the page that comes, from a control of the
+        // page or from the sheet's own buttons.
+        struct Step {
+            int focus;
+            const char* key;
+            unsigned modifiers;
+            int tab;
+            int first;
+        };
+        const Step steps[] = {
+            {IDCANCEL, "Tab", kControl, 1, 1020},
+            {IDOK, "Page_Down", kControl, 2, 1016},
+            {1039, "Tab", kControl, 0, 1049},  // round from the last page to the first
+            {IDCANCEL, "Tab", kControl | kShift, 2, 1016},
+            {1016, "Page_Up", kControl, 1, 1020},
+        };
+        for (const Step& step : steps) {
+            s.Focus(step.focus);
+            s.Press(step.key, step.modifiers);
+            EXPECT_EQ(s.ActiveTab(), step.tab) << step.key << step.modifiers;
+            EXPECT_EQ(s.FocusedId(), step.first) << step.key << step.modifiers;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST(OptionsSheetGui, ShiftTabFromColorGoesToTheFieldBeforeItWithNoStopOnTheSwatch) {
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        s.OpenTab(1);
+        s.Click(1025);
+        return IDCANCEL;
+    });
+    user.ExpectDialog([](GuiDriver& d) {
+        d.Focus(1050);
+        d.Press("Tab", daderud_test::kShift);
+        EXPECT_EQ(d.FocusedId(), 1038);
+        d.Press("Tab");
+        EXPECT_EQ(d.FocusedId(), 1050);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST(OptionsSheetGui, ThePagesShareOneScaleWhateverTheirTexts) {
+    // Controls of the same frame in dialog units on different pages are as large on each: the
+    // pages are laid out in the base units of the page that needs the widest.
+    GuiUser user;
+    COptionsDialog sheet;
+    user.ExpectDialog([](GuiDriver& s) {
+        const wxSize general = s.Frame(IDC_LAYOUT_FRAME_GENERAL).GetSize();
+        const wxSize box = s.Frame(1049).GetSize();
+        s.OpenTab(1);
+        EXPECT_EQ(s.Frame(1042).GetSize(), box);  // 262 by 10 as 1049
+        s.OpenTab(2);
+        EXPECT_EQ(s.Frame(IDC_EQUIPMENT_FRAME_SIZE).GetSize().x, general.x);  // 276 wide
+        EXPECT_EQ(s.Frame(1016).GetSize(), box);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 TEST(OptionsSheetGui, CancelAfterEditsLeavesTheRecord) {
@@ -149,6 +220,29 @@ TEST(OptionsSheetGui, StreamOptionsAndTheColourChooserFromTheStreamsTab) {
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(sheet.m_options.m_streams[Input].m_line_pattern, 6);
     EXPECT_EQ(sheet.m_options.m_streams[Input].m_line_color, static_cast<int>(RGB(48, 48, 192)));
+}
+
+TEST(OptionsSheetGui, EscapeInAStreamOptionsDialogGivesUpTheColourChosenThere) {
+    GuiUser user;
+    COptionsDialog sheet;
+    sheet.m_options.m_streams[Utility].m_line_color = static_cast<int>(RGB(128, 128, 128));
+    user.ExpectDialog([](GuiDriver& s) {
+        s.OpenTab(1);
+        s.Click(1028);
+        return IDOK;
+    });
+    user.ExpectDialog([](GuiDriver& d) {
+        d.Click(1050);
+        d.Press("Escape");
+        return 0;
+    });
+    user.ExpectColorDialog([](GuiColorDriver& c) {
+        c.Pick(RGB(0, 192, 0));
+        return IDOK;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_options.m_streams[Utility].m_line_color,
+              static_cast<int>(RGB(128, 128, 128)));
 }
 
 TEST(OptionsSheetGui, CustomColoursOfOneColourDialogAreOfferedInTheNext) {

@@ -13,3 +13,12 @@ target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
 # The window's page is drawn with cairo, whose text goes through fontconfig: what fontconfig
 # keeps for the life of the process is not reported as a leak under the sanitizers.
 include(${PROJECT_SOURCE_DIR}/tests/support_gui/gui_test.cmake)
+# The automation example runs with Debian's Python, whose python3-dbus it uses (a Python of the
+# user's own earlier in PATH may lack it).
+find_program(DADERUD_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(DADERUD_SYSTEM_PYTHON3 python3 REQUIRED)
+target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
+    DADERUD_PYTHON3="${DADERUD_SYSTEM_PYTHON3}"
+    DADERUD_AUTOMATION_EXAMPLE="${PROJECT_SOURCE_DIR}/examples/automation/visio_client.py"
+    DADERUD_REG_PATH="$<TARGET_FILE:daderud-reg>")
+add_dependencies(${DADERUD_TEST_TARGET} daderud-reg)
