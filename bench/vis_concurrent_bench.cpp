@@ -18,31 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (std::string& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int ActionCount() {
     if (auto text = GetSetting("DADERUD_BENCH_ACTIONS")) {
         const int n = std::atoi(text->c_str());
@@ -61,8 +36,8 @@ struct Projects {
     explicit Projects(int n) {
         // The demo, and a first diagram that puts the add-ons path right and leaves Visio
         // running for the actions measured.
-        if (Wait(Start({DADERUD_VIS_PATH, "demo", demo.string()})) != 0 ||
-            Wait(Start({DADERUD_VIS_PATH, "equipment", "--answer", "yes"})) != 0) {
+        if (WaitForExit(StartQuietly({DADERUD_VIS_PATH, "demo", demo.string()})) != 0 ||
+            WaitForExit(StartQuietly({DADERUD_VIS_PATH, "equipment", "--answer", "yes"})) != 0) {
             std::abort();
         }
         for (int i = 0; i < n; ++i) {
@@ -91,14 +66,14 @@ struct Projects {
         bool all = true;
         std::vector<pid_t> started;
         for (const fs::path& p : copies) {
-            started.push_back(Start(Action(p)));
+            started.push_back(StartQuietly(Action(p)));
             if (!together) {
-                all = Wait(started.back()) == 0 && all;
+                all = WaitForExit(started.back()) == 0 && all;
             }
         }
         if (together) {
             for (pid_t pid : started) {
-                all = Wait(pid) == 0 && all;
+                all = WaitForExit(pid) == 0 && all;
             }
         }
         for (const fs::path& p : copies) {

@@ -12,12 +12,40 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/settings.h"
 #include "platform/com/com_bus.h"
 #include "platform/com/com_runtime.h"
 
 extern char** environ;
+
+// Starts a program (args[0]) with its output and errors thrown away; answers its process, or -1.
+inline pid_t StartQuietly(const std::vector<std::string>& args) {
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for a started program; answers its exit status, or -1 when it did not exit normally.
+inline int WaitForExit(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // A private dbus-daemon for the run, a registry folder of its own and, when a stand-in program
 // is named, that Visio stand-in registered in it; COM initialised on the thread.

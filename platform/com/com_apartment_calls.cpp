@@ -71,6 +71,12 @@ HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& rep
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
             if (!AskToKeepWaiting()) {
+                std::fprintf(stderr,
+                             "daderud: %.*s was rejected: the other program stayed busy for "
+                             "%lld ms (DADERUD_COM_RETRY_TIMEOUT_MS)\n",
+                             static_cast<int>(what.size()), what.data(),
+                             static_cast<long long>(RetryTimeout().count()));
+                std::fflush(stderr);
                 return RPC_E_CALL_REJECTED;
             }
             deadline = Clock::now() + RetryTimeout();

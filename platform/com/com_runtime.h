@@ -5,7 +5,10 @@
 // - A thread calls CoInitialize (or CoInitializeEx) before any other call here and
 //   CoUninitialize when done; calls on a thread that has not initialised answer
 //   CO_E_NOTINITIALIZED. Each thread has its own bus connection, made on first need; objects
-//   and proxies belong to the thread that made them, as in a single-threaded apartment.
+//   and proxies belong to the thread that made them, as in a single-threaded apartment. The
+//   apartment ends with its thread (the main thread's before static objects are destroyed):
+//   COM state a static object keeps is released harmlessly after it (its proxies answer
+//   RPC_E_DISCONNECTED, CoUninitialize does nothing, CoInitialize answers E_UNEXPECTED).
 // - Running object table: a server registers its running object (RegisterActiveObject) and
 //   its class object (CoRegisterClassObject) by owning a well-known bus name derived from the
 //   class identifier. GetActiveObject asks the owner of that name; the bus drops the name when

@@ -11,12 +11,11 @@
 #include <cstring>
 
 #include "platform/afx/runtime_folder.h"
-#include "platform/afx/settings.h"
 #include "platform/registry/file_registry.h"
 
 namespace {
 
-// FNV-1a, 64 bits: a short stable name for a registry folder and a bus address.
+// FNV-1a, 64 bits: a short stable name for a registry folder.
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : text) {
@@ -24,18 +23,6 @@ std::uint64_t Fnv1a(const std::string& text) {
         h *= 1099511628211ull;
     }
     return h;
-}
-
-// The bus COM uses (com_bus.h): named by a setting, else the session bus, else the private bus
-// of the runtime folder.
-std::string BusInUse() {
-    if (auto own = GetSetting("DADERUD_BUS_ADDRESS")) {
-        return *own;
-    }
-    if (auto session = GetSetting("DBUS_SESSION_BUS_ADDRESS")) {
-        return *session;
-    }
-    return "private";
 }
 
 std::string Holder(int fd) {
@@ -55,7 +42,9 @@ std::filesystem::path ActionLock::File(std::string& error) {
     if (!UserRuntimeFolder(folder, error)) {
         return {};
     }
-    const std::string key = DefaultRegistryFolder().string() + "\n" + BusInUse();
+    // The registry folder holds the add-on's parameters; whichever bus an action uses, two
+    // actions on one registry would overwrite each other's.
+    const std::string key = DefaultRegistryFolder().lexically_normal().string();
     char name[64];
     std::snprintf(name, sizeof(name), "action-%016llx.lock",
                   static_cast<unsigned long long>(Fnv1a(key)));

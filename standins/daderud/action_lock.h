@@ -6,10 +6,12 @@
 // (the add-on has ended, or the drawing is open); the next action waits for it.
 //
 // The lock is an exclusive flock on a file in the user's runtime folder
-// (platform/afx/runtime_folder.h), one file for each registry folder and bus in use, which for
-// a user is one: action-<key>.lock. The holder writes its process number and what it does into
-// the file, so a waiting action can say whom it waits for. The system lets the lock go when
-// its holder ends, however it ends; a signal (Ctrl-C) ends a waiting action at once.
+// (platform/afx/runtime_folder.h), one file for each registry folder, which for a user is one:
+// action-<key>.lock. It is the registry's, not the bus's: two actions on one registry would
+// overwrite each other's parameters whichever Visio each drives. The holder writes its process
+// number and what it does into the file, so a waiting action can say whom it waits for. The system
+// lets the lock go when its holder ends, however it ends; a signal (Ctrl-C) ends a waiting action
+// at once.
 
 #include <filesystem>
 #include <functional>
@@ -29,8 +31,8 @@ public:
     // The same without waiting: nothing, with error empty, when another action holds it.
     static std::optional<ActionLock> TryAcquire(const std::string& what, std::string& error);
 
-    // The lock file of the registry and bus in use; empty, with error, when the runtime folder
-    // cannot be had.
+    // The lock file of the registry in use; empty, with error, when the runtime folder cannot
+    // be had.
     static std::filesystem::path File(std::string& error);
 
     ActionLock(ActionLock&& other) noexcept;

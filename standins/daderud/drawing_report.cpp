@@ -26,13 +26,17 @@ std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::p
     return previews;
 }
 
-bool ReportDrawing(const char* what, const std::filesystem::path& drawing,
-                   std::filesystem::file_time_type since, std::ostream& out) {
+bool WrittenSince(const std::filesystem::path& drawing, std::filesystem::file_time_type since) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(drawing, ec);
-    if (ec || written < since) {
+    return !ec && written >= since;
+}
+
+void ReportDrawing(const char* what, const std::filesystem::path& drawing, bool saved,
+                   std::ostream& out) {
+    if (!saved) {
         out << what << ": none saved (expected " << drawing.string() << ")\n";
-        return false;
+        return;
     }
     out << what << ": " << drawing.string() << "\n";
     std::string error;
@@ -43,5 +47,4 @@ bool ReportDrawing(const char* what, const std::filesystem::path& drawing,
     if (!error.empty()) {
         out << "No preview: " << error << "\n";
     }
-    return true;
 }

@@ -12,7 +12,9 @@
 std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::path& drawing,
                                                         std::string& error);
 
-// Prints "<what>: <path>" and the previews, or that no drawing was saved when the file is
-// missing or older than since; answers whether it was saved.
-bool ReportDrawing(const char* what, const std::filesystem::path& drawing,
-                   std::filesystem::file_time_type since, std::ostream& out);
+// Whether the drawing was written at since or later.
+bool WrittenSince(const std::filesystem::path& drawing, std::filesystem::file_time_type since);
+
+// Prints "<what>: <path>" and the previews when the drawing was saved, else that none was.
+void ReportDrawing(const char* what, const std::filesystem::path& drawing, bool saved,
+                   std::ostream& out);

@@ -50,11 +50,12 @@ int Guarded(std::ostream& err, Call call) {
 }
 
 // Runs a call of the component that drives Visio: under the action lock, watching what the
-// user is told and what the servers write. after() reports what the action left and answers
-// whether it did what was asked; the outcome's cause is printed, with the server log's new
-// lines, when it did not.
-template <class Call, class After>
-int OnVisio(const char* what, std::ostream& err, Call call, After after) {
+// user is told and what the servers write. done() tells, still under the lock, whether the
+// action did what was asked; report() then says what it left, once the lock is given up (so
+// the previews of one action are drawn while the next one runs). The outcome's cause is printed,
+// with the server log's new lines, when it did not.
+template <class Call, class Done, class Report>
+int OnVisio(const char* what, std::ostream& err, Call call, Done done, Report report) {
     std::string error;
     std::optional<ActionLock> lock = ActionLock::Acquire(
         what,
@@ -74,11 +75,13 @@ int OnVisio(const char* what, std::ostream& err, Call call, After after) {
     if (status != kExitDone) {
         return status;
     }
-    const ActionOutcome outcome =
-        JudgeDiagramAction(transcript.Entries(), after(transcript.Entries()));
+    const bool didIt = done(transcript.Entries());
+    const std::vector<std::string> lines = didIt ? std::vector<std::string>() : log.NewLines(20);
+    lock.reset();
+    report(didIt);
+    const ActionOutcome outcome = JudgeDiagramAction(transcript.Entries(), didIt);
     if (outcome.status != kExitDone) {
         err << "daderud-vis: " << what << " failed: " << outcome.cause << "\n";
-        const std::vector<std::string> lines = log.NewLines(20);
         if (!lines.empty()) {
             err << "daderud-vis: the servers and add-ons wrote (" << log.File().string() << "):\n";
             for (const std::string& line : lines) {
@@ -237,7 +240,10 @@ int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostre
                 WindowsFolder(paths.home));
         },
         [&](const std::vector<TranscriptEntry>&) {
-            return ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), start, out);
+            return WrittenSince(EquipmentDiagramFile(paths), start);
+        },
+        [&](bool saved) {
+            ReportDrawing("Equipment diagram", EquipmentDiagramFile(paths), saved, out);
         });
 }
 
@@ -259,19 +265,23 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
         },
         [&](const std::vector<TranscriptEntry>& told) {
             if (!request.open) {
-                return ReportDrawing("Block diagram", drawing, start, out);
+                return WrittenSince(drawing, start);
             }
             // Opened when the component told of no failure and the drawing is there.
-            if (ToldOfFailure(told) || !fs::is_regular_file(drawing)) {
+            return !ToldOfFailure(told) && fs::is_regular_file(drawing);
+        },
+        [&](bool done) {
+            if (!request.open) {
+                ReportDrawing("Block diagram", drawing, done, out);
+            } else if (!done) {
                 out << "Block diagram: not opened (" << drawing.string() << ")\n";
-                return false;
+            } else {
+                out << "Block diagram opened: " << drawing.string() << "\n";
+                std::string error;
+                for (const fs::path& p : WriteDrawingPreviews(drawing, error)) {
+                    out << "SVG preview: " << p.string() << "\n";
+                }
             }
-            out << "Block diagram opened: " << drawing.string() << "\n";
-            std::string error;
-            for (const fs::path& p : WriteDrawingPreviews(drawing, error)) {
-                out << "SVG preview: " << p.string() << "\n";
-            }
-            return true;
         });
 }
 

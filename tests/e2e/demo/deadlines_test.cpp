@@ -56,7 +56,11 @@ TEST_F(DemoDeadlinesTest, AStoppedAddonIsEndedAtTheDeadlineOfItsRun) {
     const daderud_test::ProgramRun run = Vis({"equipment", "--answer", "yes", "--answer", "no"},
                                              {{"DADERUD_COM_CALL_TIMEOUT_MS", "Run=1000"}});
     EXPECT_EQ(5, run.status) << run.out << run.err;
-    EXPECT_NE(std::string::npos, run.err.find("Run got no answer within 1000 ms")) << run.err;
+    // Whichever deadline passed first, the host's wait for Run or the stand-in's for the
+    // add-on, says so.
+    EXPECT_TRUE(run.err.find("Run got no answer within 1000 ms") != std::string::npos ||
+                run.err.find("did not end in time") != std::string::npos)
+        << run.err;
     EXPECT_NE(std::string::npos, run.err.find(kExcelQuestion)) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("the add-on's run failed")) << run.err;
     // Visio was told to quit; it ends the add-on when its run's time is up, and goes.

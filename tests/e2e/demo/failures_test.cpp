@@ -12,6 +12,15 @@ namespace {
 
 class DemoFailuresTest : public DemoMachine, public testing::Test {};
 
+// The arguments of a run, for the failure messages.
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) {
+        line += a + " ";
+    }
+    return line;
+}
+
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -97,10 +106,7 @@ TEST_F(DemoFailuresTest, CommandLineErrorsSayWhatIsWrong) {
     };
     for (const auto& c : cases) {
         const daderud_test::ProgramRun run = Vis(c.args);
-        std::string line;
-        for (const std::string& a : c.args) {
-            line += a + " ";
-        }
+        const std::string line = CommandLine(c.args);
         EXPECT_EQ(c.status, run.status) << line << run.out << run.err;
         EXPECT_NE(std::string::npos, run.err.find(c.says)) << line << run.err;
     }
@@ -129,10 +135,7 @@ TEST_F(DemoFailuresTest, TheExitStatusTellsHowTheActionWent) {
     };
     for (const auto& c : cases) {
         const daderud_test::ProgramRun run = Vis(c.args);
-        std::string line;
-        for (const std::string& a : c.args) {
-            line += a + " ";
-        }
+        const std::string line = CommandLine(c.args);
         EXPECT_EQ(c.status, run.status) << line << run.out << run.err;
         const std::string& told = c.status == 0 ? run.out : run.err;
         EXPECT_NE(std::string::npos, told.find(c.says)) << line << told;

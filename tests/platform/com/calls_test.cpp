@@ -319,6 +319,28 @@ namespace {
 
 using namespace com_test;
 
+// A raw call on an object of the server from conn, its body made by write: the reply's HRESULT,
+// or failed when the bus answered with an error instead (no such object, for one).
+HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path, const char* member,
+                const std::function<void(sd_bus_message*)>& write,
+                HRESULT failed = E_ACCESSDENIED) {
+    sd_bus_message* m = nullptr;
+    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(), com_internal::kInterface,
+                                   member);
+    write(m);
+    sd_bus_error e = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call(conn, m, 0, &e, &reply);
+    sd_bus_message_unref(m);
+    std::int32_t hr = failed;
+    if (r >= 0) {
+        sd_bus_message_read_basic(reply, 'i', &hr);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&e);
+    return hr;
+}
+
 // A call written by hand on a connection of the test's own, as a damaged or hostile peer
 // would send it.
 class RawCallsTest : public CallsTest {
@@ -350,51 +372,16 @@ protected:
         CallsTest::TearDown();
     }
 
-    // Sends Invoke with a body made by write; answers the HRESULT of the reply, or the bus
-    // error's name as a failure.
+    // Sends Invoke with a body made by write; answers the HRESULT of the reply, or E_FAIL when
+    // the bus answered with an error.
     HRESULT Send(const std::function<void(sd_bus_message*)>& write) {
-        sd_bus_message* m = nullptr;
-        sd_bus_message_new_method_call(m_raw, &m, m_owner.c_str(), m_path.c_str(),
-                                       com_internal::kInterface, "Invoke");
-        write(m);
-        sd_bus_error e = SD_BUS_ERROR_NULL;
-        sd_bus_message* reply = nullptr;
-        const int r = sd_bus_call(m_raw, m, 0, &e, &reply);
-        sd_bus_message_unref(m);
-        std::int32_t hr = E_FAIL;
-        if (r >= 0) {
-            sd_bus_message_read_basic(reply, 'i', &hr);
-        }
-        sd_bus_message_unref(reply);
-        sd_bus_error_free(&e);
-        return hr;
+        return RawCall(m_raw, m_owner, m_path, "Invoke", write, E_FAIL);
     }
 
     sd_bus* m_raw = nullptr;
     std::string m_owner;
     std::string m_path;
 };
-
-// A raw call on an object of the server from conn: the reply's HRESULT, or E_ACCESSDENIED when
-// the bus answered with an error instead (no such object).
-HRESULT RawCall(sd_bus* conn, const std::string& owner, const std::string& path, const char* member,
-                const std::function<void(sd_bus_message*)>& write) {
-    sd_bus_message* m = nullptr;
-    sd_bus_message_new_method_call(conn, &m, owner.c_str(), path.c_str(), com_internal::kInterface,
-                                   member);
-    write(m);
-    sd_bus_error e = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call(conn, m, 0, &e, &reply);
-    sd_bus_message_unref(m);
-    std::int32_t hr = E_ACCESSDENIED;
-    if (r >= 0) {
-        sd_bus_message_read_basic(reply, 'i', &hr);
-    }
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&e);
-    return hr;
-}
 
 // An object answers only the connections it was handed or lent to; it is lent only to a
 // connection on the bus.

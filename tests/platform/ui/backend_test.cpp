@@ -9,6 +9,7 @@
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/message_transcript.h"
 #include "tests/platform/ui/test_templates.h"
 
 namespace ui_test {
@@ -151,6 +152,36 @@ TEST_F(BackendTest, ADialogLeftOpenOrAnsweredOddlyIsReportedAndCancelled) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_THAT(recording.problems, ElementsAre(HasSubstr("left open"), HasSubstr("answered 6"),
                                                 HasSubstr("left open")));
+}
+
+// What the program's code reads of what its user was told: every message box and dialog, in
+// order, with the answer it got, in every transcript that lives (and in none once it is gone).
+TEST_F(BackendTest, TranscriptsRecordMessagesAndDialogsWithTheirAnswers) {
+    RecordingUi recording;
+    ScopedUiOverride over(recording);
+    recording.ExpectMessage(u"Save it?", IDNO);
+    recording.ExpectModal([](DialogDriver&) { return IDOK; });
+    recording.ExpectMessage(u"inner", IDOK);
+    ScopedTranscript outer;
+    EXPECT_EQ(IDNO, AfxMessageBox(u"Save it?", MB_YESNO | MB_ICONQUESTION));
+    CLoggingDialog dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    {
+        ScopedTranscript inner;
+        AfxMessageBox(u"inner");
+        ASSERT_EQ(1u, inner.Entries().size());
+    }
+    ASSERT_EQ(3u, outer.Entries().size());
+    const TranscriptEntry& question = outer.Entries()[0];
+    EXPECT_EQ(TranscriptEntry::Kind::Message, question.kind);
+    EXPECT_EQ(u"Save it?", question.text.str());
+    EXPECT_EQ(MB_YESNO, question.buttons);
+    EXPECT_EQ(IDNO, question.answer);
+    const TranscriptEntry& dialog = outer.Entries()[1];
+    EXPECT_EQ(TranscriptEntry::Kind::Dialog, dialog.kind);
+    EXPECT_EQ(kTestDialogId, dialog.templateId);
+    EXPECT_EQ(IDOK, dialog.answer);
+    EXPECT_EQ(u"inner", outer.Entries()[2].text.str());
 }
 
 TEST_F(BackendTest, ExpectationsAreMetInTheOrderTheyWereQueued) {

@@ -18,6 +18,7 @@ class ActionLockTest : public testing::Test {
 protected:
     daderud_test::TempDir m_runtime;
     ScopedSetting m_runtimeSetting{"XDG_RUNTIME_DIR", m_runtime.path().string()};
+    ScopedSetting m_registry{"DADERUD_REGISTRY_DIR", (m_runtime.path() / "registry").string()};
     ScopedSetting m_bus{"DADERUD_BUS_ADDRESS", "unix:path=/nowhere/one"};
 };
 
@@ -43,18 +44,20 @@ TEST_F(ActionLockTest, ASecondActionWaitsForTheFirstAndIsToldWhoHoldsIt) {
     EXPECT_TRUE(ActionLock::TryAcquire("block", error)) << error;
 }
 
-TEST_F(ActionLockTest, OneLockForEachRegistryAndBus) {
+// The parameters are the registry's: another bus (another Visio) on the same registry waits too.
+TEST_F(ActionLockTest, OneLockForEachRegistry) {
     std::string error;
     const std::filesystem::path one = ActionLock::File(error);
     std::optional<ActionLock> held = ActionLock::Acquire("equipment", nullptr, error);
     ASSERT_TRUE(held) << error;
     {
         ScopedSetting otherBus("DADERUD_BUS_ADDRESS", "unix:path=/nowhere/two");
-        EXPECT_NE(one, ActionLock::File(error));
-        EXPECT_TRUE(ActionLock::TryAcquire("equipment", error)) << "another Visio";
+        EXPECT_EQ(one, ActionLock::File(error));
+        EXPECT_FALSE(ActionLock::TryAcquire("equipment", error)) << "the same parameters";
     }
     {
         ScopedSetting otherRegistry("DADERUD_REGISTRY_DIR", (m_runtime.path() / "reg").string());
+        EXPECT_NE(one, ActionLock::File(error));
         EXPECT_TRUE(ActionLock::TryAcquire("equipment", error)) << "another registry";
     }
     EXPECT_EQ(m_runtime.path() / "daderud", one.parent_path());
