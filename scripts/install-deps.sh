@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+#
+#   scripts/install-deps.sh build   what building the programs and running the demo needs
+#                                   (scripts/demo.sh)
+#   scripts/install-deps.sh         that and what the tests, the benchmarks, the fuzz targets,
+#                                   real windows and the packaging need (scripts/test.sh)
 set -euo pipefail
 # One group a line, so that each part of the build names its own packages.
-packages=(
-    build-essential cmake ninja-build pkg-config clang-format  # the build
-    libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
+build_packages=(
+    build-essential cmake ninja-build pkg-config                 # the build
     libsqlite3-dev libsodium-dev                                 # the databases
     libcli11-dev                                                 # daderud-vis
     libsystemd-dev dbus-daemon                                   # COM between processes
-    python3 python3-dbus                                         # the automation example
     libzip-dev libpugixml-dev                                    # drawing files
+    libcairo2-dev                                                # the Visio stand-in's page picture
+)
+other_packages=(
+    clang-format                                                 # CTest checks formatting
+    python3 python3-dbus                                         # the automation example's test
+    libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
     # Other programs that must read our drawings: libvisio's vsd2xhtml and LibreOffice Draw.
     libvisio-tools libreoffice-draw-nogui
     # Wine: the registry tests run Wine's regedit on the registry files, and the executable-type
@@ -27,14 +36,22 @@ packages=(
     # manager that maximises and activates windows as EWMH asks, and the XTEST binding with which
     # a scripted user types into other processes' windows.
     libxcb1-dev openbox libxcb-xtest0-dev
-    # The Visio stand-in draws the page its window shows with cairo.
-    libcairo2-dev
+    # Packaging: manual pages from the programs' --help, the Debian package's dependencies
+    # (dpkg-shlibdeps) and its test (dpkg-deb), and bash for the completion's test.
+    help2man dpkg-dev bash
     # The Windows DLL: mingw-w64 (its POSIX-threads compilers), Wine to run its tests, and what
     # building SQLite and libsodium for Windows from their source packages takes (dpkg-source,
     # tclsh for SQLite's amalgamation, the autotools for libsodium; scripts/build-windows-deps.sh).
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
-    dpkg-dev tcl autoconf automake libtool
+    tcl autoconf automake libtool
 )
+packages=("${build_packages[@]}")
+mode=${1:-all}
+case "$mode" in
+    build) ;;
+    all) packages+=("${other_packages[@]}") ;;
+    *) echo "usage: scripts/install-deps.sh [build]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -50,5 +67,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-# SQLite and libsodium for Windows, from Debian's source packages, once (build/windows-deps).
-"$(dirname "$0")/build-windows-deps.sh"
+if [ "$mode" = all ]; then
+    # SQLite and libsodium for Windows, from Debian's source packages, once (build/windows-deps).
+    "$(dirname "$0")/build-windows-deps.sh"
+fi

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/afx/cstring.h"
+#include "platform/afx/program_version.h"
 #include "platform/registry/reg_command_parts.h"
 
 namespace reg_command {
@@ -106,14 +107,79 @@ using namespace reg_command;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage:\n"
-    "  daderud-reg query KEY [/v NAME | /ve] [/s]\n"
-    "  daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
-    "  daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
-    "  daderud-reg export KEY FILE [/y]\n"
-    "  daderud-reg import FILE\n"
+    "Usage: daderud-reg query KEY [/v NAME | /ve] [/s]\n"
+    "  or:  daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
+    "  or:  daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+    "  or:  daderud-reg export KEY FILE [/y]\n"
+    "  or:  daderud-reg import FILE\n"
+    "  or:  daderud-reg COMMAND /?      (what a command does)\n"
+    "  or:  daderud-reg --version\n"
+    "\n"
     "KEY: HKCU, HKLM or HKCR (or their full names), then \\ and the key path.\n"
-    "TYPE: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\n";
+    "TYPE: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\n"
+    "Switches start with / or - and take any case. The registry is the folder\n"
+    "DADERUD_REGISTRY_DIR names (default ~/.config/daderud/registry).\n";
+
+// What `daderud-reg COMMAND /?` shows.
+struct CommandHelp {
+    const char* command;
+    const char* text;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"query",
+     "daderud-reg query KEY [/v NAME | /ve] [/s]\n"
+     "\n"
+     "  Lists the values of KEY and the names of its subkeys.\n"
+     "  /v NAME   only the value NAME\n"
+     "  /ve       only the default value (the one without a name)\n"
+     "  /s        every subkey below KEY as well, with its values\n"
+     "Example: daderud-reg query \"HKCU\\Software\\Example\" /v Name\n"},
+    {"add",
+     "daderud-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
+     "\n"
+     "  Creates KEY (with the keys above it) and, with /v or /ve, sets a value in it.\n"
+     "  /v NAME   the value to set\n"
+     "  /ve       the default value\n"
+     "  /t TYPE   REG_SZ (the default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD,\n"
+     "            REG_BINARY or REG_NONE\n"
+     "  /s SEP    the separator of the strings of a REG_MULTI_SZ in DATA (default \\0)\n"
+     "  /d DATA   the data: text, a number (decimal or 0x hexadecimal) or hexadecimal bytes\n"
+     "  /f        overwrite a value that exists without asking\n"
+     "Example: daderud-reg add \"HKCU\\Software\\Example\" /v Name /d Text /f\n"},
+    {"delete",
+     "daderud-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+     "\n"
+     "  Deletes KEY with everything below it, or only values of it.\n"
+     "  /v NAME   only the value NAME\n"
+     "  /ve       only the default value\n"
+     "  /va       every value of KEY (its subkeys stay)\n"
+     "  /f        delete without asking\n"
+     "Example: daderud-reg delete \"HKCU\\Software\\Example\" /v Name /f\n"},
+    {"export",
+     "daderud-reg export KEY FILE [/y]\n"
+     "\n"
+     "  Writes KEY and everything below it into FILE, in the registry editor's format\n"
+     "  (\"Windows Registry Editor Version 5.00\", UTF-16LE), which Windows' and Wine's\n"
+     "  regedit import.\n"
+     "  /y        overwrite FILE without asking\n"
+     "Example: daderud-reg export \"HKCU\\Software\\Example\" example.reg\n"},
+    {"import",
+     "daderud-reg import FILE\n"
+     "\n"
+     "  Applies FILE, in the registry editor's format as Windows' or Wine's regedit writes\n"
+     "  it: every hive it names is changed, or none is.\n"
+     "Example: daderud-reg import example.reg\n"},
+};
+
+const char* HelpOf(const std::string& command) {
+    for (const CommandHelp& help : kCommandHelp) {
+        if (command == help.command) {
+            return help.text;
+        }
+    }
+    return nullptr;
+}
 
 bool IsSwitch(const std::string& arg, const char* name) {
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) {
@@ -204,12 +270,31 @@ void ExpectPositional(const Arguments& a, std::size_t count, const char* what) {
 int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const RegQuestion& ask) {
     if (args.empty()) {
-        err << kUsage;
+        err << "daderud-reg: ERROR: a command is needed\n" << kUsage;
         return 1;
     }
-    if (args.size() == 1 && (IsSwitch(args[0], "?") || IsSwitch(args[0], "h"))) {
+    if (args.size() == 1 &&
+        (IsSwitch(args[0], "?") || IsSwitch(args[0], "h") || args[0] == "--help")) {
         out << kUsage;
         return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << ProgramVersionLine("daderud-reg") << "\n";
+        return 0;
+    }
+    // COMMAND /? (anywhere after the command, as reg takes it) shows what the command does.
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (IsSwitch(args[i], "?") || args[i] == "--help") {
+            std::string command = args[0];
+            for (char& c : command) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (const char* help = HelpOf(command)) {
+                out << help;
+                return 0;
+            }
+            break;
+        }
     }
     try {
         Arguments a = ParseArguments(args);
@@ -230,16 +315,16 @@ int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::
             ExpectPositional(a, 1, "a FILE");
             RunImport(a, out);
         } else {
-            err << "ERROR: unknown command \"" << args[0] << "\"\n" << kUsage;
+            err << "daderud-reg: ERROR: unknown command \"" << args[0] << "\"\n" << kUsage;
             return 1;
         }
     } catch (const Failure& failure) {
-        err << "ERROR: " << failure.what() << "\n";
+        err << "daderud-reg: ERROR: " << failure.what() << "\n";
         return 1;
     } catch (const std::exception& e) {
         // Anything else the system reports (such as a file error or no memory) still ends the
         // command with a message rather than an abort.
-        err << "ERROR: " << e.what() << "\n";
+        err << "daderud-reg: ERROR: " << e.what() << "\n";
         return 1;
     }
     return 0;

@@ -7,6 +7,8 @@
 //   daderud-reg delete KEY [/v NAME | /ve | /va] [/f]
 //   daderud-reg export KEY FILE [/y]
 //   daderud-reg import FILE
+//   daderud-reg COMMAND /?       what the command does (also --help after it)
+//   daderud-reg /? | --help      the usage of every command;  daderud-reg --version
 //
 // KEY starts with a root key in full or short (HKEY_CURRENT_USER or HKCU, HKEY_LOCAL_MACHINE or
 // HKLM, HKEY_CLASSES_ROOT or HKCR). TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_MULTI_SZ
@@ -17,7 +19,8 @@
 // editor's format (reg_file.h), as Windows' or Wine's editor writes it; an import changes every
 // hive it names or none. Switches take "/" or "-" and any case.
 //
-// The exit status is 0 on success and 1 on failure, with a message on the error stream.
+// The exit status is 0 on success and 1 on failure, with a message on the error stream that
+// starts with "daderud-reg: ERROR: ".
 
 #include <functional>
 #include <ostream>

@@ -13,7 +13,7 @@
 
 namespace reg_command {
 
-// A failure of a command; its text follows "ERROR: " on the error stream.
+// A failure of a command; its text follows "daderud-reg: ERROR: " on the error stream.
 class Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -2,6 +2,10 @@
 // The scalar types, constants and error codes of the Windows interfaces that the component
 // calls, with the widths and values Windows gives them.
 
+#if __cplusplus < 202002L
+#error "The Daderud headers need C++20 (-std=c++20 or later)"
+#endif
+
 #include <cstdint>
 
 using BYTE = std::uint8_t;

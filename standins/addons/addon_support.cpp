@@ -1,4 +1,5 @@
 #include "standins/addons/addon_support.h"
+#include "platform/afx/program_version.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,10 @@ VisioConnection::~VisioConnection() {
 
 int RunAddon(const char* name, int argc, const char* const* argv,
              const std::function<void(const AddonStart&)>& body) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("%s\n", ProgramVersionLine(name).c_str());
+        return 0;
+    }
     try {
         body(ParseAddonArguments(argc, argv));
         return 0;

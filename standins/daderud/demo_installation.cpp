@@ -4,7 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
 #include <vector>
 
 #include "platform/dao/dao.h"
@@ -14,6 +18,7 @@
 #include "standins/daderud/demo_databases.h"
 #include "standins/daderud/demo_model.h"
 #include "standins/daderud/vis_programs.h"
+#include "standins/daderud/visio_control.h"
 #include "standins/support/registry_text.h"
 
 extern char** environ;
@@ -25,15 +30,20 @@ namespace fs = std::filesystem;
 constexpr const char16_t* kVisioApplicationKey =
     u"Software\\Microsoft\\Office\\16.0\\Visio\\Application";
 
-// Copies a program, replacing an earlier copy even while it runs (the old file is unlinked).
-void CopyProgram(const fs::path& from, const fs::path& to) {
-    if (!fs::is_regular_file(from)) {
-        throw std::runtime_error("the program " + from.string() + " is not built");
+// The name of the file in which a demo lists what it made, in the demo's folder.
+constexpr const char* kManifest = ".daderud-demo";
+
+// Puts a program of this installation into the demo under another name: a symbolic link, so
+// that the program finds its libraries where it is installed (its RUNPATH is relative to its
+// own folder).
+void LinkProgram(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) {
+        throw std::runtime_error("the program " + from.string() +
+                                 " is missing (it is neither installed nor built)");
     }
     fs::remove(to);
-    fs::copy_file(from, to);
-    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+    fs::create_symlink(fs::canonical(from), to);
 }
 
 // Runs a program with arguments and waits for it; answers its exit status.
@@ -95,12 +105,97 @@ void WriteText(const fs::path& file, const std::string& text) {
     }
 }
 
-// Removes what earlier diagrams and previews left in a folder.
-void RemoveDrawings(const fs::path& folder) {
+// A file that the demo's actions leave in its folders: a drawing the component names and its
+// previews, or what the database engine keeps beside a database while it is open.
+bool LeftByAnAction(const fs::path& relative) {
+    static const std::regex drawing(
+        "project/(work/)?(Riverside_Equipment_Diagram|(Process|Step)_[0-9]+_Block_Diagram)"
+        "(-[0-9]+)?\\.(vsd|svg)");
+    static const std::regex beside("project/.*\\.(VDB|mdb|prj)-(lock|journal|wal|shm)");
+    const std::string text = relative.generic_string();
+    return std::regex_match(text, drawing) || std::regex_match(text, beside);
+}
+
+// What an earlier demo in root made, as its manifest lists it; nothing when it has none.
+std::optional<std::set<std::string>> Manifest(const fs::path& root) {
+    std::ifstream in(root / kManifest);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::set<std::string> made;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != '#') {
+            made.insert(line);
+        }
+    }
+    return made;
+}
+
+// Everything below root, as relative paths, folders included.
+std::vector<fs::path> Contents(const fs::path& root) {
+    std::vector<fs::path> found;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        found.push_back(it->path().lexically_relative(root));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Refuses a folder that holds anything an earlier demo (or its actions) did not make, so that
+// making the demo anew never overwrites or removes a file of the user's.
+void CheckFolder(const fs::path& root) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".vsd" || ext == ".vsdx" || ext == ".svg") {
+    if (!fs::exists(fs::symlink_status(root, ec))) {
+        return;
+    }
+    if (!fs::is_directory(root, ec)) {
+        throw std::runtime_error(root.string() + " is not a folder");
+    }
+    if (fs::is_empty(root, ec)) {
+        return;
+    }
+    const std::optional<std::set<std::string>> made = Manifest(root);
+    std::vector<std::string> foreign;
+    for (const fs::path& p : Contents(root)) {
+        const std::string name = p.generic_string();
+        const bool demos =
+            made && (name == kManifest || made->count(name) != 0 || LeftByAnAction(p));
+        if (!demos) {
+            foreign.push_back(name);
+        }
+    }
+    if (foreign.empty()) {
+        return;
+    }
+    std::string list;
+    for (std::size_t i = 0; i < foreign.size() && i < 5; ++i) {
+        list += (i == 0 ? "" : ", ") + foreign[i];
+    }
+    if (foreign.size() > 5) {
+        list += " and " + std::to_string(foreign.size() - 5) + " more";
+    }
+    throw std::runtime_error(root.string() + " holds what the demo did not make (" + list +
+                             "); name a new or empty folder, or move these away");
+}
+
+// Lists what the demo made, so that the next demo may make it anew.
+void WriteManifest(const fs::path& root) {
+    std::string text = "# Made by 'daderud-vis demo'; making the demo again replaces these.\n";
+    for (const fs::path& p : Contents(root)) {
+        if (p != kManifest) {
+            text += p.generic_string() + "\n";
+        }
+    }
+    WriteText(root / kManifest, text);
+}
+
+// Removes what earlier diagrams and previews left in a folder.
+void RemoveDrawings(const fs::path& root, const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / folder, ec)) {
+        if (LeftByAnAction(folder / entry.path().filename())) {
             fs::remove(entry.path(), ec);
         }
     }
@@ -110,14 +205,17 @@ void Make(const fs::path& root, DemoResult& result) {
     const demo::Plant& plant = demo::DemoPlant();
     const fs::path install = root / "install";
     const fs::path project = root / "project";
-    const fs::path visio = root / "visio";
     for (const fs::path& dir :
-         {install / "bin", install / "help", install / "language", project / "work", visio}) {
+         {install / "bin", install / "help", install / "language", project / "work"}) {
         fs::create_directories(dir);
     }
-    CopyProgram(BuiltEquipmentAddon(), install / "bin" / "Daderud 38.0 EquipmentDiagrams");
-    CopyProgram(BuiltBlockAddon(), install / "bin" / "Daderud 38.0 BlockDiagrams");
-    CopyProgram(BuiltVisioProgram(), visio / "daderud-visio");
+    LinkProgram(BuiltEquipmentAddon(), install / "bin" / "Daderud 38.0 EquipmentDiagrams");
+    LinkProgram(BuiltBlockAddon(), install / "bin" / "Daderud 38.0 BlockDiagrams");
+    const fs::path visio = BuiltVisioProgram();
+    if (!fs::is_regular_file(visio)) {
+        throw std::runtime_error("the Visio stand-in " + visio.string() +
+                                 " is missing (it is neither installed nor built)");
+    }
     fs::remove(install / "LayoutTemplate.VDB");
     fs::copy_file(BuiltLayoutTemplate(), install / "LayoutTemplate.VDB");
     fs::permissions(install / "LayoutTemplate.VDB", fs::perms::owner_read | fs::perms::owner_write,
@@ -128,8 +226,8 @@ void Make(const fs::path& root, DemoResult& result) {
               "options.</p>\n</body></html>\n");
     demo::WriteLanguageDatabase(install / "language" / "English.mdb");
 
-    RemoveDrawings(project);
-    RemoveDrawings(project / "work");
+    RemoveDrawings(root, "project");
+    RemoveDrawings(root, fs::path("project") / "work");
     const fs::path projectFile = project / "Riverside.prj";
     demo::WriteProjectFile(projectFile, plant);
     demo::WriteLayoutDatabase(project / "Riverside.VDB", install / "LayoutTemplate.VDB");
@@ -141,8 +239,8 @@ void Make(const fs::path& root, DemoResult& result) {
         }
     }
 
-    if (RunAndWait(visio / "daderud-visio", {"/RegServer"}) != 0) {
-        throw std::runtime_error("the Visio stand-in " + (visio / "daderud-visio").string() +
+    if (RunAndWait(visio, {"/RegServer"}) != 0) {
+        throw std::runtime_error("the Visio stand-in " + visio.string() +
                                  " could not register itself");
     }
     // The add-ons path as a developer's Visio would have it: the development folder only.
@@ -156,15 +254,29 @@ void Make(const fs::path& root, DemoResult& result) {
     }
     result.project = CurrentProject{install, projectFile, projectsDb};
     result.workingFolder = project / "work";
-    result.visioProgram = visio / "daderud-visio";
+    result.visioProgram = fs::canonical(visio);
+    WriteManifest(root);
 }
 
 }  // namespace
 
-bool MakeDemo(const std::filesystem::path& folder, DemoResult& result, std::string& error) {
+bool MakeDemo(const std::filesystem::path& folder, DemoResult& result, std::ostream& out,
+              std::string& error) {
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     try {
+        CheckFolder(root);
+        // No action runs while the demo replaces what actions use; the Visio of an earlier demo
+        // runs with that demo's add-ons path and program: it is quit, so that the first action
+        // starts the stand-in this demo registers.
+        const std::optional<ActionLock> held = WaitForActions("demo", out, error);
+        if (!held) {
+            return false;
+        }
+        if (!QuitRunningVisio(out, error)) {
+            error = "the running Visio cannot be replaced: " + error;
+            return false;
+        }
         Make(root, result);
     } catch (CDaoException& e) {
         error = "a demo database cannot be made: " + e.m_pErrorInfo->m_strDescription.ToUtf8();

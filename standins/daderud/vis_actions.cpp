@@ -175,6 +175,48 @@ bool ResolveProject(const ProjectOptions& options, ProjectPaths& paths, std::str
     return true;
 }
 
+int UseProject(const ProjectOptions& options, std::ostream& out, std::ostream& err) {
+    const auto fail = [&err](const std::string& why) {
+        err << "daderud-vis use: " << why << "\n";
+        return 1;
+    };
+    CurrentProject project;
+    project.projectFile = Absolute(options.projectFile);
+    if (!fs::is_regular_file(project.projectFile)) {
+        return fail("the project file " + project.projectFile.string() + " does not exist");
+    }
+    project.home = Absolute(options.home);
+    if (project.home.empty()) {
+        std::string error;
+        if (auto current = ReadCurrentProject(error)) {
+            project.home = current->home;
+        }
+    }
+    if (project.home.empty()) {
+        return fail(
+            "name the installation folder with --home DIR (there is no current project "
+            "to take it from)");
+    }
+    if (!fs::is_directory(project.home)) {
+        return fail("the installation folder " + project.home.string() + " does not exist");
+    }
+    project.projectsDatabase = !options.projectsDatabase.empty()
+                                   ? Absolute(options.projectsDatabase)
+                                   : project.projectFile.parent_path() / "Projects.mdb";
+    if (!options.projectsDatabase.empty() && !fs::is_regular_file(project.projectsDatabase)) {
+        return fail("the projects database " + project.projectsDatabase.string() +
+                    " does not exist");
+    }
+    std::string error;
+    if (!WriteCurrentProject(project, error)) {
+        return fail(error);
+    }
+    out << "Current project:   " << project.projectFile.string() << "\n"
+        << "Installation:      " << project.home.string() << "\n"
+        << "Projects database: " << project.projectsDatabase.string() << "\n";
+    return 0;
+}
+
 void PrepareHost(DaderudHost& host, const ProjectPaths& paths) {
     CDaderudApp& app = host.App();
     app.m_strHomeDir = WindowsFolder(paths.home);

@@ -33,6 +33,12 @@ struct ProjectPaths {
 // (no current project and none named, or a file that is not there).
 bool ResolveProject(const ProjectOptions& options, ProjectPaths& paths, std::string& error);
 
+// `daderud-vis use`: makes the named project file current, with the installation folder named
+// (else the current project's) and the projects database named (else Projects.mdb beside the
+// project file). Answers 0, or 1 with a sentence on err when the files are not there or the
+// settings file cannot be written (the current project is then left as it was).
+int UseProject(const ProjectOptions& options, std::ostream& out, std::ostream& err);
+
 // Makes the host's application object name the installation, the project file and the help
 // folder, and tells the component where the layout database template is.
 void PrepareHost(DaderudHost& host, const ProjectPaths& paths);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/afx/program_version.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/ui_backend.h"
 #include "standins/daderud/action_outcome.h"
@@ -14,6 +15,10 @@
 #include "standins/daderud/demo_installation.h"
 #endif
 #include "standins/daderud/vis_actions.h"
+#include "standins/daderud/vis_programs.h"
+#ifndef _WIN32
+#include "standins/daderud/visio_control.h"
+#endif
 
 namespace {
 
@@ -165,6 +170,19 @@ int RunAction(const ActionOptions& options, std::ostream& err,
     return ui.ScriptPlayed() ? status : kActionFailed;
 }
 
+// The names of an application's commands: "demo, equipment, ... and help".
+std::string CommandList(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names.push_back(sub->get_name());
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return list;
+}
+
 }  // namespace
 
 int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std::ostream& out,
@@ -176,7 +194,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "daderud-vis"};
     app.require_subcommand(1);
     app.footer(std::string(kSettingsHelp) +
-               "\nRun 'daderud-vis COMMAND --help' for what a command does.");
+               "\nRun 'daderud-vis help COMMAND' (or 'daderud-vis COMMAND --help') for what a "
+               "command does.");
     int status = 0;
 
     // demo
@@ -187,19 +206,20 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         ->type_name("DIR");
     demo->footer(
         "Makes DIR/install (the add-ons, the layout database template, help, a language\n"
-        "database), DIR/project (the project file Riverside.prj with about thirty equipment\n"
-        "items and sixty streams, its layout database, the projects database with its\n"
-        "report options, one step database per step) and DIR/visio (the Visio stand-in,\n"
-        "registered in your registry). Visio's add-ons path is left holding the\n"
+        "database) and DIR/project (the project file Riverside.prj with about thirty\n"
+        "equipment items and sixty streams, its layout database, the projects database with\n"
+        "its report options, one step database per step), and registers the Visio stand-in\n"
+        "daderud-visio in your registry. Visio's add-ons path is left holding the\n"
         "installation's development folder, so the first diagram puts it right and asks to\n"
-        "restart Visio. Running it again makes everything anew.");
+        "restart Visio. Running it again makes everything anew, and quits a Visio that runs.\n"
+        "DIR must be new, empty or a demo's: a folder that holds anything else is refused.");
     demo->callback([&] {
 #ifdef _WIN32
         status = NotInThisBuild("demo", err);
 #else
         DemoResult result;
         std::string error;
-        if (!MakeDemo(demoFolder, result, error)) {
+        if (!MakeDemo(demoFolder, result, out, error)) {
             err << "daderud-vis: the demo cannot be made: " << error << "\n";
             status = kActionFailed;
             return;
@@ -210,7 +230,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
             << "Working folder:    " << result.workingFolder.string() << "\n"
             << "Visio stand-in:    " << result.visioProgram.string() << " (registered)\n"
             << "The demo is the current project now (" << CurrentProjectSettingsFile().string()
-            << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n";
+            << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n"
+            << "Visio keeps running after an action; daderud-vis visio stop ends it.\n";
 #endif
     });
 
@@ -307,8 +328,22 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "Shows the options sheet (Page Layout, Equipment, Streams) over the project's layout\n"
         "database <project>.VDB, made from the installation's template when missing; OK writes\n"
         "the preferences back, Cancel writes nothing. Without a display the sheet is shown on\n"
-        "the terminal, or played from --dialog-script FILE (see the README of\n"
-        "standins/daderud for the commands).");
+        "the terminal, or played from --dialog-script FILE, one command a line:\n"
+        "  list | check CONTROL [on|off] | uncheck CONTROL | type CONTROL TEXT |\n"
+        "  choose CONTROL ENTRY | tab NAME | press OK|Cancel|Help|Apply|BUTTON |\n"
+        "  click CONTROL | ok | cancel | key escape|enter|f1 [CONTROL] | close |\n"
+        "  color R G B | color #RRGGBB | color custom N | custom N #RRGGBB | help\n"
+        "A CONTROL is its id or (the start of) its label; # starts a comment. The commands\n"
+        "are described in dialogs.md of the documentation (share/doc/daderud), with the\n"
+        "example script examples/preferences.txt beside it." +
+        [] {
+#ifdef _WIN32
+            return std::string();  // the Windows build installs no documentation yet
+#else
+            const auto example = InstalledDocument("examples/preferences.txt");
+            return example.empty() ? std::string() : "\nThe example here: " + example.string();
+#endif
+        }());
     preferences->callback([&] {
         status = RunAction(preferencesOptions, err, [&](const ProjectPaths& paths) {
             return RunPreferences(host, paths, out, err);
@@ -317,7 +352,7 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
 
     // bitness
     CLI::App* bitness =
-        app.add_subcommand("bitness", "Print 64 or 32: the bitness of the installed Visio");
+        app.add_subcommand("bitness", "Print 64, 32 or 0: the bitness of the installed Visio");
     bitness->footer(
         "Prints one line: 64 when the installed Visio is a 64-bit program, 32 when it is a\n"
         "32-bit one, 0 when Visio is not registered, its program cannot be found or is\n"
@@ -327,21 +362,115 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "visio.exe, value Path). Exits 0 whatever the answer.");
     bitness->callback([&] { out << host.Vis().getVisiolBitness() << '\n'; });
 
-    // A first word that names no command is told as such (CLI11 would only ask for one).
-    if (argc > 1 && argv[1][0] != '-') {
-        try {
-            app.get_subcommand(argv[1]);
-        } catch (const CLI::OptionNotFound&) {
-            err << "daderud-vis: there is no command '" << argv[1]
-                << "'; the commands are demo, equipment, block, preferences and bitness (see "
-                   "daderud-vis --help)\n";
+    // use
+    ProjectOptions useOptions;
+    CLI::App* use = app.add_subcommand("use", "Make a project the current project");
+    use->add_option("PROJECT", useOptions.projectFile, "The project file")
+        ->type_name("FILE")
+        ->required();
+    use->add_option("--home", useOptions.home,
+                    "Installation folder (default: the current project's)")
+        ->type_name("DIR");
+    use->add_option("--projects-db", useOptions.projectsDatabase,
+                    "Projects database (default: Projects.mdb beside the project file)")
+        ->type_name("FILE");
+    use->footer(
+        "The commands then work on this project when no option names another. The current\n"
+        "project is kept in $XDG_CONFIG_HOME/daderud/daderud-vis.conf (else in ~/.config).");
+    use->callback([&] { status = UseProject(useOptions, out, err); });
+
+    // visio stop
+    CLI::App* visio = app.add_subcommand("visio", "Stop the Visio that the actions left running");
+    visio->require_subcommand(1);
+    CLI::App* visioStop =
+        visio->add_subcommand("stop", "Quit the running Visio (the stand-in the demo registered)");
+    visioStop->footer(
+        "Visio keeps running after an action, as on Windows, so that the next action finds it\n"
+        "again. This asks it to quit through its automation object (Quit), after the action\n"
+        "that uses it, if one runs, has ended.");
+    visioStop->callback([&] {
+#ifdef _WIN32
+        status = NotInThisBuild("visio stop", err);
+#else
+        std::string error;
+        if (!QuitVisioBetweenActions("visio stop", out, error)) {
+            err << "daderud-vis visio stop: " << error << "\n";
+            status = kActionFailed;
+        }
+#endif
+    });
+
+    // help
+    std::vector<std::string> helpTopic;
+    CLI::App* help = app.add_subcommand("help", "Show what a command does, or the commands");
+    help->add_option("COMMAND", helpTopic, "The command (default: list the commands)")
+        ->type_name("COMMAND");
+    help->callback([&] {
+        CLI::App* topic = &app;
+        std::string parents;  // the names before the topic's, for its usage line
+        for (const std::string& word : helpTopic) {
+            parents += (parents.empty() ? "" : " ") + topic->get_name();
+            try {
+                topic = topic->get_subcommand(word);
+            } catch (const CLI::OptionNotFound&) {
+                err << "daderud-vis help: there is no command '" << word << "'; the commands are "
+                    << CommandList(*topic) << "\n";
+                status = kUsageError;
+                return;
+            }
+        }
+        // The application's own help would show the command being run (help) instead.
+        out << (topic == &app ? app.get_formatter()->make_help(&app, app.get_name(),
+                                                               CLI::AppFormatMode::Normal)
+                              : topic->help(parents));
+    });
+
+    app.set_version_flag("--version", ProgramVersionLine("daderud-vis"),
+                         "Print the version and exit");
+
+    // A first word that names no command or option is told as such (CLI11 would only ask for
+    // a command).
+    if (argc > 1) {
+        const std::string first = argv[1];
+        const bool known = first == "-h" || first == "--help" || first == "--version";
+        if (first[0] == '-' && !known) {
+            err << "daderud-vis: there is no option '" << first << "'; a command comes first ("
+                << CommandList(app) << "; see daderud-vis --help)\n";
             return kUsageError;
+        }
+        if (first[0] != '-') {
+            try {
+                app.get_subcommand(first);
+            } catch (const CLI::OptionNotFound&) {
+                err << "daderud-vis: there is no command '" << first << "'; the commands are "
+                    << CommandList(app) << " (see daderud-vis --help)\n";
+                return kUsageError;
+            }
         }
     }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion&) {
+        out << ProgramVersionLine("daderud-vis") << "\n";
+        return 0;
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err) == 0 ? 0 : kUsageError;
+        // Named by the program and the command it was given to, as every other error.
+        std::string where = "daderud-vis";
+        for (const CLI::App* sub = &app;;) {
+            const auto chosen = sub->get_subcommands();
+            if (chosen.empty()) {
+                break;
+            }
+            sub = chosen.front();
+            where += " " + sub->get_name();
+        }
+        err << where << ": " << e.what() << "\n"
+            << "Run '" << where << " --help' for its options.\n";
+        return kUsageError;
     }
     return status;
 }

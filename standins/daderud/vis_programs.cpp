@@ -4,27 +4,53 @@
 
 namespace {
 
-std::filesystem::path Program(const char* setting, const char* built) {
+namespace fs = std::filesystem;
+
+fs::path Program(const char* setting, const char* installed, const char* built) {
     if (auto named = GetSetting(setting)) {
         return *named;
     }
-    return built;
+    const fs::path folder = ThisProgramFolder();
+    std::error_code ec;
+    const fs::path inInstallation = (folder / installed).lexically_normal();
+    if (fs::exists(inInstallation, ec)) {
+        return inInstallation;
+    }
+    const fs::path inBuild = (folder / built).lexically_normal();
+    if (fs::exists(inBuild, ec)) {
+        return inBuild;
+    }
+    return inInstallation;
 }
 
 }  // namespace
 
-std::filesystem::path BuiltVisioProgram() {
-    return Program("DADERUD_VISIO_PROGRAM", DADERUD_BUILT_VISIO);
+fs::path ThisProgramFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : self.parent_path();
 }
 
-std::filesystem::path BuiltEquipmentAddon() {
-    return Program("DADERUD_EQUIPMENT_ADDON", DADERUD_BUILT_EQUIPMENT_ADDON);
+fs::path BuiltVisioProgram() {
+    return Program("DADERUD_VISIO_PROGRAM", DADERUD_INSTALLED_VISIO, DADERUD_BUILT_VISIO);
 }
 
-std::filesystem::path BuiltBlockAddon() {
-    return Program("DADERUD_BLOCK_ADDON", DADERUD_BUILT_BLOCK_ADDON);
+fs::path BuiltEquipmentAddon() {
+    return Program("DADERUD_EQUIPMENT_ADDON", DADERUD_INSTALLED_EQUIPMENT_ADDON,
+                   DADERUD_BUILT_EQUIPMENT_ADDON);
 }
 
-std::filesystem::path BuiltLayoutTemplate() {
-    return Program("DADERUD_LAYOUT_TEMPLATE", DADERUD_BUILT_LAYOUT_TEMPLATE);
+fs::path BuiltBlockAddon() {
+    return Program("DADERUD_BLOCK_ADDON", DADERUD_INSTALLED_BLOCK_ADDON, DADERUD_BUILT_BLOCK_ADDON);
+}
+
+fs::path BuiltLayoutTemplate() {
+    return Program("DADERUD_LAYOUT_TEMPLATE", DADERUD_INSTALLED_LAYOUT_TEMPLATE,
+                   DADERUD_BUILT_LAYOUT_TEMPLATE);
+}
+
+fs::path InstalledDocument(const fs::path& name) {
+    std::error_code ec;
+    const fs::path file = (ThisProgramFolder() / DADERUD_INSTALLED_DOCS / name).lexically_normal();
+    return fs::exists(file, ec) ? file : fs::path();
 }

@@ -61,7 +61,8 @@ bool WriteCurrentProject(const CurrentProject& project, std::string& error) {
     const std::filesystem::path aside = file.string() + ".new";
     {
         std::ofstream out(aside, std::ios::trunc);
-        out << "# The current project of daderud-vis, written by 'daderud-vis demo'.\n"
+        out << "# The current project of daderud-vis, written by 'daderud-vis demo' or "
+               "'daderud-vis use'.\n"
             << "home=" << project.home.string() << "\n"
             << "project=" << project.projectFile.string() << "\n"
             << "projects-db=" << project.projectsDatabase.string() << "\n";

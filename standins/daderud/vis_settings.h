@@ -1,7 +1,8 @@
 #pragma once
 // The current project of daderud-vis: the installation folder, the project file and the
 // projects database that the commands use when none is named. `daderud-vis demo` makes the
-// demo current; the file is daderud/daderud-vis.conf in the user's configuration folder
+// demo current, `daderud-vis use` another project; the file is daderud/daderud-vis.conf in the
+// user's configuration folder
 // ($XDG_CONFIG_HOME, else ~/.config), one "name=value" line each, native paths.
 
 #include <filesystem>

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/afx/cstring.h"
+#include "platform/afx/program_version.h"
 #include "platform/com/com_runtime.h"
 #include "src/visio/visio_unknown.h"
 #include "standins/visio/call_log.h"
@@ -133,9 +134,36 @@ int Serve(const CallLog& log) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: daderud-visio [/RegServer | /UnregServer | -Embedding | /Automation]\n"
+    "A stand-in for Visio: an automation server that answers as Visio does.\n"
+    "\n"
+    "  /RegServer     write the registry keys through which Visio is found (the ProgID\n"
+    "                 Visio.Application, its class with this program as LocalServer32, the\n"
+    "                 App Paths entry of visio.exe) and exit\n"
+    "  /UnregServer   remove those keys and exit\n"
+    "  -Embedding, /Automation\n"
+    "                 run as the running Visio: register the application as the running\n"
+    "                 object and class object on the message bus, show a window of class\n"
+    "                 \"VISIOA\" and serve calls until Quit (or the window is closed)\n"
+    "  --help         show this and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "COM starts it with -Embedding when the component asks for Visio. Switches take / or -\n"
+    "and any case. Settings: DADERUD_VISIO_LOG (a file that gets a line for each start, call\n"
+    "served and add-on run) and the failure modes of the stand-in's README.\n";
+
 int main(int argc, char** argv) {
     const CallLog log = CallLog::FromSettings();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || IsSwitch(args[0], "?"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("%s\n", ProgramVersionLine("daderud-visio").c_str());
+        return 0;
+    }
     for (const std::string& a : args) {
         if (IsSwitch(a, "regserver")) {
             const std::filesystem::path program = ThisProgram(argv[0]);
@@ -161,8 +189,8 @@ int main(int argc, char** argv) {
         if (!IsSwitch(a, "embedding") && !IsSwitch(a, "automation")) {
             std::fprintf(stderr,
                          "daderud-visio: unknown argument \"%s\"\n"
-                         "usage: daderud-visio [/RegServer | /UnregServer | -Embedding | "
-                         "/Automation]\n",
+                         "Usage: daderud-visio [/RegServer | /UnregServer | -Embedding | "
+                         "/Automation]; daderud-visio --help tells more\n",
                          a.c_str());
             return 2;
         }

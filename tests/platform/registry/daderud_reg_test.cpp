@@ -174,3 +174,42 @@ TEST_F(DaderudRegTest, KeysDeeperThan512LevelsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reg_test;
+
+TEST_F(DaderudRegTest, HelpAfterACommandTellsWhatItDoesAsRegDoes) {
+    const struct {
+        std::vector<std::string> args;
+        const char* starts;
+    } cases[] = {
+        {{"query", "/?"}, "daderud-reg query KEY"},
+        {{"QUERY", "HKCU\\Software", "-?"}, "daderud-reg query KEY"},
+        {{"add", "HKCU\\Software", "/v", "x", "/?"}, "daderud-reg add KEY"},
+        {{"delete", "--help"}, "daderud-reg delete KEY"},
+        {{"export", "/?"}, "daderud-reg export KEY FILE"},
+        {{"import", "/?"}, "daderud-reg import FILE"},
+        {{"--help"}, "Usage: daderud-reg query"},
+        {{"/?"}, "Usage: daderud-reg query"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    // Help changes nothing, even after a command that would.
+    EXPECT_EQ(Run({"add", "HKCU\\Software\\Helped", "/f", "/?"}).status, 0);
+    HKEY helped = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Helped", 0, KEY_READ, &helped),
+              ERROR_FILE_NOT_FOUND);
+    // A wrong command line is named by the program.
+    const ToolRun wrong = Run({"--bogus"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err.rfind("daderud-reg: ERROR: unknown command \"--bogus\"", 0), 0u)
+        << wrong.err;
+}
+
+}  // namespace
