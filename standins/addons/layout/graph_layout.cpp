@@ -347,6 +347,11 @@ public:
 
     // Lays the graph out and answers its places and routes, in inches from the lower left
     // corner of the graph's bounds; empty when the engine fails.
+    bool LayOutOnly(const char* engine) {
+        m_laid = gvLayout(m_gvc, m_graph, engine) == 0;
+        return m_laid;
+    }
+
     std::vector<double> Run(const char* engine) {
         if (gvLayout(m_gvc, m_graph, engine) != 0) {
             return {};
@@ -482,6 +487,14 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
 }
 
 }  // namespace
+
+bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
+    for (PlanConnector& c : page.connectors) {
+        SizeConnectorLabel(c, options);
+    }
+    PageGraph graph(page, options, settings, false);
+    return graph.LayOutOnly("dot");
+}
 
 std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
     struct Area {

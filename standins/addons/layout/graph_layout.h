@@ -49,6 +49,10 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
 // Routes every connector over the boxes where they stand; labels are not placed.
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
 
+// dot alone on the graph LayOutPage hands it for the page, in this process, without a deadline
+// and without reading anything back: what the engine itself costs (for the benchmarks).
+bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings);
+
 // Moves every box that is not kept clear of the kept ones (and of each other), straight down
 // as far as needed; kept boxes do not move. Answers the boxes moved.
 std::vector<std::size_t> MoveClearOfKept(PlanPage& page);
