@@ -28,6 +28,9 @@ packages=(
     libxcb1-dev openbox libxcb-xtest0-dev
     # The Visio stand-in draws the page its window shows with cairo.
     libcairo2-dev
+    # The drawing checker measures texts in the fonts a drawing names, or in fonts drawn to
+    # their widths (Carlito for Calibri, Liberation Sans for Arial), read with FreeType.
+    libfreetype-dev libfontconfig-dev fonts-crosextra-carlito fonts-liberation2
 )
 missing=()
 for p in "${packages[@]}"; do
