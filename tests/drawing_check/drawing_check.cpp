@@ -69,6 +69,16 @@ public:
         return m_report;
     }
 
+    std::vector<std::pair<int, int>> LabelTies() const {
+        std::vector<std::pair<int, int>> ties;
+        for (const Figure& box : m_boxes) {
+            if (const CheckedShape* line = LineOf(*box.shape)) {
+                ties.emplace_back(box.shape->id, line->id);
+            }
+        }
+        return ties;
+    }
+
 private:
     static bool IsLeader(const CheckedShape& s) {
         return !s.text && s.beginShape == 0 && s.endShape == 0 && s.beginArrow == 0 &&
@@ -311,6 +321,10 @@ const char* DefectTitle(Defect defect) {
 
 PageReport CheckPage(const CheckedPage& page, const CheckOptions& options) {
     return PageChecker(page, options).Check();
+}
+
+std::vector<std::pair<int, int>> Labels(const CheckedPage& page, const CheckOptions& options) {
+    return PageChecker(page, options).LabelTies();
 }
 
 bool CheckDrawingFile(const std::string& path, std::vector<PageReport>& reports, std::string& why,

@@ -62,6 +62,9 @@ struct CheckOptions {
 
 PageReport CheckPage(const CheckedPage& page, const CheckOptions& options = {});
 
+// The labels of a page and the lines they belong to: (label, line) pairs of shape ids.
+std::vector<std::pair<int, int>> Labels(const CheckedPage& page, const CheckOptions& options = {});
+
 // Reads a drawing file and checks every page; false with the reason when it cannot be read.
 bool CheckDrawingFile(const std::string& path, std::vector<PageReport>& reports, std::string& why,
                       const CheckOptions& options = {});
