@@ -155,4 +155,37 @@ bool DotCrossings(const CheckedPage& page, const std::string& dot, const std::st
     return true;
 }
 
+bool HandOnProblems(const std::string& file, const std::string& dot, const std::string& scratch,
+                    std::string& problems, std::string& why, const CheckOptions& options) {
+    FontMetrics fonts;
+    std::vector<CheckedPage> pages;
+    if (!ReadCheckedDrawing(file, fonts, pages, why)) {
+        return false;
+    }
+    std::vector<PageReport> reports;
+    problems.clear();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        reports.push_back(CheckPage(pages[p], options));
+        int dotCrossings = 0;
+        if (!DotCrossings(pages[p], dot, scratch, dotCrossings, why, options)) {
+            return false;
+        }
+        const std::string page = "page " + std::to_string(p + 1) + " (" + pages[p].name + "): ";
+        for (std::size_t d = 0; d < kDefectCount; ++d) {
+            const auto defect = static_cast<Defect>(d);
+            const int count = reports.back().counts[d];
+            if (defect == Defect::LineCrossing && count > dotCrossings) {
+                problems += page + DefectTitle(defect) + ": " + std::to_string(count) +
+                            ", dot's layout " + std::to_string(dotCrossings) + "\n";
+            } else if (defect != Defect::LineCrossing && count != 0) {
+                problems += page + DefectTitle(defect) + ": " + std::to_string(count) + "\n";
+            }
+        }
+    }
+    if (!problems.empty()) {
+        problems += "\n" + DefectTable(reports) + "\n" + FindingList(pages, reports);
+    }
+    return true;
+}
+
 }  // namespace drawing_check

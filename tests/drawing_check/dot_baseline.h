@@ -19,6 +19,13 @@ std::string DotGraphOf(const CheckedPage& page, const CheckOptions& options = {}
 bool DotCrossings(const CheckedPage& page, const std::string& dot, const std::string& scratch,
                   int& crossings, std::string& why, const CheckOptions& options = {});
 
+// What keeps a saved drawing from being handed on as drawn: a line per page and defect found
+// ("page 2 (Intermediate B): text on another text: 3"), line crossings only where there are
+// more than in dot's layout of the page's graph; then the table and every finding. Empty when
+// nothing does. False with the reason when the file cannot be read or dot fails.
+bool HandOnProblems(const std::string& file, const std::string& dot, const std::string& scratch,
+                    std::string& problems, std::string& why, const CheckOptions& options = {});
+
 // The pairs of edges that cross in dot's plain output.
 int CrossingsOfPlainLayout(const std::string& plain);
 
