@@ -28,9 +28,11 @@ packages=(
     libxcb1-dev openbox libxcb-xtest0-dev
     # The Visio stand-in draws the page its window shows with cairo.
     libcairo2-dev
-    # The drawing checker measures texts in the fonts a drawing names, or in fonts drawn to
-    # their widths (Carlito for Calibri, Liberation Sans for Arial), read with FreeType.
+    # Texts measured with the metrics of the fonts a drawing names: FreeType reads the fonts,
+    # fontconfig finds them; Carlito has Calibri's metrics, Liberation Sans Arial's.
     libfreetype-dev libfontconfig-dev fonts-crosextra-carlito fonts-liberation2
+    # The equipment add-on lays its pages out with Graphviz's library (dot, neato).
+    libgraphviz-dev
 )
 missing=()
 for p in "${packages[@]}"; do

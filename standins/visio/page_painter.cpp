@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace visio_standin {
@@ -109,6 +110,23 @@ void Shape(cairo_t* cr, const PagePicture& page, const PictureShape& s, double p
             Outline(cr, s, pixel);
         }
         cairo_new_path(cr);
+    } else if (s.route.size() >= 2 && s.stroked) {
+        // Along the shape's own geometry.
+        for (std::size_t i = 0; i < s.route.size(); ++i) {
+            (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.route[i].x - s.locPinX,
+                                                     s.locPinY - s.route[i].y);
+        }
+        Outline(cr, s, pixel);
+        const auto head = [&](const PictureShape::Point& tip, const PictureShape::Point& from,
+                              int arrow, int size) {
+            cairo_save(cr);
+            cairo_translate(cr, tip.x - s.locPinX, s.locPinY - tip.y);
+            cairo_rotate(cr, std::atan2(-(tip.y - from.y), tip.x - from.x));
+            Head(cr, s, arrow, size, 0, 0, 1, pixel);
+            cairo_restore(cr);
+        };
+        head(s.route.front(), s.route[1], s.beginArrow, s.beginArrowSize);
+        head(s.route.back(), s.route[s.route.size() - 2], s.endArrow, s.endArrowSize);
     } else if (s.kind == ShapeKind::Line && s.stroked) {
         cairo_move_to(cr, -s.locPinX, s.locPinY);
         cairo_line_to(cr, s.width - s.locPinX, s.locPinY);

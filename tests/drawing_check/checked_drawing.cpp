@@ -9,6 +9,7 @@
 #include <numbers>
 #include <regex>
 
+#include "standins/support/text_metrics.h"
 #include "standins/visio/drawing/file_io.h"
 #include "standins/visio/drawing/package.h"
 #include "standins/visio/drawing/xml_part.h"
@@ -474,7 +475,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 class FileReader {
 public:
-    FileReader(FontMetrics& fonts, std::string& why) : m_fonts(fonts), m_why(why) {}
+    explicit FileReader(std::string& why) : m_why(why) {}
 
     bool Read(const std::string& bytes, std::vector<CheckedPage>& pages) {
         if (drawing::FileResult r = m_package.Open(bytes, {}); !r) {
@@ -749,14 +750,14 @@ private:
 
         Wrapped wrapped;
         const double room = txtWidth - left - right;
-        if (!WrapText(m_fonts, placed.measuredIn, text, placed.size, room, wrapped, m_why)) {
+        if (!WrapText(placed.measuredIn, text, placed.size, room, wrapped, m_why)) {
             return false;
         }
         placed.lines = wrapped.lines;
         placed.brokenWords = wrapped.brokenWords;
         for (const std::string& line : SplitLines(text)) {
             double width = 0;
-            if (!m_fonts.Width(placed.measuredIn, line, placed.size, width, m_why)) {
+            if (!TextWidth(placed.measuredIn, line, placed.size, width, m_why)) {
                 return false;
             }
             placed.naturalWidth = std::max(placed.naturalWidth, width);
@@ -797,7 +798,6 @@ private:
         return true;
     }
 
-    FontMetrics& m_fonts;
     std::string& m_why;
     drawing::PackageReader m_package;
     std::map<int, std::string> m_faces;
@@ -835,10 +835,22 @@ const CheckedShape* CheckedPage::Find(int id) const {
     return nullptr;
 }
 
-bool WrapText(FontMetrics& fonts, const std::string& font, const std::string& text, double size,
-              double width, Wrapped& wrapped, std::string& why) {
+bool TextWidth(const std::string& font, std::string_view text, double size, double& width,
+               std::string& why) {
+    try {
+        const text_metrics::TextMetrics& metrics = text_metrics::TextMetrics::For(font);
+        width = metrics.LineWidth(text, size * 72) / 72;
+        return true;
+    } catch (const text_metrics::TextMetricsError& e) {
+        why = e.what();
+        return false;
+    }
+}
+
+bool WrapText(const std::string& font, const std::string& text, double size, double width,
+              Wrapped& wrapped, std::string& why) {
     const auto measure = [&](const std::string& s, double& w) {
-        return fonts.Width(font, s, size, w, why);
+        return TextWidth(font, s, size, w, why);
     };
     for (const std::string& paragraph : SplitLines(text)) {
         std::string line;
@@ -904,10 +916,10 @@ bool WrapText(FontMetrics& fonts, const std::string& font, const std::string& te
     return true;
 }
 
-bool ReadCheckedDrawingBytes(const std::string& bytes, FontMetrics& fonts,
-                             std::vector<CheckedPage>& pages, std::string& why) {
+bool ReadCheckedDrawingBytes(const std::string& bytes, std::vector<CheckedPage>& pages,
+                             std::string& why) {
     std::vector<CheckedPage> read;
-    FileReader reader(fonts, why);
+    FileReader reader(why);
     if (!reader.Read(bytes, read)) {
         return false;
     }
@@ -915,14 +927,14 @@ bool ReadCheckedDrawingBytes(const std::string& bytes, FontMetrics& fonts,
     return true;
 }
 
-bool ReadCheckedDrawing(const std::string& path, FontMetrics& fonts,
-                        std::vector<CheckedPage>& pages, std::string& why) {
+bool ReadCheckedDrawing(const std::string& path, std::vector<CheckedPage>& pages,
+                        std::string& why) {
     std::string bytes;
     if (drawing::FileResult r = drawing::ReadWholeFile(path, 64u << 20, bytes); !r) {
         why = r.message;
         return false;
     }
-    if (!ReadCheckedDrawingBytes(bytes, fonts, pages, why)) {
+    if (!ReadCheckedDrawingBytes(bytes, pages, why)) {
         why = path + ": " + why;
         return false;
     }

@@ -8,9 +8,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tests/drawing_check/font_metrics.h"
 #include "tests/drawing_check/plane.h"
 
 namespace drawing_check {
@@ -65,12 +65,17 @@ struct CheckedPage {
 
 // Reads the drawing file; false with the reason when it cannot be read or holds what the
 // checker does not read (master shapes, geometry it cannot follow) or a text in a font that
-// cannot be measured here.
-bool ReadCheckedDrawing(const std::string& path, FontMetrics& fonts,
-                        std::vector<CheckedPage>& pages, std::string& why);
+// cannot be measured here. Texts are measured with the fonts' own metrics, or their twins'
+// (standins/support/text_metrics.h).
+bool ReadCheckedDrawing(const std::string& path, std::vector<CheckedPage>& pages, std::string& why);
 // The same from the file's bytes.
-bool ReadCheckedDrawingBytes(const std::string& bytes, FontMetrics& fonts,
-                             std::vector<CheckedPage>& pages, std::string& why);
+bool ReadCheckedDrawingBytes(const std::string& bytes, std::vector<CheckedPage>& pages,
+                             std::string& why);
+
+// The width of a line of text in inches, at size inches; false with the reason when this
+// machine has neither the font nor its twin.
+bool TextWidth(const std::string& font, std::string_view text, double size, double& width,
+               std::string& why);
 
 // The lines a text block shows: the text's own lines, each wrapped at spaces to width (inches);
 // a word wider than width is cut where it must be, and brokenWords says so.
@@ -79,7 +84,7 @@ struct Wrapped {
     std::vector<double> widths;
     bool brokenWords = false;
 };
-bool WrapText(FontMetrics& fonts, const std::string& font, const std::string& text, double size,
-              double width, Wrapped& wrapped, std::string& why);
+bool WrapText(const std::string& font, const std::string& text, double size, double width,
+              Wrapped& wrapped, std::string& why);
 
 }  // namespace drawing_check

@@ -157,9 +157,8 @@ bool DotCrossings(const CheckedPage& page, const std::string& dot, const std::st
 
 bool HandOnProblems(const std::string& file, const std::string& dot, const std::string& scratch,
                     std::string& problems, std::string& why, const CheckOptions& options) {
-    FontMetrics fonts;
     std::vector<CheckedPage> pages;
-    if (!ReadCheckedDrawing(file, fonts, pages, why)) {
+    if (!ReadCheckedDrawing(file, pages, why)) {
         return false;
     }
     std::vector<PageReport> reports;

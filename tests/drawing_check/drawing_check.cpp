@@ -329,9 +329,8 @@ std::vector<std::pair<int, int>> Labels(const CheckedPage& page, const CheckOpti
 
 bool CheckDrawingFile(const std::string& path, std::vector<PageReport>& reports, std::string& why,
                       const CheckOptions& options) {
-    FontMetrics fonts;
     std::vector<CheckedPage> pages;
-    if (!ReadCheckedDrawing(path, fonts, pages, why)) {
+    if (!ReadCheckedDrawing(path, pages, why)) {
         return false;
     }
     reports.clear();

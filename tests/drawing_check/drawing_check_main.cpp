@@ -49,10 +49,9 @@ int main(int argc, char** argv) {
     }
     bool found = false;
     for (const std::string& file : files) {
-        drawing_check::FontMetrics fonts;
         std::vector<drawing_check::CheckedPage> pages;
         std::string why;
-        if (!drawing_check::ReadCheckedDrawing(file, fonts, pages, why)) {
+        if (!drawing_check::ReadCheckedDrawing(file, pages, why)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }

@@ -66,18 +66,32 @@ void WriteText(pugi::xml_node group, const PictureShape& p) {
     if (p.text.empty()) {
         return;
     }
-    pugi::xml_node text = group.append_child("text");
     const std::string x = Points(p.textX - p.locPinX);
-    text.append_attribute("x") = x.c_str();
     const std::string y = Points(p.locPinY - p.textY);
-    text.append_attribute("y") = y.c_str();
-    if (p.textAngle != 0) {
-        text.append_attribute("transform") =
-            ("rotate(" + NumberText(-p.textAngle * 180.0 / std::numbers::pi) + "," + x + "," + y +
-             ")")
-                .c_str();
+    const std::string turn = p.textAngle == 0
+                                 ? std::string()
+                                 : "rotate(" + NumberText(-p.textAngle * 180.0 / std::numbers::pi) +
+                                       "," + x + "," + y + ")";
+    if (p.textBackground) {
+        pugi::xml_node back = group.append_child("rect");
+        back.append_attribute("class") = "text-background";
+        back.append_attribute("x") = Points(p.textX - p.locPinX - p.textWidth / 2).c_str();
+        back.append_attribute("y") = Points(p.locPinY - p.textY - p.textHeight / 2).c_str();
+        back.append_attribute("width") = Points(p.textWidth).c_str();
+        back.append_attribute("height") = Points(p.textHeight).c_str();
+        back.append_attribute("fill") = ColourText(p.textBackgroundColour).c_str();
+        if (!turn.empty()) {
+            back.append_attribute("transform") = turn.c_str();
+        }
     }
-    text.append_attribute("font-family") = "Calibri, Arial, sans-serif";
+    pugi::xml_node text = group.append_child("text");
+    text.append_attribute("x") = x.c_str();
+    text.append_attribute("y") = y.c_str();
+    if (!turn.empty()) {
+        text.append_attribute("transform") = turn.c_str();
+    }
+    text.append_attribute("font-family") =
+        ((p.font.empty() ? std::string() : p.font + ", ") + "Calibri, Arial, sans-serif").c_str();
     text.append_attribute("font-size") = Points(p.charSize).c_str();
     text.append_attribute("fill") = ColourText(p.charColour).c_str();
     text.append_attribute("text-anchor") = "middle";
@@ -116,6 +130,29 @@ void WriteShape(pugi::xml_node svg, const PictureShape& p, double pageHeight) {
         rect.append_attribute("width") = Points(p.width).c_str();
         rect.append_attribute("height") = Points(p.height).c_str();
         StrokeAndFill(rect, p);
+    } else if (p.route.size() >= 2) {
+        // Along the shape's own geometry; an arrowhead lies along the segment it ends.
+        std::string points;
+        for (const PictureShape::Point& point : p.route) {
+            points += (points.empty() ? "" : " ") + Points(point.x - p.locPinX) + "," +
+                      Points(p.locPinY - point.y);
+        }
+        pugi::xml_node line = group.append_child("polyline");
+        line.append_attribute("points") = points.c_str();
+        StrokeAndFill(line, p);
+        const auto head = [&](const PictureShape::Point& tip, const PictureShape::Point& from,
+                              int arrow, int size) {
+            const double turn =
+                std::atan2(-(tip.y - from.y), tip.x - from.x) * 180.0 / std::numbers::pi;
+            pugi::xml_node at = group.append_child("g");
+            at.append_attribute("transform") =
+                ("translate(" + Points(tip.x - p.locPinX) + "," + Points(p.locPinY - tip.y) +
+                 ") rotate(" + NumberText(turn) + ")")
+                    .c_str();
+            WriteArrowHead(at, p, arrow, size, 0, 0, 1);
+        };
+        head(p.route.front(), p.route[1], p.beginArrow, p.beginArrowSize);
+        head(p.route.back(), p.route[p.route.size() - 2], p.endArrow, p.endArrowSize);
     } else if (p.kind == ShapeKind::Line) {
         pugi::xml_node line = group.append_child("line");
         line.append_attribute("x1") = Points(-p.locPinX).c_str();

@@ -21,10 +21,9 @@ using drawing_check::Defect;
 using drawing_check::PageReport;
 
 std::vector<CheckedPage> Read(const HandMadeDrawing& d) {
-    drawing_check::FontMetrics fonts;
     std::vector<CheckedPage> pages;
     std::string why;
-    EXPECT_TRUE(drawing_check::ReadCheckedDrawingBytes(d.Bytes(), fonts, pages, why)) << why;
+    EXPECT_TRUE(drawing_check::ReadCheckedDrawingBytes(d.Bytes(), pages, why)) << why;
     return pages;
 }
 
@@ -250,13 +249,12 @@ TEST(DrawingCheckTest, BoxesThatHoldOthersAreNoObstacleToWhatTheyHold) {
 // Arial, so a word that fits its box in Calibri is cut in Arial; wrapping breaks a word only
 // where no space is left.
 TEST(DrawingCheckTest, TextsAreMeasuredInTheFontsTheyName) {
-    drawing_check::FontMetrics fonts;
     double calibri = 0;
     double arial = 0;
     std::string why;
-    ASSERT_TRUE(fonts.Width("Calibri", "Crystallizer", 10.0 / 72, calibri, why)) << why;
-    ASSERT_TRUE(fonts.Width("Arial", "Crystallizer", 10.0 / 72, arial, why)) << why;
-    EXPECT_NE(std::string::npos, fonts.FileOf("Calibri").find("Carlito"));
+    ASSERT_TRUE(drawing_check::TextWidth("Calibri", "Crystallizer", 10.0 / 72, calibri, why))
+        << why;
+    ASSERT_TRUE(drawing_check::TextWidth("Arial", "Crystallizer", 10.0 / 72, arial, why)) << why;
     EXPECT_GT(arial, calibri * 1.04);
     EXPECT_LT(arial, calibri * 1.25);
     // A box between the two widths, margins of 4 pt each side.
@@ -271,13 +269,13 @@ TEST(DrawingCheckTest, TextsAreMeasuredInTheFontsTheyName) {
     }
 
     drawing_check::Wrapped wrapped;
-    ASSERT_TRUE(drawing_check::WrapText(fonts, "Calibri", "S1 Charge SM-1\nWater", 10.0 / 72,
-                                        calibri, wrapped, why))
+    ASSERT_TRUE(drawing_check::WrapText("Calibri", "S1 Charge SM-1\nWater", 10.0 / 72, calibri,
+                                        wrapped, why))
         << why;
     EXPECT_EQ((std::vector<std::string>{"S1 Charge", "SM-1", "Water"}), wrapped.lines);
     EXPECT_FALSE(wrapped.brokenWords);
-    ASSERT_TRUE(drawing_check::WrapText(fonts, "Calibri", "Crystallizer", 10.0 / 72, calibri * 0.6,
-                                        wrapped, why));
+    ASSERT_TRUE(
+        drawing_check::WrapText("Calibri", "Crystallizer", 10.0 / 72, calibri * 0.6, wrapped, why));
     EXPECT_TRUE(wrapped.brokenWords);
     EXPECT_EQ("Crystallizer", wrapped.lines.at(wrapped.lines.size() - 2) + wrapped.lines.back());
 }
@@ -321,10 +319,9 @@ TEST(DrawingCheckTest, FilesItCannotReadAreRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        drawing_check::FontMetrics fonts;
         std::vector<CheckedPage> pages;
         std::string why;
-        EXPECT_FALSE(drawing_check::ReadCheckedDrawingBytes(c.bytes, fonts, pages, why));
+        EXPECT_FALSE(drawing_check::ReadCheckedDrawingBytes(c.bytes, pages, why));
         EXPECT_NE(std::string::npos, why.find(c.reason)) << why;
         EXPECT_FALSE(why.empty());
     }
