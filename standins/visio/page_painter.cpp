@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "standins/support/text_metrics.h"
+
 namespace visio_standin {
 
 namespace {
@@ -72,17 +74,31 @@ void Text(cairo_t* cr, const PictureShape& s) {
     if (s.text.empty() || s.charSize <= 0) {
         return;
     }
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    // The font the text names, or the font of its widths that stands for it here.
+    std::string family = "sans-serif";
+    try {
+        family =
+            text_metrics::TextMetrics::For(s.font.empty() ? "Calibri" : s.font).measuredFamily();
+    } catch (const text_metrics::TextMetricsError&) {
+    }
+    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, s.charSize);
     cairo_font_extents_t font{};
     cairo_font_extents(cr, &font);
-    SetColour(cr, s.charColour);
-    const std::vector<std::string> lines = drawing::TextLines(s.text);
+    // The lines as the text block wraps them.
+    const std::vector<std::string>& lines = s.lines;
     const double step = 1.2 * s.charSize;
     // The block of lines centred on the text pin; each line centred across it.
     // Turned about the text pin by the text's own angle.
     cairo_translate(cr, s.textX - s.locPinX, s.locPinY - s.textY);
     cairo_rotate(cr, -s.textAngle);
+    if (s.textBackground) {
+        // The background fills the text block, hiding what lies under the text.
+        SetColour(cr, s.textBackgroundColour);
+        cairo_rectangle(cr, -s.textWidth / 2, -s.textHeight / 2, s.textWidth, s.textHeight);
+        cairo_fill(cr);
+    }
+    SetColour(cr, s.charColour);
     const double centreX = 0;
     const double firstCentre = -step * static_cast<double>(lines.size() - 1) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -47,7 +47,7 @@ void PageViewer::Move(double across, double down) {
     if (page == nullptr || m_state.zoom <= 1 || m_width <= 0 || m_height <= 0) {
         return;
     }
-    const drawing::PagePicture picture = drawing::PictureOf(*page);
+    const drawing::PagePicture picture = drawing::PictureOf(*page, m_drawing->fonts);
     const PageView view = ViewOf(picture, m_width, m_height, m_state);
     if (view.scale <= 0) {
         return;

@@ -27,8 +27,9 @@ public:
     // The window's size in pixels when last painted, which an arrow key moves by.
     void Painted(int width, int height);
 
-    // The page shown, or null.
+    // The page shown, or null, and its drawing.
     const drawing::DrawingPage* Page() const;
+    const drawing::Drawing* ShownDrawing() const { return m_drawing; }
     std::size_t Shown() const { return m_shown; }
     const ViewState& State() const { return m_state; }
     PageTabs Tabs() const;

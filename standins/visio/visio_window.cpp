@@ -22,7 +22,8 @@ VisioWindow::VisioWindow(bool hidden, const std::u16string& title, DrawingSource
             PaintPage(image, nullptr);
             return;
         }
-        const drawing::PagePicture picture = drawing::PictureOf(*page);
+        const drawing::PagePicture picture =
+            drawing::PictureOf(*page, m_viewer.ShownDrawing()->fonts);
         const PageTabs tabs = m_viewer.Tabs();
         PaintPage(image, &picture, m_viewer.State(), &tabs);
     };

@@ -8,6 +8,7 @@
 #include "standins/visio/drawing/formula.h"
 #include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/sheet_values.h"
+#include "standins/visio/drawing/text_wrap.h"
 
 namespace drawing {
 
@@ -123,6 +124,13 @@ PagePicture PictureOf(const DrawingPage& page, const std::vector<std::string>& f
         Route(values, shape, p);
         p.charSize = values.Number(&shape, kCharSize).value_or(12.0 / kPointsPerInch);
         p.charColour = values.Colour(&shape, kCharColor).value_or(0);
+        if (!p.text.empty()) {
+            const auto margin = [&](short column) {
+                return values.Number(&shape, {kSectionObject, kRowText, column}).value_or(0);
+            };
+            const double room = p.textWidth - margin(0) - margin(1);
+            p.lines = WrapText(p.text, p.font, p.charSize * kPointsPerInch, room * kPointsPerInch);
+        }
         picture.shapes.push_back(std::move(p));
     }
     return picture;

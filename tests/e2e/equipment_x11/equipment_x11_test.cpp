@@ -50,7 +50,7 @@ bool OnPath(const std::string& program) {
 long Differing(const X11Desktop::Picture& shown, const drawing::Drawing& d, std::size_t page,
                const visio_standin::ViewState& state = {}) {
     std::vector<std::uint32_t> pixels(shown.pixels.size(), 0);
-    const drawing::PagePicture picture = drawing::PictureOf(d.pages.at(page));
+    const drawing::PagePicture picture = drawing::PictureOf(d.pages.at(page), d.fonts);
     visio_standin::PageTabs tabs;
     for (const drawing::DrawingPage& p : d.pages) {
         tabs.names.push_back(p.name);
