@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "standins/addons/block_drawing.h"
+#include "standins/addons/drawing/block_drawing.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/page_cells.h"
-#include "standins/addons/upright_text.h"
+#include "standins/addons/drawing/page_cells.h"
+#include "standins/addons/drawing/upright_text.h"
 
 namespace {
 

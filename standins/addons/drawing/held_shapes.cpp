@@ -1,4 +1,4 @@
-#include "standins/addons/held_shapes.h"
+#include "standins/addons/drawing/held_shapes.h"
 
 #include <type_traits>
 

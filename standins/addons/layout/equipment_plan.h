@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "src/options/options.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/model/plant_model.h"
 
 // VisEquipment's ShapeType codes of what the diagram draws: 1 to 4 the streams of the kinds
 // intermediate, input, output and utility; 5 an equipment item; 6 and 7 an input and an

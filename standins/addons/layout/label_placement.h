@@ -13,7 +13,7 @@
 #include <string>
 
 #include "src/options/options.h"
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 // Places a label for every connector of the page that has a composition text, in the order of
 // the connectors; labels placed before are replaced.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "src/options/options.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/model/plant_model.h"
 
 // Moves the page's equipment boxes (before any inventory is added) into the plant's layout;
 // answers whether any item was placed by it.

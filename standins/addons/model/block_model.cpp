@@ -1,4 +1,4 @@
-#include "standins/addons/block_model.h"
+#include "standins/addons/model/block_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
-#include "standins/addons/composition_label.h"
-#include "standins/addons/equipment_pages.h"
-#include "standins/addons/label_placement.h"
-#include "standins/addons/spatial_layout.h"
+#include "standins/addons/layout/equipment_pages.h"
+#include "standins/addons/layout/label_placement.h"
+#include "standins/addons/layout/spatial_layout.h"
+#include "standins/addons/model/composition_label.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "standins/addons/composition_drawing.h"
+#include "standins/addons/drawing/composition_drawing.h"
 
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"

@@ -1,4 +1,4 @@
-#include "standins/addons/equipment_pages.h"
+#include "standins/addons/layout/equipment_pages.h"
 
 #include <algorithm>
 #include <set>

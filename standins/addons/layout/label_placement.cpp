@@ -1,4 +1,4 @@
-#include "standins/addons/label_placement.h"
+#include "standins/addons/layout/label_placement.h"
 
 #include <algorithm>
 #include <cmath>

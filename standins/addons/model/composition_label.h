@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "src/options/options.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/model/plant_model.h"
 
 // The label's text, lines separated by "\n"; empty when there is nothing to show.
 std::string CompositionLabel(const std::vector<const PlantStream*>& streams,

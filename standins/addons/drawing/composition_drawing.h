@@ -6,8 +6,8 @@
 
 #include "src/options/options.h"
 #include "src/visio/visio_wrappers.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/page_cells.h"
+#include "standins/addons/drawing/page_cells.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 void DrawCompositionLabels(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
                            const COptions& options);

@@ -1,4 +1,4 @@
-#include "standins/addons/spatial_layout.h"
+#include "standins/addons/layout/spatial_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "src/visio/visio_wrappers.h"
-#include "standins/addons/block_model.h"
+#include "standins/addons/model/block_model.h"
 
 struct BlockReports {
     long streams = 0;  // the ReportOptions versions the host handed over; 0: off

@@ -1,13 +1,13 @@
-#include "standins/addons/equipment_drawing.h"
+#include "standins/addons/drawing/equipment_drawing.h"
 
 #include <algorithm>
 
 #include "src/visio/visio_constants.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/composition_drawing.h"
-#include "standins/addons/held_shapes.h"
-#include "standins/addons/page_cells.h"
-#include "standins/addons/upright_text.h"
+#include "standins/addons/drawing/composition_drawing.h"
+#include "standins/addons/drawing/held_shapes.h"
+#include "standins/addons/drawing/page_cells.h"
+#include "standins/addons/drawing/upright_text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "src/options/options.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/model/plant_model.h"
 
 // A column of a page: the streams of one step, or of one unit procedure of a step.
 struct PageColumn {

@@ -1,4 +1,4 @@
-#include "standins/addons/page_cells.h"
+#include "standins/addons/drawing/page_cells.h"
 
 #include <charconv>
 #include <cmath>

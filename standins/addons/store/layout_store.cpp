@@ -1,4 +1,4 @@
-#include "standins/addons/layout_store.h"
+#include "standins/addons/store/layout_store.h"
 
 #include <cstdlib>
 
@@ -9,8 +9,8 @@
 #include "src/options/equip_serial_save.h"
 #include "src/options/visoptions_table.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/held_shapes.h"
+#include "standins/addons/drawing/held_shapes.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 // One saved row, kept whole: the texts go into and out of a CDaoVisEquipment for the
 // serializers.

@@ -1,4 +1,4 @@
-#include "standins/addons/plant_model.h"
+#include "standins/addons/model/plant_model.h"
 
 #include <algorithm>
 #include <map>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "src/options/options.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/layout_store.h"
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/store/layout_store.h"
 
 std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, EquipmentPlan& plan,
                                               const PlantModel& model, const COptions& options,

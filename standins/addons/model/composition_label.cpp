@@ -1,4 +1,4 @@
-#include "standins/addons/composition_label.h"
+#include "standins/addons/model/composition_label.h"
 
 #include <algorithm>
 #include <cmath>
