@@ -8,8 +8,8 @@
 
 #include "platform/win/path_map.h"
 #include "src/options/equip_serial_load.h"
-#include "standins/addons/equipment_drawing.h"
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/drawing/equipment_drawing.h"
+#include "standins/addons/layout/equipment_plan.h"
 #include "standins/daderud/demo_databases.h"
 #include "tests/drawing_check/dot_baseline.h"
 #include "tests/support/visio_model_fixture.h"
