@@ -886,12 +886,21 @@ bool WrapText(const std::string& font, const std::string& text, double size, dou
             if (!measure(word, ww)) {
                 return false;
             }
-            while (ww > width + 1e-9 && word.size() > 1) {
+            // A cut never falls inside a character: the first one's bytes stay together.
+            const auto firstLength = [](const std::string& w) {
+                std::size_t n = 1;
+                while (n < w.size() && (static_cast<unsigned char>(w[n]) & 0xC0) == 0x80) {
+                    ++n;
+                }
+                return n;
+            };
+            while (ww > width + 1e-9 && word.size() > firstLength(word)) {
                 std::size_t cut = word.size();
                 double cw = ww;
-                while (cut > 1 && cw > width + 1e-9) {
+                const std::size_t first = firstLength(word);
+                while (cut > first && cw > width + 1e-9) {
                     --cut;
-                    while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+                    while (cut > first && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
                         --cut;
                     }
                     if (!measure(word.substr(0, cut), cw)) {

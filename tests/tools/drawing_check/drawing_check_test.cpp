@@ -277,6 +277,11 @@ TEST(DrawingCheckTest, TextsAreMeasuredInTheFontsTheyName) {
     ASSERT_TRUE(
         drawing_check::WrapText("Calibri", "Crystallizer", 10.0 / 72, calibri * 0.6, wrapped, why));
     EXPECT_TRUE(wrapped.brokenWords);
+    // A cut never falls inside a character.
+    drawing_check::Wrapped degrees;
+    ASSERT_TRUE(
+        drawing_check::WrapText("Calibri", "\u00b0C\u00b0", 10.0 / 72, 0.1 / 72, degrees, why));
+    EXPECT_EQ((std::vector<std::string>{"\u00b0", "C", "\u00b0"}), degrees.lines);
     EXPECT_EQ("Crystallizer", wrapped.lines.at(wrapped.lines.size() - 2) + wrapped.lines.back());
 }
 

@@ -1,20 +1,42 @@
-#include "standins/visio/drawing/text_wrap.h"
+#include "standins/support/text_wrap.h"
 
 #include "standins/support/text_metrics.h"
-#include "standins/visio/drawing/page_picture.h"
 
-namespace drawing {
+namespace text_metrics {
+
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += text[i];
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
 
 namespace {
 
 // The longest start of word, one character at least, that fits the width.
-std::size_t FittingPart(const text_metrics::TextMetrics& metrics, const std::string& word,
-                        double size, double width) {
+std::size_t FittingPart(const TextMetrics& metrics, const std::string& word, double size,
+                        double width) {
+    // The first character's bytes: a cut never falls inside a character.
+    std::size_t first = 1;
+    while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80) {
+        ++first;
+    }
     std::size_t cut = word.size();
-    while (cut > 1 && metrics.LineWidth(std::string_view(word).substr(0, cut), size) > width) {
+    while (cut > first && metrics.LineWidth(std::string_view(word).substr(0, cut), size) > width) {
         --cut;
-        while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
-            --cut;  // never inside a character
+        while (cut > first && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+            --cut;
         }
     }
     return cut;
@@ -24,10 +46,10 @@ std::size_t FittingPart(const text_metrics::TextMetrics& metrics, const std::str
 
 std::vector<std::string> WrapText(const std::string& text, const std::string& font,
                                   double sizePoints, double widthPoints) {
-    const text_metrics::TextMetrics* metrics = nullptr;
+    const TextMetrics* metrics = nullptr;
     try {
-        metrics = &text_metrics::TextMetrics::For(font.empty() ? "Calibri" : font);
-    } catch (const text_metrics::TextMetricsError&) {
+        metrics = &TextMetrics::For(font.empty() ? "Calibri" : font);
+    } catch (const TextMetricsError&) {
         return TextLines(text);
     }
     const auto fits = [&](const std::string& line) {
@@ -56,7 +78,8 @@ std::vector<std::string> WrapText(const std::string& text, const std::string& fo
                 line = word;
             }
             // A word that is wider than the block on a line of its own is cut.
-            while (!fits(line) && line.size() > 1) {
+            while (!fits(line) &&
+                   FittingPart(*metrics, line, sizePoints, widthPoints) < line.size()) {
                 const std::size_t cut = FittingPart(*metrics, line, sizePoints, widthPoints);
                 lines.push_back(line.substr(0, cut));
                 line = line.substr(cut);
@@ -67,4 +90,4 @@ std::vector<std::string> WrapText(const std::string& text, const std::string& fo
     return lines;
 }
 
-}  // namespace drawing
+}  // namespace text_metrics

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace drawing {
+namespace text_metrics {
+
+// The lines of a text (broken at CR, LF and CR LF).
+std::vector<std::string> TextLines(const std::string& text);
 
 // The lines of text in a block width points wide, at sizePoints in the font; where the font
 // cannot be measured on this machine, the text's own lines unbroken.
 std::vector<std::string> WrapText(const std::string& text, const std::string& font,
                                   double sizePoints, double widthPoints);
 
-}  // namespace drawing
+}  // namespace text_metrics
