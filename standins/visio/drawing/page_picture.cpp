@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "standins/support/text_wrap.h"
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/formula.h"
 #include "standins/visio/drawing/geometry.h"
@@ -123,6 +124,14 @@ PagePicture PictureOf(const DrawingPage& page, const std::vector<std::string>& f
         Route(values, shape, p);
         p.charSize = values.Number(&shape, kCharSize).value_or(12.0 / kPointsPerInch);
         p.charColour = values.Colour(&shape, kCharColor).value_or(0);
+        if (!p.text.empty()) {
+            const auto margin = [&](short column) {
+                return values.Number(&shape, {kSectionObject, kRowText, column}).value_or(0);
+            };
+            const double room = p.textWidth - margin(0) - margin(1);
+            p.lines = text_metrics::WrapText(p.text, p.font, p.charSize * kPointsPerInch,
+                                             room * kPointsPerInch);
+        }
         picture.shapes.push_back(std::move(p));
     }
     return picture;
@@ -163,21 +172,7 @@ ArrowHead ArrowHeadOf(int arrow, int size, double strokePoints) {
 }
 
 std::vector<std::string> TextLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += text[i];
-        }
-    }
-    lines.push_back(current);
-    return lines;
+    return text_metrics::TextLines(text);
 }
 
 }  // namespace drawing

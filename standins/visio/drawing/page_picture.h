@@ -62,6 +62,9 @@ struct PictureShape {
     double charSize = 0;
     std::uint32_t charColour = 0;
     std::string font;  // the name of the font the text names
+    // The text as its block shows it: its own lines, each broken at spaces to the block's width
+    // less its margins, measured in its font (standins/support/text_wrap.h).
+    std::vector<std::string> lines;
 };
 
 struct PagePicture {

@@ -96,9 +96,10 @@ void WriteText(pugi::xml_node group, const PictureShape& p) {
     text.append_attribute("fill") = ColourText(p.charColour).c_str();
     text.append_attribute("text-anchor") = "middle";
     text.append_attribute("dominant-baseline") = "central";
-    const std::vector<std::string> lines = TextLines(p.text);
+    // The lines as the text block wraps them.
+    const std::vector<std::string>& lines = p.lines;
     if (lines.size() == 1) {
-        text.text() = p.text.c_str();
+        text.text() = lines.front().c_str();
         return;
     }
     // Lines one and a fifth of the font size apart, the block centred on the text pin.
@@ -169,7 +170,11 @@ void WriteShape(pugi::xml_node svg, const PictureShape& p, double pageHeight) {
 }  // namespace
 
 std::string PageSvg(const DrawingPage& page) {
-    const PagePicture picture = PictureOf(page);
+    return PageSvg(page, Drawing().fonts);
+}
+
+std::string PageSvg(const DrawingPage& page, const std::vector<std::string>& fonts) {
+    const PagePicture picture = PictureOf(page, fonts);
     pugi::xml_document document;
     pugi::xml_node svg = document.append_child("svg");
     svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
@@ -193,6 +198,11 @@ std::string PageSvg(const DrawingPage& page) {
 }
 
 FileResult ExportSvg(const DrawingPage& page, const std::string& nativePath) {
+    return ExportSvg(page, Drawing().fonts, nativePath);
+}
+
+FileResult ExportSvg(const DrawingPage& page, const std::vector<std::string>& fonts,
+                     const std::string& nativePath) {
     for (const DrawingShape& shape : page.shapes) {
         if (!vsdx::IsXmlText(shape.text) || !vsdx::IsXmlText(shape.name)) {
             return FileResult::Fail(FileError::InvalidDrawing,
@@ -204,7 +214,7 @@ FileResult ExportSvg(const DrawingPage& page, const std::string& nativePath) {
         return FileResult::Fail(FileError::InvalidDrawing,
                                 "The page's name holds characters that an SVG file cannot keep.");
     }
-    return WriteFileAtomically(nativePath, PageSvg(page));
+    return WriteFileAtomically(nativePath, PageSvg(page, fonts));
 }
 
 }  // namespace drawing
