@@ -8,7 +8,8 @@
 // - each connector is an edge from port to port, or from a small free node for an end that
 //   stands free; its label is a block as large as the stream's own text stacked over its
 //   composition label, so the engine keeps room for both beside the route;
-// - boxes of one step or unit procedure column are a cluster when the page has several.
+// - boxes of one step or unit procedure column are a cluster when the page has several and the
+//   settings ask for clusters.
 //
 // LayOutPage places and routes with dot (flow left to right, recycles back), with its iteration
 // limits bounded by the size of the page; RoutePage keeps every box where it stands and only
