@@ -38,7 +38,10 @@ struct EngineRun {
 };
 
 struct EngineSettings {
-    bool clusters = true;  // the boxes of a column as one cluster, where there are several
+    // The boxes of a column as one cluster, where there are several. Off unless asked for: on
+    // the demo's pages clusters double the line crossings, and this Graphviz's dot fails on
+    // some pages with clusters (those then fall back).
+    bool clusters = false;
     double deadlineSeconds = 30;
 };
 
