@@ -675,10 +675,12 @@ std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
 DotLimits DotLimitsFor(int nodes, int edges) {
     DotLimits limits;
     const int size = nodes + edges;
-    // Small pages get dot's full search; from a few hundred nodes and edges on, the crossing
-    // minimisation and the network simplex get fewer passes as the graph grows.
+    // Crossing minimisation gets eight times dot's passes on a small page, where they are cheap
+    // and take away crossings, and fewer and fewer as the page grows (dot's own from 2,400
+    // nodes and edges, a twentieth at most); from a few hundred on, the network simplex and
+    // its search are bounded too, so that a page's time grows about in proportion to its size.
+    limits.mclimit = std::clamp(2400.0 / std::max(1, size), 0.05, 8.0);
     if (size > 300) {
-        limits.mclimit = std::max(0.05, 300.0 / size);
         limits.nslimit = std::max(1.0, 3000.0 / size);
         limits.searchsize = 20;
     }
