@@ -247,12 +247,35 @@ EngineRun InChild(const std::function<std::vector<double>()>& work, double deadl
     return run;
 }
 
+// The process's Graphviz context, with the layouts' plugins loaded by a first small layout of
+// each: made once, before the first child process, so that every child finds it ready instead
+// of loading the plugins anew.
+GVC_t* SharedContext() {
+    static GVC_t* const context = [] {
+        GVC_t* gvc = gvContext();
+        for (const char* engine : {"dot", "nop2"}) {
+            Agraph_t* g = agopen(const_cast<char*>("warm"), Agdirected, nullptr);
+            Agnode_t* a = agnode(g, const_cast<char*>("a"), 1);
+            agsafeset(a, const_cast<char*>("pos"), const_cast<char*>("0,0"), const_cast<char*>(""));
+            agsafeset(a, const_cast<char*>("label"),
+                      agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD>a</TD></TR></TABLE>")),
+                      const_cast<char*>(""));
+            if (gvLayout(gvc, g, engine) == 0) {
+                gvFreeLayout(gvc, g);
+            }
+            agclose(g);
+        }
+        return gvc;
+    }();
+    return context;
+}
+
 // One graph of a page, built with cgraph and laid out with a layout of libgvc.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed)
         : m_page(page) {
-        m_gvc = gvContext();
+        m_gvc = SharedContext();
         Agdesc_t kind = Agdirected;
         m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
         Set(m_graph, "rankdir", "LR");
@@ -350,7 +373,6 @@ public:
             gvFreeLayout(m_gvc, m_graph);
         }
         agclose(m_graph);
-        gvFreeContext(m_gvc);
     }
     PageGraph(const PageGraph&) = delete;
     PageGraph& operator=(const PageGraph&) = delete;
@@ -697,6 +719,7 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     }
     std::vector<double> numbers;
     DotLimits limits;
+    SharedContext();
     EngineRun run = InChild(
         [&] {
             PageGraph graph(page, options, settings, false);
@@ -744,6 +767,7 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
         }
     }
     std::vector<double> numbers;
+    SharedContext();
     EngineRun run = InChild(
         [&] {
             PageGraph graph(page, options, settings, true);
