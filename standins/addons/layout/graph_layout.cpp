@@ -282,8 +282,12 @@ public:
         Set(m_graph, "splines", "true");
         Set(m_graph, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
         Set(m_graph, "ranksep", Num(std::max(0.1, o.m_alg_as)));
-        Set(m_graph, "sep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints)));
-        Set(m_graph, "esep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints * 0.8)));
+        // Routing over fixed places keeps this much room around each box, less than half the
+        // narrowest gap dot leaves, for boxes whose rooms touch make the router fall back to
+        // straight lines.
+        const double room = std::clamp(o.m_alg_ln * kPoints, 1.0, 4.0);
+        Set(m_graph, "sep", "+" + Num(room));
+        Set(m_graph, "esep", "+" + Num(room * 0.75));
         Set(m_graph, "outputorder", "edgesfirst");
         std::map<int, Agraph_t*>& clusters = m_clusters;
         int columns = 0;
