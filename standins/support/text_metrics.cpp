@@ -242,3 +242,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libpathplan.so\n"
            "leak:libgvplugin_\n";
 }
+
+// ... and not to list them when a program ends, so that a program's standard error holds only
+// what it says itself.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
