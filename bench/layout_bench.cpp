@@ -4,7 +4,8 @@
 // child process, its answer read back, labels placed, pages fitted); BM_DotAlone runs dot
 // alone, in this process, on the same graphs. The goal: the layout step at most 1.5 times dot
 // alone. The OnePage variants put the whole plant on one page, up to the largest that stays
-// under two seconds; the Clusters variant shows what a cluster per step costs.
+// under two seconds (about 1,000 items; 1,500 take 5 s); the Clusters variant shows what a cluster
+// per step costs.
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,7 @@ BENCHMARK(BM_LayoutStepOnePage)
     ->Arg(300)
     ->Arg(600)
     ->Arg(1000)
+    ->Arg(1500)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_DotAloneOnePage)
