@@ -80,6 +80,9 @@ inline constexpr short visXFormTxtWidth = 2;
 inline constexpr short visXFormTxtHeight = 3;
 inline constexpr short visXFormTxtAngle = 6;
 
+// Flags of DrawPolyline.
+inline constexpr short visPolyline1D = 8;
+
 // Flags of SetFormulas.
 inline constexpr short visSetBlastGuards = 2;
 inline constexpr short visSetUniversalSyntax = 4;

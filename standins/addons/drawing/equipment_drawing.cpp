@@ -98,38 +98,39 @@ void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const C
     cells.Set(id, visSectionObject, visRowText, visTxtBlkBkgnd, std::string("RGB(255,255,255)"));
 }
 
-// The rows of the routes of a page's lines: one AddRows call a line, then their cells with the
-// page's next bulk write. X and Y are offsets from the begin point.
-void RouteRows(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
-               const std::vector<short>& lineIds) {
-    CVisioShapes shapes;
-    bool haveShapes = false;
+// The page's routed lines, each drawn along its route in one DrawPolyline call (Visio numbers
+// it as the next shape of the page, which the first one checks), before any other line is
+// dropped; answers their numbers by connector, 0 for a connector without a route.
+std::vector<short> DrawRoutedLines(const CVisioPage& page, PageCells& cells, const PlanPage& plan) {
+    cells.Write(page);  // what is pending goes first, so that the numbers follow on
+    std::vector<short> ids(plan.connectors.size(), 0);
+    bool checked = false;
+    std::vector<double> xy;
     for (std::size_t i = 0; i < plan.connectors.size(); ++i) {
-        const std::vector<PlanPoint>& route = plan.connectors[i].route;
-        if (route.size() < 2) {
+        const PlanConnector& c = plan.connectors[i];
+        if (c.route.size() < 2) {
             continue;
         }
-        if (!haveShapes) {
-            CheckVisio(page.Shapes(shapes), "reading the shapes of page " + plan.name);
-            haveShapes = true;
+        xy.clear();
+        for (const PlanPoint& p : c.route) {
+            xy.insert(xy.end(), {p.x, p.y});
         }
         CVisioShape line;
-        CheckVisio(shapes.ItemFromID(lineIds[i], line), "finding a line of page " + plan.name);
-        if (route.size() > 2) {
-            short first = 0;
-            CheckVisio(line.AddRows(visSectionFirstComponent, visRowLast, visTagLineTo,
-                                    static_cast<short>(route.size() - 2), first),
-                       "adding the rows of a route on page " + plan.name);
+        CheckVisio(page.DrawPolyline(xy, visPolyline1D, line),
+                   "drawing a stream of page " + plan.name + " along its route");
+        ids[i] = cells.Adopt();
+        if (!checked) {
+            short id = 0;
+            CheckVisio(line.getID(id), "reading the number of a line of page " + plan.name);
+            if (id != ids[i]) {
+                throw AddonError("Visio numbered a line of page " + plan.name + " " +
+                                 std::to_string(id) + ", not " + std::to_string(ids[i]));
+            }
+            checked = true;
         }
-        // Row 1 is the MoveTo at the begin point; rows 2 on follow the route.
-        for (std::size_t k = 1; k < route.size(); ++k) {
-            const auto row = static_cast<short>(visRowVertex + k);
-            cells.Set(lineIds[i], visSectionFirstComponent, row, visX,
-                      Number(route[k].x - route[0].x));
-            cells.Set(lineIds[i], visSectionFirstComponent, row, visY,
-                      Number(route[k].y - route[0].y));
-        }
+        cells.SetText(ids[i], c.label);
     }
+    return ids;
 }
 
 void DrawText(const CVisioPage& page, PageCells& cells, const PlanText& text,
@@ -241,13 +242,17 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         }
         const std::vector<ConnectorEnds> ends = ConnectorEndFormulas(planPage, ids, options);
         std::vector<DrawnShape> lines;
-        std::vector<short> lineIds;
+        std::vector<short> lineIds = DrawRoutedLines(page, cells, planPage);
         for (std::size_t i = 0; i < planPage.connectors.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
             const CStreamOptions& so = options.m_streams[c.kind];
-            // Lines keep the names Visio gives them: the layout finds them by their number.
-            DrawnShape drawn = DrawConnector(page, cells, 0, 0, 1, 0, "", c.label);
             const bool routed = c.route.size() >= 2;
+            // Lines keep the names Visio gives them: the layout finds them by their number.
+            DrawnShape drawn{lineIds[i]};
+            if (!routed) {
+                drawn = DrawConnector(page, cells, 0, 0, 1, 0, "", c.label);
+                lineIds[i] = drawn.id;
+            }
             if (routed) {
                 const auto box = [&](int index) {
                     return index < 0 ? nullptr : &planPage.boxes[static_cast<std::size_t>(index)];
@@ -264,7 +269,6 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndX, ends[i].endX);
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndY, ends[i].endY);
             }
-            lineIds.push_back(drawn.id);
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineColor,
                       ColorFormula(so.m_line_color));
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineWeight,
@@ -284,10 +288,6 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         }
         DrawCompositionLabels(page, cells, planPage, options, font);
         cells.Write(page);
-        RouteRows(page, cells, planPage, lineIds);
-        if (!cells.empty()) {
-            cells.Write(page);
-        }
 
         // The layout of the page: its own sheet, its boxes and its streams' lines, their
         // cells read in one call and held for the store.

@@ -56,6 +56,20 @@ short PageCells::Drop(const CVisioPage& page, const char16_t* master, double x, 
     return id;
 }
 
+short PageCells::Adopt() {
+    if (!m_masters.empty()) {
+        throw AddonError("a shape was drawn on a page while dropped shapes were pending");
+    }
+    return static_cast<short>(++m_drawn);
+}
+
+void PageCells::SetText(short shapeId, const std::string& text) {
+    if (!text.empty()) {
+        m_textIds.push_back(shapeId);
+        m_texts.push_back(Bstr(text));
+    }
+}
+
 void PageCells::Write(const CVisioPage& page) {
     if (!m_masters.empty()) {
         if (m_page.GetUnknown() != page.GetUnknown()) {
@@ -72,17 +86,17 @@ void PageCells::Write(const CVisioPage& page) {
                                  ", not in the order the shapes were drawn");
             }
         }
-        if (!m_namedIds.empty()) {
-            CheckVisio(page.SetNames(m_namedIds, m_names), "naming the shapes of a page");
-        }
-        if (!m_textIds.empty()) {
-            CheckVisio(page.SetTexts(m_textIds, m_texts), "writing the texts of a page's shapes");
-        }
         m_page.Release();
         m_masters.clear();
         m_xy.clear();
+    }
+    if (!m_namedIds.empty()) {
+        CheckVisio(page.SetNames(m_namedIds, m_names), "naming the shapes of a page");
         m_namedIds.clear();
         m_names.clear();
+    }
+    if (!m_textIds.empty()) {
+        CheckVisio(page.SetTexts(m_textIds, m_texts), "writing the texts of a page's shapes");
         m_textIds.clear();
         m_texts.clear();
     }

@@ -24,6 +24,12 @@ public:
     // shapes gathered for another page, are AddonErrors.
     void Write(const CVisioPage& page);
 
+    // Counts a shape drawn on the page by a call of its own (a polyline), which Visio numbers
+    // as the next shape, and answers its number; only while no dropped shape is pending.
+    short Adopt();
+    // The text of a shape counted that way, written with the next Write.
+    void SetText(short shapeId, const std::string& text);
+
     // The number the next shape gathered gets.
     short NextShapeId() const { return static_cast<short>(m_drawn + 1); }
     // Gathers a shape to drop on page: an instance of the master (Visio's "Rectangle" or

@@ -1,7 +1,10 @@
 #include "standins/visio/drawing/geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
+
+#include "standins/visio/drawing/cells.h"
 
 namespace drawing {
 
@@ -172,6 +175,29 @@ bool AddGeometryRows(DrawingShape& shape, short row, short tag, short count) {
         }
     }
     return true;
+}
+
+DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>& points) {
+    const auto [x0, y0] = points.front();
+    const auto [x1, y1] = points.back();
+    DrawingShape line = MakeLine(id, x0, y0, x1, y1);
+    line.SetFormula(kWidth, "GUARD(EndX-BeginX)");
+    line.SetFormula(kHeight, "GUARD(EndY-BeginY)");
+    line.SetFormula(kAngle, "0 deg");
+    line.geometry = KindGeometry(ShapeKind::Line).tags;
+    line.geometry.resize(1 + points.size(), kTagLineTo);
+    line.geometry[kRowFirstVertex] = kTagMoveTo;
+    for (const auto& [address, formula] : KindGeometry(ShapeKind::Line).cells) {
+        if (address.row == kRowComponent) {
+            line.cells[address] = formula;
+        }
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto row = static_cast<short>(kRowFirstVertex + k);
+        line.cells[{kSectionGeometry, row, kGeometryX}] = NumberText(points[k].first - x0);
+        line.cells[{kSectionGeometry, row, kGeometryY}] = NumberText(points[k].second - y0);
+    }
+    return line;
 }
 
 void DropKindGeometry(DrawingShape& shape) {

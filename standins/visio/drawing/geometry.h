@@ -67,6 +67,12 @@ void OwnGeometry(DrawingShape& shape);
 // of rows appends), moving the cells of the rows after them; their cells get the formula "0".
 // False, changing nothing, for a shape without geometry, a row out of range or another tag.
 bool AddGeometryRows(DrawingShape& shape, short row, short tag, short count);
+// A line along a route through points of the page (inches, at least two): its end points the
+// first and last, its frame not turned and as wide and high as its end points are apart
+// (GUARD(EndX-BeginX), GUARD(EndY-BeginY)), so that its origin is the begin point; its geometry a
+// MoveTo there and a LineTo to each further point, as offsets from it.
+DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>& points);
+
 // Forgets the shape's own geometry where it is its kind's, as read from a file.
 void DropKindGeometry(DrawingShape& shape);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,53 @@ TEST_F(RoutedLinesTest, RowsThatCannotBeAddedAreRefusedAndChangeNothing) {
     EXPECT_EQ(E_INVALIDARG, m_line.CellsSRC(visSectionFirstComponent, 1, 2, cell));
     // A line left as drawn is saved with its kind's geometry, not one of its own.
     EXPECT_TRUE(SavedDrawing().pages.at(0).shapes.at(0).geometry.empty());
+}
+
+TEST_F(RoutedLinesTest, APolylineIsALineAlongItsRouteInOneCall) {
+    const std::vector<double> xy = {1, 1, 2, 1, 2, 3, 4, 3};
+    CVisioShape route;
+    ASSERT_EQ(S_OK, m_page.DrawPolyline(xy, visPolyline1D, route));
+    short id = 0;
+    ASSERT_EQ(S_OK, route.getID(id));
+    EXPECT_EQ(id, 2);  // after the line drawn first
+    short rows = 0;
+    ASSERT_EQ(S_OK, route.RowCount(visSectionFirstComponent, rows));
+    EXPECT_EQ(rows, 5);
+    const drawing::Drawing saved = SavedDrawing();
+    const drawing::DrawingShape& line = saved.pages.at(0).shapes.at(1);
+    EXPECT_EQ(line.kind, drawing::ShapeKind::Line);
+    EXPECT_EQ(line.name, "Sheet.2");
+    EXPECT_EQ(*line.Formula(drawing::kBeginX), "1");
+    EXPECT_EQ(*line.Formula(drawing::kEndY), "3");
+    EXPECT_EQ(*line.Formula(drawing::kAngle), "0 deg");
+    // Each point as an offset from the begin point.
+    for (short row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        const std::size_t k = static_cast<std::size_t>(row - 1);
+        EXPECT_EQ(*line.Formula({drawing::kSectionGeometry, row, drawing::kGeometryX}),
+                  drawing::NumberText(xy[2 * k] - 1));
+        EXPECT_EQ(*line.Formula({drawing::kSectionGeometry, row, drawing::kGeometryY}),
+                  drawing::NumberText(xy[2 * k + 1] - 1));
+    }
+
+    struct Case {
+        const char* what;
+        std::vector<double> xy;
+        short flags;
+        HRESULT code;
+    };
+    const Case refused[] = {
+        {"one point", {1, 1}, visPolyline1D, E_INVALIDARG},
+        {"half a point", {1, 1, 2, 2, 3}, visPolyline1D, E_INVALIDARG},
+        {"a point at no number", {1, 1, std::nan(""), 2}, visPolyline1D, E_INVALIDARG},
+        {"two dimensions", {1, 1, 2, 2}, 0, E_NOTIMPL},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        CVisioShape none;
+        EXPECT_EQ(c.code, m_page.DrawPolyline(c.xy, c.flags, none));
+    }
+    EXPECT_EQ(SavedDrawing().pages.at(0).shapes.size(), 2u);
 }
 
 TEST_F(RoutedLinesTest, FontsAreFoundByNameOrNumber) {
