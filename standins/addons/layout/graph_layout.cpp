@@ -543,7 +543,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
     struct End {
         std::size_t connector;
         bool begin;
-        double probe;  // where the route comes from, along the side
+        double probe;  // where the route comes from, as an angle seen from the side
     };
     const auto sideOf = [](const PlanBox& b, const PlanPoint& p) {
         const double d[] = {std::fabs(p.x - b.Left()), std::fabs(p.x - b.Right()),
@@ -578,7 +578,24 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
             const Side side = sideOf(b, begin ? c.route.front() : c.route.back());
             const PlanPoint p = along(c.route, begin, kBend);
-            sides[{box, side}].push_back(End{i, begin, side == Left || side == Right ? p.y : p.x});
+            // Seen from the side's middle, outwards: routes from further up (or right) take
+            // the ends further up (or right), so that they do not cross on the way in.
+            double angle = 0;
+            switch (side) {
+                case Left:
+                    angle = std::atan2(p.y - b.y, b.Left() - p.x);
+                    break;
+                case Right:
+                    angle = std::atan2(p.y - b.y, p.x - b.Right());
+                    break;
+                case Bottom:
+                    angle = std::atan2(p.x - b.x, b.Bottom() - p.y);
+                    break;
+                case Top:
+                    angle = std::atan2(p.x - b.x, p.y - b.Top());
+                    break;
+            }
+            sides[{box, side}].push_back(End{i, begin, angle});
         }
     }
     for (auto& [where, ends] : sides) {
