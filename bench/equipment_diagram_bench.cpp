@@ -14,8 +14,8 @@
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/equipment_drawing.h"
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/drawing/equipment_drawing.h"
+#include "standins/addons/layout/equipment_plan.h"
 #include "standins/visio/drawing/vsdx.h"
 
 namespace {

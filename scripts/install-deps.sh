@@ -14,6 +14,11 @@ build_packages=(
     libsystemd-dev dbus-daemon                                   # COM between processes
     libzip-dev libpugixml-dev                                    # drawing files
     libcairo2-dev                                                # the Visio stand-in's page picture
+    # Texts measured with the metrics of the fonts a drawing names: FreeType reads the fonts,
+    # fontconfig finds them; Carlito has Calibri's metrics, Liberation Sans Arial's.
+    libfreetype-dev libfontconfig-dev fonts-crosextra-carlito fonts-liberation2
+    # The equipment add-on lays its pages out with Graphviz's library (dot, neato).
+    libgraphviz-dev
 )
 other_packages=(
     clang-format                                                 # CTest checks formatting

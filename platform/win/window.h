@@ -99,12 +99,30 @@ struct WindowImage {
     int stride = 0;
 };
 
+// The keys a window hears, by Windows' virtual-key codes (the others are not passed on).
+constexpr UINT VK_PRIOR = 0x21;  // Page Up
+constexpr UINT VK_NEXT = 0x22;   // Page Down
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_0 = 0x30;  // the digit keys are their characters
+constexpr UINT VK_ADD = 0x6B;
+constexpr UINT VK_SUBTRACT = 0x6D;
+constexpr UINT VK_OEM_PLUS = 0xBB;  // the "=" and "+" key
+constexpr UINT VK_OEM_MINUS = 0xBD;
+
 // What a window of this process does when it is shown on a screen: paint draws its client
-// area; close answers the user's request to close it (without one, the window is destroyed).
-// A window system without a screen (the bus-published list) keeps them and never calls them.
+// area; close answers the user's request to close it (without one, the window is destroyed);
+// key hears a key the user pressed while the window had the keyboard (WM_KEYDOWN's virtual-key
+// code). A window system without a screen (the bus-published list) keeps them and never calls
+// them.
 struct WindowHandlers {
     std::function<void(const WindowImage& image)> paint;
     std::function<void()> close;
+    std::function<void(UINT virtualKey)> key;
 };
 // FALSE for another process's window, or no window.
 BOOL SetWindowHandlers(HWND window, WindowHandlers handlers);

@@ -83,6 +83,18 @@ bool OwnWindows::Connect() {
     }
     m_gc = xcb_generate_id(m_conn->get());
     xcb_create_gc(m_conn->get(), m_gc, screen.root, 0, nullptr);
+    // The keyboard's map, read once: the keys a window hears are named by their keysyms.
+    xcb_connection_t* c = m_conn->get();
+    const xcb_keycode_t first = setup->min_keycode;
+    const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    if (xcb_get_keyboard_mapping_reply_t* map =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr)) {
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(map);
+        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(map));
+        m_keysymsPerKeycode = map->keysyms_per_keycode;
+        m_firstKeycode = first;
+        std::free(map);
+    }
     return true;
 }
 
@@ -119,8 +131,9 @@ xcb_window_t OwnWindows::Create(const std::u16string& className, const std::u16s
         own.height = std::clamp(placement.size->height, 1, kLargestSide);
     }
     const WindowPlacement::Position at = placement.position.value_or(WindowPlacement::Position{});
-    const std::uint32_t values[] = {screen.white_pixel,
-                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {screen.white_pixel, XCB_EVENT_MASK_EXPOSURE |
+                                                            XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                            XCB_EVENT_MASK_KEY_PRESS};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen.root,
                       static_cast<std::int16_t>(std::clamp(at.x, -kLargestSide, kLargestSide)),
                       static_cast<std::int16_t>(std::clamp(at.y, -kLargestSide, kLargestSide)),

@@ -76,6 +76,8 @@ private:
     void PutImage(xcb_window_t window, const std::vector<std::uint32_t>& pixels, int width,
                   int height);
     void ForgetAll();
+    // The virtual-key code of a key pressed, 0 for a key windows do not hear.
+    UINT VirtualKeyOf(xcb_keycode_t keycode, std::uint16_t state) const;
 
     const std::string m_display;
     mutable std::mutex m_mutex;
@@ -83,6 +85,10 @@ private:
     bool m_failed = false;
     xcb_gcontext_t m_gc = 0;
     bool m_canPut = false;  // the screen takes 32-bit pixels of depth 24
+    // The keyboard's map: the keysyms of each keycode from the first, a row per keycode.
+    xcb_keycode_t m_firstKeycode = 0;
+    int m_keysymsPerKeycode = 0;
+    std::vector<xcb_keysym_t> m_keysyms;
     std::map<xcb_window_t, Own> m_windows;
     std::set<xcb_window_t> m_invalid;  // to paint when the timer fires
     bool m_timerArmed = false;

@@ -79,6 +79,7 @@ bool OwnWindows::PaintNow(xcb_window_t window) {
 void OwnWindows::Serve() {
     std::set<xcb_window_t> paint;
     std::vector<xcb_window_t> closing;
+    std::vector<std::pair<xcb_window_t, UINT>> keys;
     {
         std::lock_guard lock(m_mutex);
         if (m_conn == nullptr) {
@@ -104,6 +105,13 @@ void OwnWindows::Serve() {
                     if (it != m_windows.end()) {
                         it->second.width = configure->width;
                         it->second.height = configure->height;
+                    }
+                    break;
+                }
+                case XCB_KEY_PRESS: {
+                    const auto* press = reinterpret_cast<xcb_key_press_event_t*>(e);
+                    if (const UINT key = VirtualKeyOf(press->detail, press->state); key != 0) {
+                        keys.emplace_back(press->event, key);
                     }
                     break;
                 }
@@ -139,6 +147,20 @@ void OwnWindows::Serve() {
         // loop's poll does not see.
         Poke();
     }
+    for (const auto& [w, key] : keys) {
+        std::function<void(UINT)> hear;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_windows.find(w);
+            if (it == m_windows.end()) {
+                continue;
+            }
+            hear = it->second.handlers.key;
+        }
+        if (hear) {
+            hear(key);
+        }
+    }
     for (xcb_window_t w : closing) {
         std::function<void()> close;
         {
@@ -154,6 +176,51 @@ void OwnWindows::Serve() {
         } else {
             Destroy(w);
         }
+    }
+}
+
+UINT OwnWindows::VirtualKeyOf(xcb_keycode_t keycode, std::uint16_t state) const {
+    if (m_keysymsPerKeycode <= 0 || keycode < m_firstKeycode) {
+        return 0;
+    }
+    const std::size_t row = static_cast<std::size_t>(keycode - m_firstKeycode) *
+                            static_cast<std::size_t>(m_keysymsPerKeycode);
+    // The shifted keysym where Shift is held and the key has one.
+    const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0 && m_keysymsPerKeycode > 1 &&
+                       row + 1 < m_keysyms.size() && m_keysyms[row + 1] != 0;
+    if (row >= m_keysyms.size()) {
+        return 0;
+    }
+    const xcb_keysym_t keysym = m_keysyms[row + (shift ? 1 : 0)];
+    // X's keysyms (X11/keysymdef.h) of the keys windows hear.
+    switch (keysym) {
+        case 0xff55:
+            return VK_PRIOR;
+        case 0xff56:
+            return VK_NEXT;
+        case 0xff57:
+            return VK_END;
+        case 0xff50:
+            return VK_HOME;
+        case 0xff51:
+            return VK_LEFT;
+        case 0xff52:
+            return VK_UP;
+        case 0xff53:
+            return VK_RIGHT;
+        case 0xff54:
+            return VK_DOWN;
+        case 0xffab:
+            return VK_ADD;
+        case 0xffad:
+            return VK_SUBTRACT;
+        case 0x2b:  // plus
+        case 0x3d:  // equal
+            return VK_OEM_PLUS;
+        case 0x2d:  // minus
+            return VK_OEM_MINUS;
+        default:
+            return keysym >= 0x30 && keysym <= 0x39 ? VK_0 + (keysym - 0x30) : 0;
     }
 }
 

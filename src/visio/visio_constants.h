@@ -5,6 +5,8 @@
 // Sections.
 inline constexpr short visSectionObject = 1;
 inline constexpr short visSectionCharacter = 3;
+// The first geometry section; row 0 is its component row, the vertex rows follow.
+inline constexpr short visSectionFirstComponent = 10;
 
 // Rows of the object section.
 inline constexpr short visRowXFormOut = 1;
@@ -12,7 +14,25 @@ inline constexpr short visRowLine = 2;
 inline constexpr short visRowFill = 3;
 inline constexpr short visRowXForm1D = 4;
 inline constexpr short visRowPage = 10;
+inline constexpr short visRowText = 11;
 inline constexpr short visRowTextXForm = 12;
+
+// Rows of a geometry section, and the tags of the kinds of row.
+inline constexpr short visRowComponent = 0;
+inline constexpr short visRowVertex = 1;
+inline constexpr short visRowLast = -2;  // where AddRows appends
+inline constexpr short visTagMoveTo = 138;
+inline constexpr short visTagLineTo = 139;
+inline constexpr short visTagNURBSTo = 195;
+
+// Columns of a vertex row and of the component row.
+inline constexpr short visX = 0;
+inline constexpr short visY = 1;
+inline constexpr short visCompNoFill = 0;
+inline constexpr short visCompNoLine = 1;
+
+// Columns of the text block format row.
+inline constexpr short visTxtBlkBkgnd = 5;
 
 // Columns of the shape transform row.
 inline constexpr short visXFormPinX = 0;
@@ -38,6 +58,7 @@ inline constexpr short vis1DEndX = 2;
 inline constexpr short vis1DEndY = 3;
 
 // Columns of the first row of the character section.
+inline constexpr short visCharacterFont = 0;
 inline constexpr short visCharacterColor = 1;
 inline constexpr short visCharacterSize = 7;
 
@@ -58,6 +79,9 @@ inline constexpr short visXFormTxtPinY = 1;
 inline constexpr short visXFormTxtWidth = 2;
 inline constexpr short visXFormTxtHeight = 3;
 inline constexpr short visXFormTxtAngle = 6;
+
+// Flags of DrawPolyline.
+inline constexpr short visPolyline1D = 8;
 
 // Flags of SetFormulas.
 inline constexpr short visSetBlastGuards = 2;

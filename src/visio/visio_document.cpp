@@ -12,6 +12,26 @@ HRESULT CVisioDocument::Pages(CVisioPages& pages) const {
     return GetObject(u"Pages", pages);
 }
 
+HRESULT CVisioDocument::Fonts(CVisioFonts& fonts) const {
+    return GetObject(u"Fonts", fonts);
+}
+
+HRESULT CVisioFont::getID(short& id) const {
+    return GetShort(u"ID", id);
+}
+
+HRESULT CVisioFont::getName(CComBSTR& name) const {
+    return GetText(u"Name", name);
+}
+
+HRESULT CVisioFonts::getCount(short& count) const {
+    return GetShort(u"Count", count);
+}
+
+HRESULT CVisioFonts::Item(const VARIANT& index, CVisioFont& font) const {
+    return GetObject(u"Item", &index, 1, font);
+}
+
 HRESULT CVisioDocument::SaveAs(const CComBSTR& path) const {
     const CComVariant arg(path.view());
     return Call(u"SaveAs", &arg, 1);

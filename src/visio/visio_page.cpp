@@ -2,6 +2,8 @@
 
 #include "src/visio/visio_arrays.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kPageAddressWidth = 4;
@@ -37,6 +39,22 @@ HRESULT CVisioPage::DrawRectangle(double x1, double y1, double x2, double y2,
                                   CVisioShape& shape) const {
     const CComVariant args[4] = {x1, y1, x2, y2};
     return GetObject(u"DrawRectangle", args, 4, shape);
+}
+
+HRESULT CVisioPage::DrawPolyline(std::span<const double> xy, short flags,
+                                 CVisioShape& shape) const {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(xy.size()));
+    if (array == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    std::copy(xy.begin(), xy.end(), static_cast<double*>(array->pvData));
+    VARIANT points;
+    VariantInit(&points);
+    points.vt = VT_ARRAY | VT_R8;
+    points.parray = array;
+    const CComVariant args[2] = {CComVariant(points), CComVariant(flags)};
+    SafeArrayDestroy(array);
+    return GetObject(u"DrawPolyline", args, 2, shape);
 }
 
 HRESULT CVisioPage::DrawLine(double x1, double y1, double x2, double y2, CVisioShape& shape) const {

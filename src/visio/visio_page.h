@@ -25,6 +25,9 @@ public:
     // Draws a rectangle or a line between two points (inches) and answers the new shape.
     HRESULT DrawRectangle(double x1, double y1, double x2, double y2, CVisioShape& shape) const;
     HRESULT DrawLine(double x1, double y1, double x2, double y2, CVisioShape& shape) const;
+    // A polyline through the points (x, y pairs, inches); flags visPolyline1D makes it a
+    // one-dimensional shape, a line whose end points are the first and last.
+    HRESULT DrawPolyline(std::span<const double> xy, short flags, CVisioShape& shape) const;
 
     // The formulas of cells of many shapes in one call: srcStream is a VT_I2 array of
     // (shape id, section, row, column) quadruples; otherwise as CVisioShape's.

@@ -33,6 +33,26 @@ HRESULT CVisioShape::getID(short& id) const {
     return GetShort(u"ID", id);
 }
 
+HRESULT CVisioShape::AddRows(short section, short row, short tag, short count, short& first) const {
+    const CComVariant args[4] = {section, row, tag, count};
+    CComVariant result;
+    HRESULT hr = Invoke(u"AddRows", DISPATCH_METHOD, args, 4, &result);
+    if (SUCCEEDED(hr)) {
+        hr = VisioResultShort(result, first);
+    }
+    return hr;
+}
+
+HRESULT CVisioShape::RowCount(short section, short& count) const {
+    const CComVariant arg(section);
+    CComVariant result;
+    HRESULT hr = Invoke(u"RowCount", DISPATCH_METHOD | DISPATCH_PROPERTYGET, &arg, 1, &result);
+    if (SUCCEEDED(hr)) {
+        hr = VisioResultShort(result, count);
+    }
+    return hr;
+}
+
 namespace {
 
 constexpr std::size_t kShapeAddressWidth = 3;

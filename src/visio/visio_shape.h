@@ -32,6 +32,10 @@ public:
     HRESULT putName(const CComBSTR& name) const;
     // The shape's number on its page.
     HRESULT getID(short& id) const;
+    // Inserts count rows of the kind tag (visTagLineTo, ...) into a section before row
+    // (visRowLast: after the last) and gives the number of the first row added.
+    HRESULT AddRows(short section, short row, short tag, short count, short& first) const;
+    HRESULT RowCount(short section, short& count) const;
 
     // The formulas of many cells in one call. The SAFEARRAY forms are Visio's: srcStream is a
     // VT_I2 array of (section, row, column) triples; formulas receives (a new array, the

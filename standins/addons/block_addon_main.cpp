@@ -11,8 +11,8 @@
 
 #include "platform/registry/deployment.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/block_drawing.h"
-#include "standins/addons/block_model.h"
+#include "standins/addons/drawing/block_drawing.h"
+#include "standins/addons/model/block_model.h"
 
 namespace {
 

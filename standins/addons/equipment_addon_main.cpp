@@ -10,10 +10,10 @@
 
 #include "platform/win/path_map.h"
 #include "standins/addons/addon_support.h"
-#include "standins/addons/equipment_drawing.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/layout_store.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/drawing/equipment_drawing.h"
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/model/plant_model.h"
+#include "standins/addons/store/layout_store.h"
 
 namespace {
 

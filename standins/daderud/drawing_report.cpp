@@ -16,7 +16,8 @@ std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::p
     for (std::size_t i = 0; i < saved.pages.size(); ++i) {
         const std::filesystem::path svg =
             saved.pages.size() == 1 ? stem + ".svg" : stem + "-" + std::to_string(i + 1) + ".svg";
-        const drawing::FileResult written = drawing::ExportSvg(saved.pages[i], svg.string());
+        const drawing::FileResult written =
+            drawing::ExportSvg(saved.pages[i], saved.fonts, svg.string());
         if (!written.ok()) {
             error = written.message;
             return previews;

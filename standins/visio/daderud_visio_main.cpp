@@ -92,12 +92,14 @@ int Serve(const CallLog& log) {
             registered = false;
         }
     };
-    // The window shows the active drawing's active page; the user's close quits, as Quit does.
-    const auto activePage = [&server]() -> const drawing::DrawingPage* {
+    // The window shows the active drawing, at its active page until the user turns to another;
+    // the user's close quits, as Quit does.
+    const auto activeDrawing = [&server]() -> VisioWindow::Shown {
         const auto active = server->ActiveDocument();
-        return active == nullptr ? nullptr : active->ActivePage();
+        return active == nullptr ? VisioWindow::Shown{}
+                                 : VisioWindow::Shown{&active->drawing, active->activePage};
     };
-    VisioWindow window(server->faults().noWindow, server->Title(), activePage,
+    VisioWindow window(server->faults().noWindow, server->Title(), activeDrawing,
                        [&server] { server->Quit(); });
     server->onTitle = [&window](const std::u16string& title) { window.SetTitle(title); };
     server->onChange = [&window] { window.Changed(); };

@@ -5,6 +5,7 @@
 
 #include "platform/afx/cstring.h"
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 
 namespace visio_standin {
 
@@ -24,12 +25,14 @@ const std::vector<RowDefaults>& ShapeRows() {
          {"0 in", "0 in", "1 in", "1 in", "Width*0.5", "Height*0.5", "0 deg"}},
         {drawing::kRowLine, {"0.01 in", "0", "1", "0 in", "2", "0", "0", "0", "2"}},
         {drawing::kRowFill, {"1", "0", "1", "0", "1", "0"}},
+        // The text block: margins, vertical alignment and the text's background (0: none).
+        {drawing::kRowText, {"4 pt", "4 pt", "4 pt", "4 pt", "1", "0"}},
         {drawing::kRowTextXForm,
          {"Width*0.5", "Height*0.5", "Width*1", "Height*1", "TxtWidth*0.5", "TxtHeight*0.5",
           "0 deg"}},
-        // The first row of the character section: the text's colour and size.
+        // The first row of the character section: the text's font, colour and size.
         {0,
-         {nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
+         {"0", "0", nullptr, nullptr, nullptr, nullptr, nullptr, "12 pt"},
          drawing::kSectionCharacter},
     };
     return rows;
@@ -105,6 +108,9 @@ bool SheetRef::HasCell(CellAddress address) const {
         return DefaultIn(SheetRows(), address) != nullptr;
     }
     const drawing::DrawingShape* s = shape();
+    if (address.section == drawing::kSectionGeometry) {
+        return s != nullptr && drawing::HasGeometryCell(*s, address);
+    }
     return DefaultIn(ShapeRows(), address) != nullptr ||
            (s != nullptr && s->kind == drawing::ShapeKind::Line &&
             DefaultIn(LineRows(), address) != nullptr);
@@ -117,6 +123,10 @@ std::string SheetRef::Formula(CellAddress address) const {
     }
     if (!HasCell(address)) {
         return {};
+    }
+    if (address.section == drawing::kSectionGeometry) {
+        const std::string* kind = drawing::GeometryFormula(*shape(), address);
+        return kind == nullptr ? std::string() : *kind;
     }
     const char* fallback =
         isPageSheet() ? DefaultIn(SheetRows(), address) : DefaultIn(ShapeRows(), address);
@@ -135,6 +145,9 @@ void SheetRef::SetFormula(CellAddress address, std::string formula) const {
         const int target = glued != line->id && page().FindShape(glued) != nullptr ? glued : 0;
         (address.column == drawing::kBeginX.column ? line->beginConnectedTo
                                                    : line->endConnectedTo) = target;
+    }
+    if (line != nullptr && address.section == drawing::kSectionGeometry) {
+        drawing::OwnGeometry(*line);
     }
     cells()[address] = std::move(formula);
 }

@@ -7,11 +7,12 @@
 //
 // Which cells a sheet has: the cells it holds, and the rows Visio gives every sheet of its kind
 // in the object section (section 1): a shape has the transform (row 1, columns 0-6), line
-// (row 2, 0-6), fill (row 3, 0-5) and text transform (row 12, 0-5) rows, a line also its end
-// points (row 4, 0-3), and a page's sheet the page properties (row 10, 0-7). A cell of those
-// rows that holds no formula reads as the formula Visio gives it by default. A drawn shape also
-// has the text's colour and size in the first row of the character section (section 3, row 0,
-// columns 1 and 7).
+// (row 2, 0-8), fill (row 3, 0-5), text block (row 11, 0-5) and text transform (row 12, 0-6)
+// rows, a line also its end points (row 4, 0-3), and a page's sheet the page properties (row 10,
+// 0-7). A cell of those rows that holds no formula reads as the formula Visio gives it by
+// default. A drawn shape also has the text's font, colour and size in the first row of the
+// character section (section 3, row 0, columns 0, 1 and 7), and the rows of its geometry
+// (section 10, drawing/geometry.h): its kind's until a cell of them is written or rows are added.
 //
 // A line is glued to a shape as in Visio: by an end point whose formula refers to a cell of
 // that shape ("Sheet.4!PinX"). Writing the BeginX or EndX formula of a line glues that end to

@@ -6,6 +6,9 @@
 // page painted at a size looks the same whatever was painted before). Drawn with cairo into the
 // window's image.
 
+#include <string>
+#include <vector>
+
 #include "platform/win/window.h"
 #include "standins/visio/drawing/page_picture.h"
 
@@ -13,6 +16,24 @@ namespace visio_standin {
 
 inline constexpr std::uint32_t kDeskColour = 0xBEBEBE;
 inline constexpr std::uint32_t kPageColour = 0xFFFFFF;
+
+// How the user looks at the page: zoom 1 fits the whole page in the window, more enlarges it
+// about the point of the page at the window's centre (page inches; the page's centre unless
+// set).
+struct ViewState {
+    double zoom = 1;
+    bool centred = true;
+    double centreX = 0;
+    double centreY = 0;
+};
+
+// The tabs of a drawing's pages along the window's foot, as Visio shows them: each page's name,
+// the one shown standing out.
+struct PageTabs {
+    std::vector<std::string> names;
+    std::size_t shown = 0;
+};
+inline constexpr int kTabsHeight = 24;  // pixels
 
 // Where the page lands in an image of a given size: pixels per inch, and the page's top left
 // corner.
@@ -28,9 +49,12 @@ struct PageView {
     }
 };
 
-PageView ViewOf(const drawing::PagePicture& page, int width, int height);
+PageView ViewOf(const drawing::PagePicture& page, int width, int height,
+                const ViewState& state = {});
 
-// Paints the page, or the desk alone when there is none (no drawing open).
-void PaintPage(const WindowImage& image, const drawing::PagePicture* page);
+// Paints the page, or the desk alone when there is none (no drawing open), seen as the state
+// says; with tabs, the page's tabs below it, in the image's last kTabsHeight rows.
+void PaintPage(const WindowImage& image, const drawing::PagePicture* page,
+               const ViewState& state = {}, const PageTabs* tabs = nullptr);
 
 }  // namespace visio_standin

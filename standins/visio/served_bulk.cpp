@@ -7,6 +7,7 @@
 #include "platform/afx/cstring.h"
 #include "standins/visio/addon_finder.h"
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 
 namespace visio_standin {
 
@@ -344,6 +345,46 @@ HRESULT SetNamesCall(DispatchArgs args, EXCEPINFO* error, SheetRef page) {
 
 HRESULT SetTextsCall(DispatchArgs args, EXCEPINFO* error, SheetRef page) {
     return SetShapeTexts(args, error, page, &drawing::DrawingShape::text);
+}
+
+HRESULT DrawPolylineCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, SheetRef page,
+                         const std::function<void(int id)>& answer) {
+    (void)result;
+    if (args.size() != 2) {
+        return DISP_E_BADPARAMCOUNT;
+    }
+    std::vector<double> xy;
+    if (FAILED(DoublesOf(args[0], xy))) {
+        return FailCall(error, u"The points are not an array of numbers", DISP_E_TYPEMISMATCH);
+    }
+    LONG flags = 0;
+    if (FAILED(ArgLong(args[1], flags))) {
+        return DISP_E_TYPEMISMATCH;
+    }
+    if ((flags & 8) == 0) {
+        return FailCall(error, u"This Visio draws one-dimensional polylines only", E_NOTIMPL);
+    }
+    if (xy.size() < 4 || xy.size() % 2 != 0) {
+        return FailCall(error, u"A polyline needs two numbers a point and at least two points",
+                        E_INVALIDARG);
+    }
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t i = 0; i < xy.size(); i += 2) {
+        if (!std::isfinite(xy[i]) || !std::isfinite(xy[i + 1])) {
+            return FailCall(error, u"A point of the polyline is not a finite number", E_INVALIDARG);
+        }
+        points.emplace_back(xy[i], xy[i + 1]);
+    }
+    drawing::DrawingPage& p = page.page();
+    const int id = p.NextShapeId();
+    if (id > 32767) {
+        return E_OUTOFMEMORY;
+    }
+    drawing::DrawingShape line = drawing::MakeRoutedLine(id, points);
+    line.name = "Sheet." + std::to_string(id);
+    p.shapes.push_back(std::move(line));
+    answer(id);
+    return S_OK;
 }
 
 }  // namespace visio_standin

@@ -37,6 +37,13 @@ HRESULT SetFormulasCall(DispatchArgs args, EXCEPINFO* error, std::size_t width,
 // the shape DrawLine draws. An instance is that shape with its pin at the point given, named
 // "Sheet.<number>" as a drawn shape is. Answers a VT_I2 array of the new shapes' numbers.
 HRESULT DropManyCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, SheetRef page);
+// DrawPolyline(xy, flags): a one-dimensional line (flags with visPolyline1D, 8) through the
+// points that the numbers of xy (a VT_R8 array, inches, two a point, at least two points) give,
+// answering the new shape; its route is its geometry (drawing/geometry.h, MakeRoutedLine).
+// Fewer than two points, an odd count or a number that is not finite is E_INVALIDARG, a
+// polyline of two dimensions E_NOTIMPL.
+HRESULT DrawPolylineCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, SheetRef page,
+                         const std::function<void(int id)>& answer);
 
 // Names answer a VT_VARIANT array of VT_BSTR names ("ThePage" for the page's sheet). Names and
 // texts are written as given; the page's sheet takes neither (E_ACCESSDENIED).

@@ -1,8 +1,11 @@
 #include "standins/visio/served_documents.h"
 
+#include <algorithm>
+
 #include "platform/afx/cstring.h"
 #include "platform/win/path_map.h"
 #include "standins/visio/drawing/vsdx.h"
+#include "standins/visio/drawing/xml_part.h"
 #include "standins/visio/served_pages.h"
 
 namespace visio_standin {
@@ -118,6 +121,13 @@ CServedDocument::CServedDocument(std::shared_ptr<VisioServer> server,
         PutNew<CServedPages>(result, serverPtr(), m_drawing);
         return S_OK;
     });
+    AddProperty(u"Fonts", [this](VARIANT* result) {
+        if (m_drawing->closed) {
+            return E_FAIL;
+        }
+        PutNew<CServedFonts>(result, serverPtr(), m_drawing);
+        return S_OK;
+    });
     AddMethod(u"SaveAs", [this, open](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
         std::u16string path;
         if (args.size() != 1 || FAILED(ArgText(args[0], path))) {
@@ -147,6 +157,58 @@ CServedDocument::CServedDocument(std::shared_ptr<VisioServer> server,
             return DISP_E_EXCEPTION;
         }
         this->server().CloseDocument(m_drawing);
+        return S_OK;
+    });
+}
+
+CServedFonts::CServedFonts(std::shared_ptr<VisioServer> server,
+                           std::shared_ptr<DocumentData> document)
+    : CServedObject(std::move(server), "Fonts"), m_drawing(std::move(document)) {
+    AddProperty(u"Count", [this](VARIANT* result) {
+        PutShort(result, static_cast<std::int16_t>(m_drawing->drawing.fonts.size()));
+        return S_OK;
+    });
+    AddMethod(u"Item", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        if (args.size() != 1) {
+            return DISP_E_BADPARAMCOUNT;
+        }
+        std::vector<std::string>& fonts = m_drawing->drawing.fonts;
+        std::u16string name;
+        if (SUCCEEDED(ArgText(args[0], name)) && args[0].vt == VT_BSTR) {
+            const std::string font = Utf8(name);
+            if (font.empty() || !drawing::vsdx::IsXmlText(font)) {
+                return FailCall(error, u"No font has that name", DISP_E_BADINDEX);
+            }
+            auto it = std::find(fonts.begin(), fonts.end(), font);
+            if (it == fonts.end()) {
+                fonts.push_back(font);
+                it = fonts.end() - 1;
+            }
+            PutNew<CServedFont>(result, serverPtr(), m_drawing,
+                                static_cast<std::size_t>(it - fonts.begin()));
+            return S_OK;
+        }
+        LONG index = 0;
+        if (FAILED(ArgLong(args[0], index))) {
+            return DISP_E_TYPEMISMATCH;
+        }
+        if (index < 1 || static_cast<std::size_t>(index) > fonts.size()) {
+            return FailCall(error, u"No font has that number", DISP_E_BADINDEX);
+        }
+        PutNew<CServedFont>(result, serverPtr(), m_drawing, static_cast<std::size_t>(index - 1));
+        return S_OK;
+    });
+}
+
+CServedFont::CServedFont(std::shared_ptr<VisioServer> server,
+                         std::shared_ptr<DocumentData> document, std::size_t id)
+    : CServedObject(std::move(server), "Font"), m_drawing(std::move(document)), m_id(id) {
+    AddProperty(u"ID", [this](VARIANT* result) {
+        PutShort(result, static_cast<std::int16_t>(m_id));
+        return S_OK;
+    });
+    AddProperty(u"Name", [this](VARIANT* result) {
+        PutText(result, Utf16(m_drawing->drawing.fonts.at(m_id)));
         return S_OK;
     });
 }

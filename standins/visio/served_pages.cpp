@@ -80,6 +80,12 @@ CServedPage::CServedPage(std::shared_ptr<VisioServer> server,
     AddMethod(u"SetFormulas", [onPage](DispatchArgs args, VARIANT*, EXCEPINFO* error) {
         return SetFormulasCall(args, error, 4, onPage);
     });
+    AddMethod(u"DrawPolyline", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        return DrawPolylineCall(
+            args, result, error, SheetRef(m_document, m_page, 0), [this, result](int id) {
+                PutNew<CServedShape>(result, serverPtr(), SheetRef(m_document, m_page, id));
+            });
+    });
     AddMethod(u"DropMany", [this](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
         return DropManyCall(args, result, error, SheetRef(m_document, m_page, 0));
     });

@@ -1,5 +1,6 @@
 #include "standins/visio/served_shape.h"
 
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/served_bulk.h"
 
 namespace visio_standin {
@@ -81,6 +82,68 @@ CServedShape::CServedShape(std::shared_ptr<VisioServer> server, SheetRef sheet)
             return FailCall(error, NoCellDescription(key), E_INVALIDARG);
         }
         PutNew<CServedCell>(result, serverPtr(), m_sheet, key);
+        return S_OK;
+    });
+    // The rows of the shape's geometry: AddRows(section, row, tag, count) inserts vertex rows
+    // before row (visRowLast, -2, or the row count: after the last) and answers the first new
+    // row's number; RowCount(section) and RowType(section, row) read them.
+    const auto shorts = [](DispatchArgs args, std::size_t count, LONG* out) {
+        if (args.size() != count) {
+            return DISP_E_BADPARAMCOUNT;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (FAILED(ArgLong(args[i], out[i])) || out[i] < -32768 || out[i] > 32767) {
+                return DISP_E_TYPEMISMATCH;
+            }
+        }
+        return S_OK;
+    };
+    AddMethod(u"AddRows", [this, shorts](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        LONG at[4] = {};
+        if (const HRESULT hr = shorts(args, 4, at); FAILED(hr)) {
+            return hr;
+        }
+        drawing::DrawingShape* shape = m_sheet.shape();
+        if (shape == nullptr || at[0] != drawing::kSectionGeometry) {
+            return FailCall(error, u"Rows are added to a shape's geometry section only",
+                            E_INVALIDARG);
+        }
+        const auto rows = static_cast<LONG>(drawing::GeometryTags(*shape).size());
+        const LONG row = at[1] == -2 ? rows : at[1];
+        if (!drawing::AddGeometryRows(*shape, static_cast<short>(row), static_cast<short>(at[2]),
+                                      static_cast<short>(at[3]))) {
+            return FailCall(error, u"No such rows can be added there", E_INVALIDARG);
+        }
+        PutShort(result, static_cast<std::int16_t>(row));
+        return S_OK;
+    });
+    AddMethod(u"RowCount", [this, shorts](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        LONG at[1] = {};
+        if (const HRESULT hr = shorts(args, 1, at); FAILED(hr)) {
+            return hr;
+        }
+        const drawing::DrawingShape* shape = m_sheet.shape();
+        if (at[0] != drawing::kSectionGeometry) {
+            return FailCall(error, u"Rows are counted in geometry sections only", E_INVALIDARG);
+        }
+        PutShort(result, shape == nullptr
+                             ? std::int16_t{0}
+                             : static_cast<std::int16_t>(drawing::GeometryTags(*shape).size()));
+        return S_OK;
+    });
+    AddMethod(u"RowType", [this, shorts](DispatchArgs args, VARIANT* result, EXCEPINFO* error) {
+        LONG at[2] = {};
+        if (const HRESULT hr = shorts(args, 2, at); FAILED(hr)) {
+            return hr;
+        }
+        const drawing::DrawingShape* shape = m_sheet.shape();
+        const std::vector<short> none;
+        const std::vector<short>& tags = shape == nullptr ? none : drawing::GeometryTags(*shape);
+        if (at[0] != drawing::kSectionGeometry || at[1] < 0 ||
+            static_cast<std::size_t>(at[1]) >= tags.size()) {
+            return FailCall(error, u"The shape has no such row", E_INVALIDARG);
+        }
+        PutShort(result, tags[static_cast<std::size_t>(at[1])]);
         return S_OK;
     });
     const ResolveCell own = [this](const short* address, CellAddress& key) {

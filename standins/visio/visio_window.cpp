@@ -5,9 +5,9 @@
 
 namespace visio_standin {
 
-VisioWindow::VisioWindow(bool hidden, const std::u16string& title, PageSource page,
+VisioWindow::VisioWindow(bool hidden, const std::u16string& title, DrawingSource drawing,
                          std::function<void()> onClose)
-    : m_page(std::move(page)) {
+    : m_drawing(std::move(drawing)) {
     if (hidden) {
         return;
     }
@@ -15,17 +15,32 @@ VisioWindow::VisioWindow(bool hidden, const std::u16string& title, PageSource pa
     m_window = window;
     WindowHandlers handlers;
     handlers.paint = [this](const WindowImage& image) {
-        const drawing::DrawingPage* page = m_page ? m_page() : nullptr;
+        Look();
+        m_viewer.Painted(image.width, image.height - kTabsHeight);
+        const drawing::DrawingPage* page = m_viewer.Page();
         if (page == nullptr) {
             PaintPage(image, nullptr);
             return;
         }
-        const drawing::PagePicture picture = drawing::PictureOf(*page);
-        PaintPage(image, &picture);
+        const drawing::PagePicture picture =
+            drawing::PictureOf(*page, m_viewer.ShownDrawing()->fonts);
+        const PageTabs tabs = m_viewer.Tabs();
+        PaintPage(image, &picture, m_viewer.State(), &tabs);
+    };
+    handlers.key = [this](UINT key) {
+        Look();
+        if (m_viewer.Key(key)) {
+            Changed();
+        }
     };
     handlers.close = std::move(onClose);
     SetWindowHandlers(window->Handle(), std::move(handlers));
     InvalidateRect(window->Handle(), nullptr, TRUE);
+}
+
+void VisioWindow::Look() {
+    const Shown shown = m_drawing ? m_drawing() : Shown{};
+    m_viewer.Look(shown.drawing, shown.activePage);
 }
 
 VisioWindow::~VisioWindow() {

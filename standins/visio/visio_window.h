@@ -1,13 +1,15 @@
 #pragma once
 // The stand-in's one top-level window, of class "VISIOA", whose title names the active drawing,
-// published so that other processes find it (FindWindowW). On a display it shows the active
-// page of the active drawing (page_painter.h), repainted soon after each change, and the user's
-// close quits the stand-in as Quit does.
+// published so that other processes find it (FindWindowW). On a display it shows a page of the
+// active drawing (page_painter.h) with the tabs of all its pages: the active page, or the one
+// the user turned to, as near as the user zoomed (page_viewer.h); repainted soon after each
+// change, and the user's close quits the stand-in as Quit does.
 
 #include <functional>
 #include <string>
 
 #include "standins/visio/drawing/drawing.h"
+#include "standins/visio/page_viewer.h"
 
 namespace visio_standin {
 
@@ -15,11 +17,15 @@ inline constexpr const char16_t* kVisioWindowClass = u"VISIOA";
 
 class VisioWindow {
 public:
-    // The page to show, or null when no drawing is open.
-    using PageSource = std::function<const drawing::DrawingPage*()>;
+    // The drawing to show and its active page; a null drawing when none is open.
+    struct Shown {
+        const drawing::Drawing* drawing = nullptr;
+        std::size_t activePage = 0;
+    };
+    using DrawingSource = std::function<Shown()>;
 
     // hidden: the "no window" failure mode, in which nothing is shown.
-    VisioWindow(bool hidden, const std::u16string& title, PageSource page,
+    VisioWindow(bool hidden, const std::u16string& title, DrawingSource drawing,
                 std::function<void()> onClose);
     ~VisioWindow();
     VisioWindow(const VisioWindow&) = delete;
@@ -32,8 +38,11 @@ public:
     void Close();
 
 private:
+    void Look();
+
     void* m_window = nullptr;  // the TopLevelWindow, while there is one
-    PageSource m_page;
+    DrawingSource m_drawing;
+    PageViewer m_viewer;
 };
 
 }  // namespace visio_standin

@@ -105,7 +105,10 @@ bool ViewWithLibreOffice(const std::filesystem::path& file, const std::filesyste
         PageView page;
         for (pugi::xpath_node g : pageNode.node().select_nodes(".//*[local-name()='g'][@class]")) {
             const std::string kind = g.node().attribute("class").value();
-            if (kind == "com.sun.star.drawing.LineShape") {
+            // A line of two points, or one along a route (straight or curved pieces).
+            if (kind == "com.sun.star.drawing.LineShape" ||
+                kind == "com.sun.star.drawing.PolyLineShape" ||
+                kind == "com.sun.star.drawing.OpenBezierShape") {
                 ++page.lines;
             } else if (kind == "com.sun.star.drawing.PolyPolygonShape") {
                 // A box is two shapes, its fill and its outline; the outline has the stroke.

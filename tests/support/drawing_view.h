@@ -35,7 +35,8 @@ std::string SofficePath();
 
 // Reads file with LibreOffice Draw, headless with a profile of its own in scratch, which
 // converts it to SVG (all pages; in scratch too): a page's boxes are its polygon shapes with an
-// outline, its lines its line shapes. False, with the reason, when it cannot.
+// outline, its lines its line, polyline and open curve shapes. False, with the reason, when it
+// cannot.
 bool ViewWithLibreOffice(const std::filesystem::path& file, const std::filesystem::path& scratch,
                          DrawingView& view, std::string& why);
 

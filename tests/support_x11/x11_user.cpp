@@ -21,7 +21,9 @@ constexpr std::uint32_t kAltL = 0xFFE9;
 // their own keysyms (lower case).
 std::uint32_t KeysymOf(const std::string& name) {
     static const std::map<std::string, std::uint32_t> named = {
-        {"Return", 0xFF0D}, {"Escape", 0xFF1B}, {"Tab", 0xFF09}, {"space", 0x0020}, {"F1", 0xFFBE},
+        {"Return", 0xFF0D}, {"Escape", 0xFF1B}, {"Tab", 0xFF09}, {"space", 0x0020},
+        {"F1", 0xFFBE},     {"Home", 0xFF50},   {"End", 0xFF57}, {"Prior", 0xFF55},
+        {"Next", 0xFF56},   {"KP_Add", 0xFFAB}, {"equal", 0x3D}, {"minus", 0x2D},
     };
     if (const auto it = named.find(name); it != named.end()) {
         return it->second;

@@ -33,7 +33,8 @@ public:
     bool Focus(xcb_window_t window);
     bool HasFocus(xcb_window_t window);
 
-    // Presses and releases a key, by its X name ("Return", "Escape", "Tab", a letter or digit),
+    // Presses and releases a key, by its X name ("Return", "Escape", "Tab", "Home", "Next",
+    // "KP_Add", "equal", a letter or digit),
     // with the modifiers held; answers once the server has taken the keys. A key the keyboard
     // does not have fails the test.
     void Press(const std::string& key, unsigned modifiers = kX11NoModifier);

@@ -80,7 +80,7 @@ constexpr auto kCells = std::to_array<CellInfo>({
     Sheet(kRowTextXForm, 5, "TxtLocPinY", L),
     Sheet(kRowTextXForm, 6, "TxtAngle", A),
     // The first character row.
-    CellInfo{{kSectionCharacter, 0, 0}, "Font", N, CellPlace::Character},
+    CellInfo{{kSectionCharacter, 0, 0}, "Font", CellType::Font, CellPlace::Character},
     CellInfo{{kSectionCharacter, 0, 1}, "Color", C, CellPlace::Character},
     CellInfo{{kSectionCharacter, 0, 2}, "Style", N, CellPlace::Character},
     CellInfo{{kSectionCharacter, 0, 3}, "Case", N, CellPlace::Character},

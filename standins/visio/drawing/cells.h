@@ -61,6 +61,8 @@ inline constexpr CellAddress kTxtHeight{kSectionObject, kRowTextXForm, 3};
 inline constexpr CellAddress kTxtLocPinX{kSectionObject, kRowTextXForm, 4};
 inline constexpr CellAddress kTxtLocPinY{kSectionObject, kRowTextXForm, 5};
 inline constexpr CellAddress kTxtAngle{kSectionObject, kRowTextXForm, 6};
+inline constexpr CellAddress kTextBkgnd{kSectionObject, kRowText, 5};
+inline constexpr CellAddress kCharFont{kSectionCharacter, 0, 0};
 inline constexpr CellAddress kCharColor{kSectionCharacter, 0, 1};
 inline constexpr CellAddress kCharSize{kSectionCharacter, 0, 7};
 
@@ -70,6 +72,7 @@ enum class CellType {
     Angle,   // radians
     Number,  // a plain number or an index
     Colour,  // "#RRGGBB"
+    Font,    // a font's number; the file gives its name
 };
 
 // Where a cell lives in the file.

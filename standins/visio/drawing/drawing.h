@@ -39,6 +39,11 @@ struct DrawingShape {
     // For a line: the id of the shape its begin or end point is glued to; 0 when not glued.
     int beginConnectedTo = 0;
     int endConnectedTo = 0;
+    // The tags of the rows of the shape's own geometry (the first geometry section, section
+    // 10), by row: row 0 is the component row, then a MoveTo row and its LineTo or NURBSTo rows,
+    // whose cells (X, Y and a NURBS row's A to E) are among the cells. Empty: the shape is drawn
+    // as its kind is, a box along its frame, a line along its width.
+    std::vector<short> geometry;
 
     bool operator==(const DrawingShape&) const = default;
 
@@ -66,6 +71,9 @@ struct DrawingPage {
 struct Drawing {
     std::string title;  // the document's title property
     std::vector<DrawingPage> pages;
+    // The fonts the drawing's texts name: the Font cell of a character row holds a font's
+    // number, its place in this table. The first is the document's own font.
+    std::vector<std::string> fonts{"Calibri"};
 
     bool operator==(const Drawing&) const = default;
 };

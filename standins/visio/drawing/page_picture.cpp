@@ -4,7 +4,10 @@
 #include <cmath>
 #include <optional>
 
+#include "standins/support/text_wrap.h"
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/formula.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/sheet_values.h"
 
 namespace drawing {
@@ -15,7 +18,7 @@ void Place(const PageValues& values, const DrawingShape& shape, PictureShape& p)
     const auto number = [&](CellAddress address, double fallback) {
         return values.Number(&shape, address).value_or(fallback);
     };
-    if (shape.kind == ShapeKind::Line) {
+    if (shape.kind == ShapeKind::Line && shape.geometry.empty()) {
         std::optional<double> bx = values.Number(&shape, kBeginX);
         std::optional<double> by = values.Number(&shape, kBeginY);
         std::optional<double> ex = values.Number(&shape, kEndX);
@@ -61,9 +64,26 @@ void Style(const PageValues& values, const DrawingShape& shape, PictureShape& p)
     }
 }
 
+// The points of a shape's own geometry: each vertex row's end point.
+void Route(const PageValues& values, const DrawingShape& shape, PictureShape& p) {
+    for (std::size_t r = kRowFirstVertex; r < shape.geometry.size(); ++r) {
+        const auto row = static_cast<short>(r);
+        const std::optional<double> x = values.Number(&shape, {kSectionGeometry, row, kGeometryX});
+        const std::optional<double> y = values.Number(&shape, {kSectionGeometry, row, kGeometryY});
+        if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
+            p.route.push_back({*x, *y});
+        }
+    }
+}
+
 }  // namespace
 
 PagePicture PictureOf(const DrawingPage& page) {
+    static const std::vector<std::string> kFonts = Drawing().fonts;
+    return PictureOf(page, kFonts);
+}
+
+PagePicture PictureOf(const DrawingPage& page, const std::vector<std::string>& fonts) {
     const PageValues values(page);
     PagePicture picture;
     picture.name = page.name;
@@ -80,8 +100,38 @@ PagePicture PictureOf(const DrawingPage& page) {
         p.textX = values.Number(&shape, kTxtPinX).value_or(p.width / 2);
         p.textY = values.Number(&shape, kTxtPinY).value_or(p.height / 2);
         p.textAngle = values.Number(&shape, kTxtAngle).value_or(0);
+        p.textWidth = values.Number(&shape, kTxtWidth).value_or(p.width);
+        p.textHeight = values.Number(&shape, kTxtHeight).value_or(p.height);
+        // A text background of 0 is none; a colour's index counts from 1, an RGB formula is
+        // the colour itself.
+        if (const std::string* background = values.Formula(&shape, kTextBkgnd)) {
+            const std::optional<double> index = values.NumberOf(&shape, *background);
+            if (index && *index >= 1 && *index <= 24 && *index == std::floor(*index)) {
+                p.textBackground = true;
+                p.textBackgroundColour = StandardColour(static_cast<int>(*index) - 1).value_or(0);
+            } else if (!index) {
+                if (std::optional<std::uint32_t> rgb = values.ColourOf(&shape, *background)) {
+                    p.textBackground = true;
+                    p.textBackgroundColour = *rgb;
+                }
+            }
+        }
+        const double font = values.Number(&shape, kCharFont).value_or(0);
+        p.font = font >= 0 && font < static_cast<double>(fonts.size())
+                     ? fonts[static_cast<std::size_t>(font)]
+                 : fonts.empty() ? std::string()
+                                 : fonts.front();
+        Route(values, shape, p);
         p.charSize = values.Number(&shape, kCharSize).value_or(12.0 / kPointsPerInch);
         p.charColour = values.Colour(&shape, kCharColor).value_or(0);
+        if (!p.text.empty()) {
+            const auto margin = [&](short column) {
+                return values.Number(&shape, {kSectionObject, kRowText, column}).value_or(0);
+            };
+            const double room = p.textWidth - margin(0) - margin(1);
+            p.lines = text_metrics::WrapText(p.text, p.font, p.charSize * kPointsPerInch,
+                                             room * kPointsPerInch);
+        }
         picture.shapes.push_back(std::move(p));
     }
     return picture;
@@ -122,21 +172,7 @@ ArrowHead ArrowHeadOf(int arrow, int size, double strokePoints) {
 }
 
 std::vector<std::string> TextLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += text[i];
-        }
-    }
-    lines.push_back(current);
-    return lines;
+    return text_metrics::TextLines(text);
 }
 
 }  // namespace drawing

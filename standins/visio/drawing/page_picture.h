@@ -41,14 +41,30 @@ struct PictureShape {
     int endArrow = 0;
     int beginArrowSize = 2;
     int endArrowSize = 2;
+    // A shape with geometry of its own (a line along its route) is drawn through these points,
+    // in its frame from its lower left corner, in order; empty: as its kind is drawn.
+    struct Point {
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<Point> route;
     // Its text, centred on its text pin (in the shape's frame, from its lower left corner), in
     // lines one and a fifth of the size apart, turned about the pin by the text's own angle.
     std::string text;
     double textX = 0;
     double textY = 0;
     double textAngle = 0;
+    // The text block's size, and the colour behind the text where it has one.
+    double textWidth = 0;
+    double textHeight = 0;
+    bool textBackground = false;
+    std::uint32_t textBackgroundColour = 0xFFFFFF;
     double charSize = 0;
     std::uint32_t charColour = 0;
+    std::string font;  // the name of the font the text names
+    // The text as its block shows it: its own lines, each broken at spaces to the block's width
+    // less its margins, measured in its font (standins/support/text_wrap.h).
+    std::vector<std::string> lines;
 };
 
 struct PagePicture {
@@ -58,6 +74,8 @@ struct PagePicture {
     std::vector<PictureShape> shapes;  // in drawing order, bottom first
 };
 
+// The picture of a page whose texts name fonts by their numbers in fonts (a drawing's table).
+PagePicture PictureOf(const DrawingPage& page, const std::vector<std::string>& fonts);
 PagePicture PictureOf(const DrawingPage& page);
 
 // The dashes and gaps of a line pattern, in points, for a line of the given weight in points.

@@ -4,6 +4,7 @@
 
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/formula.h"
+#include "standins/visio/drawing/geometry.h"
 
 namespace drawing {
 
@@ -27,10 +28,21 @@ private:
     int& m_depth;
 };
 
-// The address of a cell named in a formula ("Width", "LineColor").
+// The address of a cell named in a formula ("Width", "LineColor", "Geometry1.X2").
 std::optional<CellAddress> AddressOfName(std::string_view name) {
     if (std::optional<CellInfo> info = FindCell(CellPlace::Sheet, name)) {
         return info->address;
+    }
+    constexpr std::string_view kGeometry = "Geometry1.";
+    if (name.starts_with(kGeometry) && name.size() > kGeometry.size() + 1) {
+        const char axis = name[kGeometry.size()];
+        const std::string_view digits = name.substr(kGeometry.size() + 1);
+        short row = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), row);
+        if ((axis == 'X' || axis == 'Y') && ec == std::errc() &&
+            end == digits.data() + digits.size() && row >= kRowFirstVertex) {
+            return CellAddress{kSectionGeometry, row, axis == 'X' ? kGeometryX : kGeometryY};
+        }
     }
     return std::nullopt;
 }
@@ -51,6 +63,7 @@ const CellMap& StyleCells() {
         cells[{kSectionObject, kRowText, 2}] = "4 pt";
         cells[{kSectionObject, kRowText, 3}] = "4 pt";
         cells[{kSectionObject, kRowText, 4}] = "1";  // vertically centred
+        cells[kCharFont] = "0";                      // the document's own font
         cells[kCharColor] = "0";
         cells[kCharSize] = "12 pt";
         cells[{kSectionParagraph, 0, 6}] = "1";  // centred
@@ -98,6 +111,9 @@ const CellMap& PageDefaultCells() {
 }
 
 const std::string* PageValues::Formula(const DrawingShape* shape, CellAddress address) const {
+    if (shape != nullptr && address.section == kSectionGeometry) {
+        return GeometryFormula(*shape, address);
+    }
     const CellMap& own = shape != nullptr ? shape->cells : m_page.cells;
     if (auto it = own.find(address); it != own.end()) {
         return &it->second;

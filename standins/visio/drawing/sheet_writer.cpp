@@ -4,6 +4,7 @@
 
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/formula.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/xml_part.h"
 
 namespace drawing::vsdx {
@@ -13,8 +14,17 @@ namespace {
 // A cell's value as the file writes it: a number (inches, radians), a colour as "#RRGGBB" or,
 // where the formula is an index into the colour table, as that index.
 std::optional<std::string> ValueText(const std::string& formula, CellType type,
-                                     const PageValues& values, const DrawingShape* shape) {
+                                     const PageValues& values, const DrawingShape* shape,
+                                     const std::vector<std::string>& fonts) {
     if (formula.empty()) {
+        return std::nullopt;
+    }
+    if (type == CellType::Font) {
+        const std::optional<double> number = values.NumberOf(shape, formula);
+        if (number && *number >= 0 && *number < static_cast<double>(fonts.size()) &&
+            *number == std::floor(*number)) {
+            return fonts[static_cast<std::size_t>(*number)];
+        }
         return std::nullopt;
     }
     if (type == CellType::Colour) {
@@ -39,24 +49,20 @@ std::optional<std::string> ValueText(const std::string& formula, CellType type,
 // zero: programs that read values drop a shape with a cell that has none.
 void WriteCell(pugi::xml_node parent, std::string_view name, const std::string& formula,
                CellType type, const PageValues& values, const DrawingShape* shape,
-               CellAddress address) {
-    std::optional<std::string> value = ValueText(formula, type, values, shape);
+               CellAddress address, const std::vector<std::string>& fonts) {
+    std::optional<std::string> value = ValueText(formula, type, values, shape, fonts);
     if (!value) {
         if (const std::string* inherited = values.InheritedFormula(shape, address)) {
-            value = ValueText(*inherited, type, values, shape);
+            value = ValueText(*inherited, type, values, shape, fonts);
         }
+    }
+    if (!value && type == CellType::Font) {
+        value = fonts.front();
     }
     pugi::xml_node cell = parent.append_child("Cell");
     cell.append_attribute("N") = std::string(name).c_str();
     cell.append_attribute("V") = value ? value->c_str() : "0";
     cell.append_attribute("F") = formula.c_str();
-}
-
-void GeometryCell(pugi::xml_node row, const char* name, const char* formula, double value) {
-    pugi::xml_node cell = row.append_child("Cell");
-    cell.append_attribute("N") = name;
-    cell.append_attribute("V") = NumberText(value).c_str();
-    cell.append_attribute("F") = formula;
 }
 
 }  // namespace
@@ -65,7 +71,7 @@ void GeometryCell(pugi::xml_node row, const char* name, const char* formula, dou
 // character or paragraph row, the others in the User section under names that spell their
 // addresses.
 void WriteSheet(pugi::xml_node sheet, const CellMap& cells, const PageValues& values,
-                const DrawingShape* shape) {
+                const DrawingShape* shape, const std::vector<std::string>& fonts) {
     pugi::xml_node user;
     pugi::xml_node character;
     pugi::xml_node paragraph;
@@ -84,25 +90,25 @@ void WriteSheet(pugi::xml_node sheet, const CellMap& cells, const PageValues& va
             continue;
         }
         if (info->place == CellPlace::Sheet) {
-            WriteCell(sheet, info->name, formula, info->type, values, shape, address);
+            WriteCell(sheet, info->name, formula, info->type, values, shape, address, fonts);
         }
     }
     for (const auto& [address, formula] : cells) {
         std::optional<CellInfo> info = FindCell(address);
         if (info && info->place == CellPlace::Character) {
             WriteCell(rowOf(character, "Character"), info->name, formula, info->type, values, shape,
-                      address);
+                      address, fonts);
         } else if (info && info->place == CellPlace::Paragraph) {
             WriteCell(rowOf(paragraph, "Paragraph"), info->name, formula, info->type, values, shape,
-                      address);
-        } else if (!info) {
+                      address, fonts);
+        } else if (!info && address.section != kSectionGeometry) {
             if (!user) {
                 user = sheet.append_child("Section");
                 user.append_attribute("N") = "User";
             }
             pugi::xml_node row = user.append_child("Row");
             row.append_attribute("N") = AddressName(address).c_str();
-            WriteCell(row, "Value", formula, CellType::Number, values, shape, address);
+            WriteCell(row, "Value", formula, CellType::Number, values, shape, address, fonts);
         }
     }
 }
@@ -130,48 +136,42 @@ void WriteInherited(pugi::xml_node shapeNode, const DrawingShape& shape, const P
     }
 }
 
-// The outline a rectangle or a line is drawn with, in the shape's own coordinates.
+// The outline a shape is drawn with, in its own frame: the rows of its own geometry or of its
+// kind's, each cell with its formula and its value (a NURBS row's E cell is a formula whose
+// value is its text).
 void WriteGeometry(pugi::xml_node shapeNode, const DrawingShape& shape, const PageValues& values) {
-    if (shape.kind == ShapeKind::Other) {
+    const std::vector<short>& tags = GeometryTags(shape);
+    if (tags.empty()) {
         return;
     }
-    const double width = values.Number(&shape, kWidth).value_or(0.0);
-    const double height = values.Number(&shape, kHeight).value_or(0.0);
     pugi::xml_node section = shapeNode.append_child("Section");
     section.append_attribute("N") = "Geometry";
     section.append_attribute("IX") = 0;
-    const bool line = shape.kind == ShapeKind::Line;
-    for (const auto& [name, value] : {std::pair{"NoFill", line ? 1 : 0}, std::pair{"NoLine", 0},
-                                      std::pair{"NoShow", 0}, std::pair{"NoSnap", 0}}) {
-        pugi::xml_node cell = section.append_child("Cell");
-        cell.append_attribute("N") = name;
-        cell.append_attribute("V") = value;
-    }
-    struct Vertex {
-        const char* type;
-        const char* x;
-        double xValue;
-        const char* y;
-        double yValue;
-    };
-    std::vector<Vertex> vertices;
-    if (line) {
-        vertices = {{"MoveTo", "Width*0", 0, "Height*0", 0},
-                    {"LineTo", "Width*1", width, "Height*0", 0}};
-    } else {
-        vertices = {{"MoveTo", "Width*0", 0, "Height*0", 0},
-                    {"LineTo", "Width*1", width, "Height*0", 0},
-                    {"LineTo", "Width*1", width, "Height*1", height},
-                    {"LineTo", "Width*0", 0, "Height*1", height},
-                    {"LineTo", "Geometry1.X1", 0, "Geometry1.Y1", 0}};
-    }
-    int ix = 1;
-    for (const Vertex& vertex : vertices) {
-        pugi::xml_node row = section.append_child("Row");
-        row.append_attribute("T") = vertex.type;
-        row.append_attribute("IX") = ix++;
-        GeometryCell(row, "X", vertex.x, vertex.xValue);
-        GeometryCell(row, "Y", vertex.y, vertex.yValue);
+    for (std::size_t r = 0; r < tags.size(); ++r) {
+        const short tag = tags[r];
+        pugi::xml_node row = section;
+        if (tag != kTagComponent) {
+            row = section.append_child("Row");
+            row.append_attribute("T") = std::string(TagName(tag)).c_str();
+            row.append_attribute("IX") = static_cast<unsigned>(r);
+        }
+        for (short column = 0; column < ColumnsOf(tag); ++column) {
+            const CellAddress address{kSectionGeometry, static_cast<short>(r), column};
+            const std::string* formula = GeometryFormula(shape, address);
+            const std::string text = formula == nullptr ? std::string() : *formula;
+            pugi::xml_node cell = row.append_child("Cell");
+            cell.append_attribute("N") = std::string(GeometryCellName(tag, column)).c_str();
+            if (tag == kTagNURBSTo && column == kGeometryE) {
+                cell.append_attribute("V") = text.c_str();
+                cell.append_attribute("F") = text.c_str();
+                continue;
+            }
+            const std::optional<double> value = values.NumberOf(&shape, text);
+            cell.append_attribute("V") = NumberText(value.value_or(0.0)).c_str();
+            if (tag != kTagComponent) {
+                cell.append_attribute("F") = text.c_str();
+            }
+        }
     }
 }
 

@@ -66,25 +66,40 @@ void WriteText(pugi::xml_node group, const PictureShape& p) {
     if (p.text.empty()) {
         return;
     }
-    pugi::xml_node text = group.append_child("text");
     const std::string x = Points(p.textX - p.locPinX);
-    text.append_attribute("x") = x.c_str();
     const std::string y = Points(p.locPinY - p.textY);
-    text.append_attribute("y") = y.c_str();
-    if (p.textAngle != 0) {
-        text.append_attribute("transform") =
-            ("rotate(" + NumberText(-p.textAngle * 180.0 / std::numbers::pi) + "," + x + "," + y +
-             ")")
-                .c_str();
+    const std::string turn = p.textAngle == 0
+                                 ? std::string()
+                                 : "rotate(" + NumberText(-p.textAngle * 180.0 / std::numbers::pi) +
+                                       "," + x + "," + y + ")";
+    if (p.textBackground) {
+        pugi::xml_node back = group.append_child("rect");
+        back.append_attribute("class") = "text-background";
+        back.append_attribute("x") = Points(p.textX - p.locPinX - p.textWidth / 2).c_str();
+        back.append_attribute("y") = Points(p.locPinY - p.textY - p.textHeight / 2).c_str();
+        back.append_attribute("width") = Points(p.textWidth).c_str();
+        back.append_attribute("height") = Points(p.textHeight).c_str();
+        back.append_attribute("fill") = ColourText(p.textBackgroundColour).c_str();
+        if (!turn.empty()) {
+            back.append_attribute("transform") = turn.c_str();
+        }
     }
-    text.append_attribute("font-family") = "Calibri, Arial, sans-serif";
+    pugi::xml_node text = group.append_child("text");
+    text.append_attribute("x") = x.c_str();
+    text.append_attribute("y") = y.c_str();
+    if (!turn.empty()) {
+        text.append_attribute("transform") = turn.c_str();
+    }
+    text.append_attribute("font-family") =
+        ((p.font.empty() ? std::string() : p.font + ", ") + "Calibri, Arial, sans-serif").c_str();
     text.append_attribute("font-size") = Points(p.charSize).c_str();
     text.append_attribute("fill") = ColourText(p.charColour).c_str();
     text.append_attribute("text-anchor") = "middle";
     text.append_attribute("dominant-baseline") = "central";
-    const std::vector<std::string> lines = TextLines(p.text);
+    // The lines as the text block wraps them.
+    const std::vector<std::string>& lines = p.lines;
     if (lines.size() == 1) {
-        text.text() = p.text.c_str();
+        text.text() = lines.front().c_str();
         return;
     }
     // Lines one and a fifth of the font size apart, the block centred on the text pin.
@@ -116,6 +131,29 @@ void WriteShape(pugi::xml_node svg, const PictureShape& p, double pageHeight) {
         rect.append_attribute("width") = Points(p.width).c_str();
         rect.append_attribute("height") = Points(p.height).c_str();
         StrokeAndFill(rect, p);
+    } else if (p.route.size() >= 2) {
+        // Along the shape's own geometry; an arrowhead lies along the segment it ends.
+        std::string points;
+        for (const PictureShape::Point& point : p.route) {
+            points += (points.empty() ? "" : " ") + Points(point.x - p.locPinX) + "," +
+                      Points(p.locPinY - point.y);
+        }
+        pugi::xml_node line = group.append_child("polyline");
+        line.append_attribute("points") = points.c_str();
+        StrokeAndFill(line, p);
+        const auto head = [&](const PictureShape::Point& tip, const PictureShape::Point& from,
+                              int arrow, int size) {
+            const double turn =
+                std::atan2(-(tip.y - from.y), tip.x - from.x) * 180.0 / std::numbers::pi;
+            pugi::xml_node at = group.append_child("g");
+            at.append_attribute("transform") =
+                ("translate(" + Points(tip.x - p.locPinX) + "," + Points(p.locPinY - tip.y) +
+                 ") rotate(" + NumberText(turn) + ")")
+                    .c_str();
+            WriteArrowHead(at, p, arrow, size, 0, 0, 1);
+        };
+        head(p.route.front(), p.route[1], p.beginArrow, p.beginArrowSize);
+        head(p.route.back(), p.route[p.route.size() - 2], p.endArrow, p.endArrowSize);
     } else if (p.kind == ShapeKind::Line) {
         pugi::xml_node line = group.append_child("line");
         line.append_attribute("x1") = Points(-p.locPinX).c_str();
@@ -132,7 +170,11 @@ void WriteShape(pugi::xml_node svg, const PictureShape& p, double pageHeight) {
 }  // namespace
 
 std::string PageSvg(const DrawingPage& page) {
-    const PagePicture picture = PictureOf(page);
+    return PageSvg(page, Drawing().fonts);
+}
+
+std::string PageSvg(const DrawingPage& page, const std::vector<std::string>& fonts) {
+    const PagePicture picture = PictureOf(page, fonts);
     pugi::xml_document document;
     pugi::xml_node svg = document.append_child("svg");
     svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
@@ -156,6 +198,11 @@ std::string PageSvg(const DrawingPage& page) {
 }
 
 FileResult ExportSvg(const DrawingPage& page, const std::string& nativePath) {
+    return ExportSvg(page, Drawing().fonts, nativePath);
+}
+
+FileResult ExportSvg(const DrawingPage& page, const std::vector<std::string>& fonts,
+                     const std::string& nativePath) {
     for (const DrawingShape& shape : page.shapes) {
         if (!vsdx::IsXmlText(shape.text) || !vsdx::IsXmlText(shape.name)) {
             return FileResult::Fail(FileError::InvalidDrawing,
@@ -167,7 +214,7 @@ FileResult ExportSvg(const DrawingPage& page, const std::string& nativePath) {
         return FileResult::Fail(FileError::InvalidDrawing,
                                 "The page's name holds characters that an SVG file cannot keep.");
     }
-    return WriteFileAtomically(nativePath, PageSvg(page));
+    return WriteFileAtomically(nativePath, PageSvg(page, fonts));
 }
 
 }  // namespace drawing

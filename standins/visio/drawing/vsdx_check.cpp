@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "standins/visio/drawing/xml_part.h"
 
@@ -28,11 +29,41 @@ FileResult CheckCells(const CellMap& cells, const std::string& owner) {
     return FileResult::Ok();
 }
 
+// A geometry of its own: the component row, a MoveTo row, then vertex rows of kinds the file
+// keeps.
+FileResult CheckGeometry(const DrawingShape& shape, const std::string& owner) {
+    const std::vector<short>& tags = shape.geometry;
+    if (tags.empty()) {
+        return FileResult::Ok();
+    }
+    if (tags.size() < 2 || tags[0] != kTagComponent || tags[1] != kTagMoveTo) {
+        return Invalid("The geometry of " + owner +
+                       " does not start with a component row and a MoveTo row.");
+    }
+    for (std::size_t r = 2; r < tags.size(); ++r) {
+        if (tags[r] == kTagComponent || ColumnsOf(tags[r]) == 0) {
+            return Invalid("Row " + std::to_string(r) + " of the geometry of " + owner +
+                           " is of a kind a drawing file does not keep.");
+        }
+    }
+    return FileResult::Ok();
+}
+
 }  // namespace
 
 FileResult CheckDrawing(const Drawing& drawing) {
     if (!IsXmlText(drawing.title)) {
         return Invalid("The drawing's title holds characters that a drawing file cannot keep.");
+    }
+    if (drawing.fonts.empty()) {
+        return Invalid("The drawing names no font.");
+    }
+    for (const std::string& font : drawing.fonts) {
+        if (font.empty() || !IsXmlText(font)) {
+            return Invalid(
+                "A font name of the drawing is empty or holds characters that a "
+                "drawing file cannot keep.");
+        }
     }
     for (size_t p = 0; p < drawing.pages.size(); ++p) {
         const DrawingPage& page = drawing.pages[p];
@@ -63,6 +94,9 @@ FileResult CheckDrawing(const Drawing& drawing) {
             }
             if (FileResult cells = CheckCells(shape.cells, owner); !cells) {
                 return cells;
+            }
+            if (FileResult geometry = CheckGeometry(shape, owner); !geometry) {
+                return geometry;
             }
             for (int target : {shape.beginConnectedTo, shape.endConnectedTo}) {
                 if (target == 0) {

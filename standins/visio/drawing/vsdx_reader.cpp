@@ -1,12 +1,15 @@
 // Reads a drawing back from a .vsdx package.
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/file_io.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "standins/visio/drawing/vsdx_names.h"
 #include "standins/visio/drawing/xml_part.h"
@@ -124,6 +127,8 @@ public:
         if (FileResult r = Part(documentPart, "VisioDocument", document); !r) {
             return r;
         }
+        Fonts(document.document_element(), drawing.fonts);
+        m_fonts = &drawing.fonts;
         if (const Relationship* coreRel = Find(packageRels, kCoreRel)) {
             if (FileResult r = Title(coreRel->target, drawing.title); !r) {
                 return r;
@@ -148,6 +153,40 @@ private:
             return r;
         }
         return ParsePart(name, text, root, document);
+    }
+
+    // The drawing's fonts, as the document lists their names; the document's own font when it
+    // lists none.
+    static void Fonts(const pugi::xml_node& root, std::vector<std::string>& fonts) {
+        std::vector<std::string> listed;
+        for (pugi::xml_node face : Child(root, "FaceNames").children()) {
+            if (LocalName(face) != "FaceName") {
+                continue;
+            }
+            std::string name = Name(face);
+            if (!name.empty() && std::find(listed.begin(), listed.end(), name) == listed.end()) {
+                listed.push_back(std::move(name));
+            }
+        }
+        if (!listed.empty()) {
+            fonts = std::move(listed);
+        }
+    }
+
+    // A Font cell that holds a font's name instead of its number gets the number, the name
+    // joining the drawing's fonts when they lack it.
+    void FontNumber(CellMap& cells) const {
+        const auto it = cells.find(kCharFont);
+        if (it == cells.end() || m_fonts == nullptr || it->second.empty() ||
+            it->second.find_first_not_of("0123456789") == std::string::npos) {
+            return;
+        }
+        auto font = std::find(m_fonts->begin(), m_fonts->end(), it->second);
+        if (font == m_fonts->end()) {
+            m_fonts->push_back(it->second);
+            font = m_fonts->end() - 1;
+        }
+        it->second = std::to_string(font - m_fonts->begin());
     }
 
     static const Relationship* Find(const std::vector<Relationship>& rels, const char* type) {
@@ -271,13 +310,64 @@ private:
         }
     }
 
-    // The cells of a shape or page sheet, and for a shape the kind its geometry shows.
-    static void Sheet(const pugi::xml_node& sheet, CellMap& cells, ShapeKind* kind) {
+    // The rows of the first geometry section: the component row's cells are the section's own,
+    // the vertex rows are placed by their IX. False for a geometry this drawing cannot keep as
+    // a shape's own (rows of other kinds, rows missing).
+    static bool Geometry(const pugi::xml_node& section, std::vector<short>& tags, CellMap& cells) {
+        std::map<short, short> rows;
+        for (pugi::xml_node node : section.children()) {
+            if (LocalName(node) != "Row") {
+                continue;
+            }
+            const std::optional<short> tag = TagNamed(node.attribute("T").value());
+            const std::optional<int> ix = ParseInt(node.attribute("IX").value());
+            if (!tag || !ix || *ix < kRowFirstVertex || *ix > 32767) {
+                return false;
+            }
+            const auto row = static_cast<short>(*ix);
+            rows[row] = *tag;
+            for (pugi::xml_node cell : node.children()) {
+                const std::optional<short> column =
+                    LocalName(cell) == "Cell"
+                        ? GeometryColumnNamed(*tag, cell.attribute("N").value())
+                        : std::nullopt;
+                if (column) {
+                    cells[{kSectionGeometry, row, *column}] = CellFormula(cell).value_or("0");
+                }
+            }
+        }
+        tags.assign(1, kTagComponent);
+        for (const auto& [row, tag] : rows) {
+            if (row != static_cast<short>(tags.size())) {
+                return false;
+            }
+            tags.push_back(tag);
+        }
+        for (short column = 0; column < ColumnsOf(kTagComponent); ++column) {
+            cells[{kSectionGeometry, kRowComponent, column}] = "0";
+        }
+        for (pugi::xml_node cell : section.children()) {
+            const std::optional<short> column =
+                LocalName(cell) == "Cell"
+                    ? GeometryColumnNamed(kTagComponent, cell.attribute("N").value())
+                    : std::nullopt;
+            if (column) {
+                cells[{kSectionGeometry, kRowComponent, *column}] = CellFormula(cell).value_or("0");
+            }
+        }
+        return tags.size() >= 2 && tags[1] == kTagMoveTo &&
+               std::count(tags.begin(), tags.end(), kTagMoveTo) == 1;
+    }
+
+    // The cells of a shape or page sheet, and for a shape the kind its geometry shows and the
+    // geometry it has of its own: a shape with end points is a line; one without, drawn as one
+    // closed outline of four segments, a box.
+    void Sheet(const pugi::xml_node& sheet, CellMap& cells, DrawingShape* shape) const {
         NamedCells(sheet, CellPlace::Sheet, cells);
         int geometries = 0;
-        int moves = 0;
-        int lines = 0;
-        int others = 0;
+        std::vector<short> tags;
+        CellMap geometry;
+        bool keepable = false;
         for (pugi::xml_node section : sheet.children()) {
             if (LocalName(section) != "Section") {
                 continue;
@@ -307,25 +397,31 @@ private:
                 }
             } else if (name == "Geometry") {
                 ++geometries;
-                for (pugi::xml_node row : section.children()) {
-                    if (LocalName(row) != "Row") {
-                        continue;
-                    }
-                    const std::string_view type = row.attribute("T").value();
-                    (type == "MoveTo" ? moves : type == "LineTo" ? lines : others)++;
-                }
+                keepable = Geometry(section, tags, geometry);
             }
         }
-        if (kind != nullptr) {
-            *kind = ShapeKind::Other;
-            if (geometries == 1 && moves == 1 && others == 0) {
-                if (lines == 1) {
-                    *kind = ShapeKind::Line;
-                } else if (lines == 4) {
-                    *kind = ShapeKind::Rectangle;
-                }
-            }
+        FontNumber(cells);
+        if (shape == nullptr) {
+            return;
         }
+        shape->kind = ShapeKind::Other;
+        if (geometries != 1 || !keepable) {
+            return;
+        }
+        const bool oneDimensional = cells.count(kBeginX) != 0 || cells.count(kEndX) != 0;
+        const auto lineTos = std::count(tags.begin(), tags.end(), kTagLineTo);
+        if (oneDimensional) {
+            shape->kind = ShapeKind::Line;
+        } else if (lineTos == 4 && static_cast<long>(tags.size()) == 6) {
+            shape->kind = ShapeKind::Rectangle;
+        } else if (lineTos == 1 && tags.size() == 3) {
+            shape->kind = ShapeKind::Line;
+        } else {
+            return;
+        }
+        shape->geometry = std::move(tags);
+        cells.merge(geometry);
+        DropKindGeometry(*shape);
     }
 
     // The text of a Text element and of the elements within it, in document order. The walk
@@ -372,7 +468,7 @@ private:
             DrawingShape shape;
             shape.id = *id;
             shape.name = Name(node);
-            Sheet(node, shape.cells, &shape.kind);
+            Sheet(node, shape.cells, &shape);
             if (pugi::xml_node text = Child(node, "Text")) {
                 CollectText(text, shape.text);
             }
@@ -406,6 +502,7 @@ private:
     std::string_view m_bytes;
     ReadLimits m_limits;
     PackageReader m_package;
+    std::vector<std::string>* m_fonts = nullptr;
 };
 
 }  // namespace

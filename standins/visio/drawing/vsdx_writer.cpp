@@ -93,7 +93,7 @@ std::string AppPart() {
 }
 
 // The document: Visio's colour table, one font, and the style every shape inherits.
-std::string DocumentPart() {
+std::string DocumentPart(const Drawing& drawing) {
     pugi::xml_document document;
     pugi::xml_node root = Root(document, "VisioDocument", kVisioNs);
     root.append_attribute("xmlns:r") = kRelNs;
@@ -105,9 +105,11 @@ std::string DocumentPart() {
         entry.append_attribute("RGB") = ColourText(*StandardColour(i)).c_str();
     }
     pugi::xml_node faces = root.append_child("FaceNames");
-    pugi::xml_node face = faces.append_child("FaceName");
-    face.append_attribute("NameU") = "Calibri";
-    face.append_attribute("Name") = "Calibri";
+    for (const std::string& font : drawing.fonts) {
+        pugi::xml_node face = faces.append_child("FaceName");
+        face.append_attribute("NameU") = font.c_str();
+        face.append_attribute("Name") = font.c_str();
+    }
     pugi::xml_node styles = root.append_child("StyleSheets");
     pugi::xml_node style = styles.append_child("StyleSheet");
     style.append_attribute("ID") = 0;
@@ -116,7 +118,7 @@ std::string DocumentPart() {
     const DrawingPage noPage;
     const PageValues values(noPage);
     DrawingShape styleShape;
-    WriteSheet(style, StyleCells(), values, &styleShape);
+    WriteSheet(style, StyleCells(), values, &styleShape, drawing.fonts);
     return PartText(document);
 }
 
@@ -138,7 +140,7 @@ std::string PagesPart(const Drawing& drawing) {
         sheet.append_attribute("FillStyle") = 0;
         sheet.append_attribute("TextStyle") = 0;
         const PageValues values(page);
-        WriteSheet(sheet, page.cells, values, nullptr);
+        WriteSheet(sheet, page.cells, values, nullptr, drawing.fonts);
         node.append_child("Rel").append_attribute("r:id") = ("rId" + std::to_string(i + 1)).c_str();
     }
     return PartText(document);
@@ -161,7 +163,7 @@ std::string DocumentRelsPart() {
     return PartText(document);
 }
 
-std::string PageContentsPart(const DrawingPage& page) {
+std::string PageContentsPart(const DrawingPage& page, const std::vector<std::string>& fonts) {
     pugi::xml_document document;
     pugi::xml_node root = Root(document, "PageContents", kVisioNs);
     root.append_attribute("xmlns:r") = kRelNs;
@@ -179,7 +181,7 @@ std::string PageContentsPart(const DrawingPage& page) {
         node.append_attribute("LineStyle") = 0;
         node.append_attribute("FillStyle") = 0;
         node.append_attribute("TextStyle") = 0;
-        WriteSheet(node, shape.cells, values, &shape);
+        WriteSheet(node, shape.cells, values, &shape, fonts);
         WriteInherited(node, shape, values);
         WriteGeometry(node, shape, values);
         if (!shape.text.empty()) {
@@ -221,12 +223,12 @@ FileResult WriteVsdx(const Drawing& drawing, std::string& bytes) {
     package.Add(kPackageRelsPart, PackageRelsPart());
     package.Add(kCorePart, CorePart(drawing));
     package.Add(kAppPart, AppPart());
-    package.Add(kDocumentPart, DocumentPart());
+    package.Add(kDocumentPart, DocumentPart(drawing));
     package.Add("visio/_rels/document.xml.rels", DocumentRelsPart());
     package.Add(kPagesPart, PagesPart(drawing));
     package.Add("visio/pages/_rels/pages.xml.rels", PagesRelsPart(drawing.pages.size()));
     for (size_t i = 0; i < drawing.pages.size(); ++i) {
-        package.Add(PagePartName(i), PageContentsPart(drawing.pages[i]));
+        package.Add(PagePartName(i), PageContentsPart(drawing.pages[i], drawing.fonts));
     }
     return package.Finish(bytes);
 }

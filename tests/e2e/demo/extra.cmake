@@ -5,7 +5,8 @@
 target_sources(${DADERUD_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo_machine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/expected_pages.cpp
     ${PROJECT_SOURCE_DIR}/standins/daderud/action_lock.cpp)
-target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_drawing)
+# The drawing checker judges the saved drawings, and dot lays out the same graphs.
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_drawing daderud_drawing_check)
 add_dependencies(${DADERUD_TEST_TARGET} daderud-vis daderud-visio daderud-equipment-addon
     daderud-block-addon)
 target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE

@@ -16,6 +16,7 @@
 #include "platform/com/com_runtime.h"
 #include "src/visio/visio_wrappers.h"
 #include "standins/visio/page_painter.h"
+#include "standins/visio/page_viewer.h"
 #include "tests/e2e/demo/demo_machine.h"
 #include "tests/e2e/demo/expected_pages.h"
 #include "tests/support/schema_db.h"
@@ -44,12 +45,19 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-// How many pixels of the picture differ from the page as the stand-in paints it at that size.
-long Differing(const X11Desktop::Picture& shown, const drawing::DrawingPage& page) {
+// How many pixels of the picture differ from a page of the drawing as the stand-in paints it at
+// that size, seen as the state says, with the tabs of the drawing's pages.
+long Differing(const X11Desktop::Picture& shown, const drawing::Drawing& d, std::size_t page,
+               const visio_standin::ViewState& state = {}) {
     std::vector<std::uint32_t> pixels(shown.pixels.size(), 0);
-    const drawing::PagePicture picture = drawing::PictureOf(page);
+    const drawing::PagePicture picture = drawing::PictureOf(d.pages.at(page), d.fonts);
+    visio_standin::PageTabs tabs;
+    for (const drawing::DrawingPage& p : d.pages) {
+        tabs.names.push_back(p.name);
+    }
+    tabs.shown = page;
     visio_standin::PaintPage(WindowImage{pixels.data(), shown.width, shown.height, shown.width * 4},
-                             &picture);
+                             &picture, state, &tabs);
     long differing = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         differing += (pixels[i] & 0xFFFFFFu) != shown.pixels[i] ? 1 : 0;
@@ -226,14 +234,36 @@ TEST_F(EquipmentOnADesktopTest, TheUserLaunchesVisioAndSeesThePageTheAddonDrew) 
     EXPECT_EQ(saved.pages.back().name, ActivePageName());
     long differing = 0;
     X11Desktop::Picture picture;
-    const auto showsTheActivePage = [&] {
-        picture = m_desktop->Image(visio);
-        differing = picture.pixels.empty() ? -1 : Differing(picture, saved.pages.back());
-        return differing == 0;
+    const std::size_t last = saved.pages.size() - 1;
+    const auto shows = [&](std::size_t page, const visio_standin::ViewState& state) {
+        return [&, page, state] {
+            picture = m_desktop->Image(visio);
+            differing = picture.pixels.empty() ? -1 : Differing(picture, saved, page, state);
+            return differing == 0;
+        };
     };
-    EXPECT_TRUE(m_desktop->WaitFor(showsTheActivePage, {visio}))
+    EXPECT_TRUE(m_desktop->WaitFor(shows(last, {}), {visio}))
         << differing << " of " << picture.pixels.size() << " pixels differ from the active page";
-    EXPECT_LT(0, Differing(picture, saved.pages.front())) << "the first page looks the same";
+    EXPECT_LT(0, Differing(picture, saved, 0)) << "the first page looks the same";
+
+    // The user turns to the first page, then one on, and enlarges it twice; "0" shows the whole
+    // page again.
+    ASSERT_TRUE(m_user->Focus(visio));
+    m_user->Press("Home");
+    EXPECT_TRUE(m_desktop->WaitFor(shows(0, {}), {visio}))
+        << differing << " pixels differ from the first page";
+    m_user->Press("Next");
+    EXPECT_TRUE(m_desktop->WaitFor(shows(1, {}), {visio}))
+        << differing << " pixels differ from the second page";
+    m_user->Press("equal");
+    m_user->Press("KP_Add");
+    visio_standin::ViewState near;
+    near.zoom = visio_standin::PageViewer::kZoomStep * visio_standin::PageViewer::kZoomStep;
+    EXPECT_TRUE(m_desktop->WaitFor(shows(1, near), {visio}))
+        << differing << " pixels differ from the second page enlarged";
+    m_user->Press("0");
+    EXPECT_TRUE(m_desktop->WaitFor(shows(1, {}), {visio}))
+        << differing << " pixels differ from the whole second page";
 
     // The user closes Visio; it quits.
     m_desktop->RequestClose(visio);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "standins/addons/composition_label.h"
+#include "standins/addons/model/composition_label.h"
 
 namespace {
 

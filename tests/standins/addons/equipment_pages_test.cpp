@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "standins/addons/equipment_pages.h"
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/label_placement.h"
+#include "standins/addons/layout/equipment_pages.h"
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/layout/label_placement.h"
 
 namespace {
 

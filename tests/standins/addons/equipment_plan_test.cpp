@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standins/addons/equipment_plan.h"
+#include "standins/addons/layout/equipment_plan.h"
 
 namespace {
 

@@ -7,3 +7,5 @@ target_compile_definitions(${DADERUD_TEST_TARGET} PRIVATE
     DADERUD_EQUIPMENT_ADDON_PATH="$<TARGET_FILE:daderud-equipment-addon>"
     DADERUD_BLOCK_ADDON_PATH="$<TARGET_FILE:daderud-block-addon>")
 target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_drawing)
+# The drawing checker judges the diagrams drawn, read back from their files.
+target_link_libraries(${DADERUD_TEST_TARGET} PRIVATE daderud_drawing_check)

@@ -3,7 +3,7 @@
 // bulk call writes what they restore into the live shape, also when Visio refuses the bulk
 // write.
 
-#include "standins/addons/held_shapes.h"
+#include "standins/addons/drawing/held_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "src/layout/shape_serializer.h"
 #include "src/options/equip_serial_load.h"
 #include "src/options/equip_serial_save.h"
-#include "standins/addons/layout_store.h"
+#include "standins/addons/store/layout_store.h"
 #include "tests/support/visio_model_fixture.h"
 
 namespace {

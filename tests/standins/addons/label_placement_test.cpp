@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "standins/addons/equipment_plan.h"
-#include "standins/addons/label_placement.h"
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/layout/label_placement.h"
 
 namespace {
 

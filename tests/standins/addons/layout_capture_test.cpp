@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "standins/addons/held_shapes.h"
-#include "standins/addons/layout_store.h"
+#include "standins/addons/drawing/held_shapes.h"
+#include "standins/addons/store/layout_store.h"
 #include "tests/support/schema_db.h"
 #include "tests/support/visio_model_fixture.h"
 

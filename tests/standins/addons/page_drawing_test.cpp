@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "standins/addons/addon_support.h"
-#include "standins/addons/page_cells.h"
+#include "standins/addons/drawing/page_cells.h"
 #include "tests/support/visio_model_fixture.h"
 
 namespace {

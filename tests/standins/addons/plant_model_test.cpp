@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "standins/addons/addon_support.h"
-#include "standins/addons/plant_model.h"
+#include "standins/addons/model/plant_model.h"
 #include "tests/support/schema_db.h"
 #include "tests/support/temp_dir.h"
 

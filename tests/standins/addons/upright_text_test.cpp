@@ -5,7 +5,7 @@
 
 #include <numbers>
 
-#include "standins/addons/upright_text.h"
+#include "standins/addons/drawing/upright_text.h"
 #include "standins/visio/drawing/formula.h"
 
 namespace {

@@ -52,12 +52,14 @@ protected:
         Paint(800, 600);
     }
 
-    void Paint(int width, int height) {
+    void Paint(int width, int height, const visio_standin::ViewState& state = {},
+               const visio_standin::PageTabs* tabs = nullptr) {
         m_width = width;
         m_height = height;
         m_pixels.assign(static_cast<std::size_t>(width) * height, 0x123456);
-        PaintPage(WindowImage{m_pixels.data(), width, height, width * 4}, &m_picture);
-        m_view = ViewOf(m_picture, width, height);
+        PaintPage(WindowImage{m_pixels.data(), width, height, width * 4}, &m_picture, state, tabs);
+        m_view = ViewOf(m_picture, width,
+                        tabs != nullptr ? height - visio_standin::kTabsHeight : height, state);
     }
 
     // The pixel at a point of the page, in inches up from its lower left corner.
@@ -125,6 +127,35 @@ TEST_F(PagePainterTest, TextIsDrawnInItsShape) {
         }
     }
     EXPECT_GT(dark, 50) << "black text on the white box";
+}
+
+// Enlarged about a point, the page's shapes grow about the window's centre; the tabs of the
+// pages run along the window's foot, below the page.
+TEST_F(PagePainterTest, AnEnlargedPageStandsAboutItsCentreAboveThePageTabs) {
+    const PageView whole = ViewOf(m_picture, 800, 600 - visio_standin::kTabsHeight);
+    visio_standin::ViewState near;
+    near.zoom = 3;
+    near.centred = false;
+    near.centreX = 2.5;  // the middle of the yellow box
+    near.centreY = 6;
+    const visio_standin::PageTabs tabs{{"Page-1", "Page-2"}, 0};
+    Paint(800, 600, near, &tabs);
+    EXPECT_DOUBLE_EQ(3 * whole.scale, m_view.scale);
+    // The window's middle, less the shadow, above the tabs: (800 - 4) / 2, (576 - 4) / 2.
+    EXPECT_NEAR(398, m_view.X(2.5), 1e-9);
+    EXPECT_NEAR(286, m_view.Y(m_picture, 6), 1e-9);
+    EXPECT_EQ(0xFFC800u, m_pixels[static_cast<std::size_t>(286) * 800 + 398] & 0xFFFFFF)
+        << "the box fills the window's middle";
+    EXPECT_EQ(0xFF0000u, At(2.5, 7)) << "its top edge, three times as far from the middle";
+    // The first tab, the page shown, is white; the strip around the tabs is grey.
+    const auto atFoot = [&](int x) {
+        return m_pixels[static_cast<std::size_t>(600 - visio_standin::kTabsHeight / 2) * 800 +
+                        static_cast<std::size_t>(x)] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(kPageColour, atFoot(6));
+    EXPECT_NE(kPageColour, atFoot(790));
+    EXPECT_NE(0xFFC800u, atFoot(398)) << "the page does not run over the tabs";
 }
 
 TEST_F(PagePainterTest, WithoutADrawingTheDeskAlone) {

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window-test-client: no window\n");
         return 1;
     }
-    SetWindowHandlers(window, WindowHandlers{Paint, nullptr});
+    SetWindowHandlers(window, WindowHandlers{Paint, nullptr, nullptr});
     std::printf("ready %llu\n", static_cast<unsigned long long>(TopLevelWindowId(window)));
     std::fflush(stdout);
 

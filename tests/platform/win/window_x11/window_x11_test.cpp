@@ -278,7 +278,7 @@ TEST_F(X11WindowTest, WhatThePainterDrawsIsOnTheScreen) {
                                                                    ++painted;
                                                                    seen = image;
                                                                },
-                                                               nullptr}));
+                                                               nullptr, nullptr}));
     EXPECT_TRUE(UpdateWindow(own.Handle()));
     EXPECT_EQ(1, painted);
     const auto ownId = static_cast<xcb_window_t>(TopLevelWindowId(own.Handle()));

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/standins/visio/drawing/drawing_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -312,3 +313,96 @@ TEST_F(VsdxFileTest, DrawingsTheFileCannotHoldAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line along a route of three segments, the last a NURBS curve, with a text background and
+// its text in the drawing's second font.
+Drawing RoutedDrawing() {
+    Drawing drawing;
+    drawing.fonts = {"Calibri", "Carlito"};
+    DrawingPage page = MakePage("Routes", 8.5, 11);
+    page.shapes.push_back(MakeRectangle(1, 0, 0, 1, 1));
+    DrawingShape line = MakeLine(2, 1, 0.5, 4, 2.5);
+    line.text = "S1";
+    line.SetFormula(kWidth, "GUARD(EndX-BeginX)");
+    line.SetFormula(kHeight, "GUARD(EndY-BeginY)");
+    line.SetFormula(kAngle, "0 deg");
+    EXPECT_TRUE(AddGeometryRows(line, 2, kTagLineTo, 1));
+    EXPECT_TRUE(AddGeometryRows(line, 4, kTagNURBSTo, 1));
+    line.SetFormula({kSectionGeometry, 2, kGeometryX}, "1.5");
+    line.SetFormula({kSectionGeometry, 3, kGeometryX}, "1.5");
+    line.SetFormula({kSectionGeometry, 3, kGeometryY}, "2");
+    line.SetFormula({kSectionGeometry, 4, kGeometryX}, "3");
+    line.SetFormula({kSectionGeometry, 4, kGeometryY}, "2");
+    line.SetFormula({kSectionGeometry, 4, kGeometryE}, "NURBS(1,3,0,0,1.5,2,0,1,2,2,0,1)");
+    line.SetFormula(kTextBkgnd, "RGB(255,255,255)");
+    line.SetFormula(kCharFont, "1");
+    line.beginConnectedTo = 1;
+    page.shapes.push_back(std::move(line));
+    drawing.pages.push_back(std::move(page));
+    return drawing;
+}
+
+}  // namespace
+
+TEST_F(VsdxFileTest, ARouteATextBackgroundAndFontsAreWrittenAsTheFormatHasThemAndReadBack) {
+    const Drawing drawing = RoutedDrawing();
+    const std::string bytes = Save(drawing);
+    const pugi::xml_document page = ParsedPart(bytes, "visio/pages/page1.xml");
+    const pugi::xml_node line =
+        page.child("PageContents").child("Shapes").find_child_by_attribute("Shape", "ID", "2");
+    const pugi::xml_node geometry = line.find_child_by_attribute("Section", "N", "Geometry");
+    std::vector<std::string> rows;
+    for (pugi::xml_node row : geometry.children("Row")) {
+        rows.push_back(std::string(row.attribute("T").value()) + "@" + row.attribute("IX").value());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"MoveTo@1", "LineTo@2", "LineTo@3", "NURBSTo@4"}));
+    EXPECT_STREQ(CellNamed(geometry, "NoFill").attribute("V").value(), "1");
+    const pugi::xml_node nurbs = geometry.find_child_by_attribute("Row", "IX", "4");
+    EXPECT_STREQ(CellNamed(nurbs, "E").attribute("V").value(), "NURBS(1,3,0,0,1.5,2,0,1,2,2,0,1)");
+    EXPECT_STREQ(CellNamed(nurbs, "X").attribute("V").value(), "3");
+    // The route's frame is not turned; its width and height follow the end points.
+    EXPECT_STREQ(CellNamed(line, "Angle").attribute("V").value(), "0");
+    EXPECT_STREQ(CellNamed(line, "Height").attribute("V").value(), "2");
+    EXPECT_STREQ(CellNamed(line, "TextBkgnd").attribute("V").value(), "#FFFFFF");
+    const pugi::xml_node character =
+        line.find_child_by_attribute("Section", "N", "Character").child("Row");
+    EXPECT_STREQ(CellNamed(character, "Font").attribute("V").value(), "Carlito");
+    const pugi::xml_document document = ParsedPart(bytes, "visio/document.xml");
+    std::vector<std::string> faces;
+    for (pugi::xml_node face :
+         document.child("VisioDocument").child("FaceNames").children("FaceName")) {
+        faces.push_back(face.attribute("NameU").value());
+    }
+    EXPECT_EQ(faces, drawing.fonts);
+
+    Drawing loaded;
+    const FileResult r = ReadVsdx(bytes, loaded);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(loaded, drawing);
+
+    // Another program's file names the font by its name alone: the name joins the fonts.
+    std::map<std::string, std::string> parts = ReadParts(bytes);
+    std::string& contents = parts.at("visio/pages/page1.xml");
+    const std::string font = "<Cell N=\"Font\" V=\"Carlito\" F=\"1\"/>";
+    const std::size_t at = contents.find(font);
+    ASSERT_NE(at, std::string::npos) << contents;
+    contents.replace(at, font.size(), "<Cell N=\"Font\" V=\"Arial\"/>");
+    Drawing foreign;
+    const FileResult read =
+        ReadVsdx(EditPackage(bytes, {{}, {{"visio/pages/page1.xml", contents}}}), foreign);
+    ASSERT_TRUE(read.ok()) << read.message;
+    EXPECT_EQ(foreign.fonts, (std::vector<std::string>{"Calibri", "Carlito", "Arial"}));
+    EXPECT_EQ(*foreign.pages.at(0).FindShape(2)->Formula(kCharFont), "2");
+}
+
+TEST_F(VsdxFileTest, AGeometryTheFileCannotKeepIsRefused) {
+    Drawing drawing = RoutedDrawing();
+    drawing.pages[0].shapes[1].geometry[1] = kTagLineTo;  // no MoveTo first
+    std::string bytes;
+    EXPECT_EQ(WriteVsdx(drawing, bytes).error, FileError::InvalidDrawing);
+    drawing = RoutedDrawing();
+    drawing.fonts.clear();
+    EXPECT_EQ(WriteVsdx(drawing, bytes).error, FileError::InvalidDrawing);
+}
