@@ -4,7 +4,7 @@
 #include "standins/addons/addon_support.h"
 
 void DrawCompositionLabels(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
-                           const COptions& options) {
+                           const COptions& options, const std::string& font) {
     for (const PlanLabel& label : plan.labels) {
         const int kind = plan.connectors.at(label.connector).kind;
         const CStreamOptions& so = options.m_streams[kind];
@@ -17,6 +17,7 @@ void DrawCompositionLabels(const CVisioPage& page, PageCells& cells, const PlanP
                   ColorFormula(so.m_line_color));
         cells.Set(box.id, visSectionObject, visRowLine, visLineWeight, Points(0.5));
         cells.Set(box.id, visSectionCharacter, 0, visCharacterSize, Points(label.fontSize));
+        cells.Set(box.id, visSectionCharacter, 0, visCharacterFont, font);
         if (label.leader) {
             const DrawnShape leader =
                 DrawConnector(page, cells, label.anchorX, label.anchorY, label.leaderX,

@@ -10,4 +10,4 @@
 #include "standins/addons/layout/equipment_plan.h"
 
 void DrawCompositionLabels(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
-                           const COptions& options);
+                           const COptions& options, const std::string& font);

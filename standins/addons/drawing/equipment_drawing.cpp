@@ -8,6 +8,9 @@
 #include "standins/addons/drawing/held_shapes.h"
 #include "standins/addons/drawing/page_cells.h"
 #include "standins/addons/drawing/upright_text.h"
+#include "standins/addons/layout/graph_layout.h"
+#include "standins/addons/layout/label_placement.h"
+#include "standins/addons/layout/text_room.h"
 
 namespace {
 
@@ -15,25 +18,27 @@ int LineCount(const std::string& text) {
     return text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Where a box's text stands, in the box's own coordinates, and its size.
+// Where a box's text stands, in the box's own coordinates, and its size: the block the layout
+// kept room for beside the box, measured with the drawing's font; over the box, the box.
 void LabelCells(PageCells& cells, short id, const PlanBox& box) {
-    const double lineHeight = box.fontSize / 72.0 * 1.25;
-    const double textHeight = std::max(1, LineCount(box.text)) * lineHeight + 0.1;
-    const double textWidth = box.labelPos == 4 ? box.width : std::max(box.width * 1.8, 1.8);
+    const TextRoom room = TextBlockRoom(box.text, box.fontSize, kBoxTextSlackPoints);
+    const double textHeight =
+        std::max(room.height, box.fontSize / 72.0 * 1.2 * std::max(1, LineCount(box.text)));
+    const double textWidth = box.labelPos == 4 ? std::max(box.width, room.width) : room.width;
     double x = box.width / 2;
     double y = box.height / 2;
     switch (box.labelPos) {
         case 0:
-            y = -textHeight / 2 - 0.05;
+            y = -textHeight / 2;
             break;
         case 1:
-            y = box.height + textHeight / 2 + 0.05;
+            y = box.height + textHeight / 2;
             break;
         case 2:
-            x = -textWidth / 2 - 0.05;
+            x = -textWidth / 2;
             break;
         case 3:
-            x = box.width + textWidth / 2 + 0.05;
+            x = box.width + textWidth / 2;
             break;
         default:
             break;
@@ -45,8 +50,89 @@ void LabelCells(PageCells& cells, short id, const PlanBox& box) {
     cells.Set(id, visSectionCharacter, 0, visCharacterSize, Points(box.fontSize));
 }
 
+// The number of the font every text names, asked of the drawing once.
+short DrawingFontId(const CVisioDocument& document) {
+    CVisioFonts fonts;
+    CheckVisio(document.Fonts(fonts), "reading the drawing's fonts");
+    CVisioFont font;
+    CheckVisio(fonts.Item(CComVariant(CComBSTR(CString::FromUtf8(kDrawingFont).str())), font),
+               std::string("finding the font ") + kDrawingFont);
+    short id = 0;
+    CheckVisio(font.getID(id), std::string("reading the number of the font ") + kDrawingFont);
+    return id;
+}
+
+// A routed connector's end, glued to its box where it has one: the box's pin plus the end's
+// offset from it, so that the end moves with the box.
+void RoutedEnd(PageCells& cells, short id, bool begin, const PlanPoint& p, const PlanBox* box,
+               short boxId) {
+    std::string x = Number(p.x).ToUtf8(), y = Number(p.y).ToUtf8();
+    if (box != nullptr) {
+        const std::string sheet = "Sheet." + std::to_string(boxId) + "!";
+        x = sheet + "PinX+" + Number(p.x - box->x).ToUtf8();
+        y = sheet + "PinY+" + Number(p.y - box->y).ToUtf8();
+    }
+    cells.Set(id, visSectionObject, visRowXForm1D, begin ? vis1DBeginX : vis1DEndX, x);
+    cells.Set(id, visSectionObject, visRowXForm1D, begin ? vis1DBeginY : vis1DEndY, y);
+}
+
+// A line along its route: a frame that is not turned, its origin at the begin point, and its
+// text, upright with a background, where the layout kept room for it.
+void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const COptions& o) {
+    const PlanPoint begin = c.route.front();
+    cells.Set(id, visSectionObject, visRowXFormOut, visXFormWidth,
+              std::string("GUARD(EndX-BeginX)"));
+    cells.Set(id, visSectionObject, visRowXFormOut, visXFormHeight,
+              std::string("GUARD(EndY-BeginY)"));
+    cells.Set(id, visSectionObject, visRowXFormOut, visXFormAngle, std::string("0 deg"));
+    if (c.label.empty()) {
+        return;
+    }
+    const PlanPoint at = StreamTextPlace(c, o);
+    const TextRoom room = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
+    cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtPinX, Number(at.x - begin.x));
+    cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtPinY, Number(at.y - begin.y));
+    cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtWidth, Number(room.width));
+    cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtHeight, Number(room.height));
+    cells.Set(id, visSectionObject, visRowText, visTxtBlkBkgnd, std::string("RGB(255,255,255)"));
+}
+
+// The rows of the routes of a page's lines: one AddRows call a line, then their cells with the
+// page's next bulk write. X and Y are offsets from the begin point.
+void RouteRows(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
+               const std::vector<short>& lineIds) {
+    CVisioShapes shapes;
+    bool haveShapes = false;
+    for (std::size_t i = 0; i < plan.connectors.size(); ++i) {
+        const std::vector<PlanPoint>& route = plan.connectors[i].route;
+        if (route.size() < 2) {
+            continue;
+        }
+        if (!haveShapes) {
+            CheckVisio(page.Shapes(shapes), "reading the shapes of page " + plan.name);
+            haveShapes = true;
+        }
+        CVisioShape line;
+        CheckVisio(shapes.ItemFromID(lineIds[i], line), "finding a line of page " + plan.name);
+        if (route.size() > 2) {
+            short first = 0;
+            CheckVisio(line.AddRows(visSectionFirstComponent, visRowLast, visTagLineTo,
+                                    static_cast<short>(route.size() - 2), first),
+                       "adding the rows of a route on page " + plan.name);
+        }
+        // Row 1 is the MoveTo at the begin point; rows 2 on follow the route.
+        for (std::size_t k = 1; k < route.size(); ++k) {
+            const auto row = static_cast<short>(visRowVertex + k);
+            cells.Set(lineIds[i], visSectionFirstComponent, row, visX,
+                      Number(route[k].x - route[0].x));
+            cells.Set(lineIds[i], visSectionFirstComponent, row, visY,
+                      Number(route[k].y - route[0].y));
+        }
+    }
+}
+
 void DrawText(const CVisioPage& page, PageCells& cells, const PlanText& text,
-              const std::string& name) {
+              const std::string& name, const std::string& font) {
     if (text.text.empty()) {
         return;
     }
@@ -62,6 +148,22 @@ void DrawText(const CVisioPage& page, PageCells& cells, const PlanText& text,
                   std::string("RGB(255,255,255)"));
         cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(9));
     }
+    cells.Set(drawn.id, visSectionCharacter, 0, visCharacterFont, font);
+}
+
+// Writes the places of the boxes that moved clear of the kept ones.
+void MoveUnkeptBoxes(const CVisioPage& page, const PlanPage& plan,
+                     const std::vector<std::size_t>& moved, const std::vector<DrawnShape>& boxes) {
+    if (moved.empty()) {
+        return;
+    }
+    PageCells cells;
+    for (std::size_t i : moved) {
+        const PlanBox& b = plan.boxes[i];
+        cells.Set(boxes[i].id, visSectionObject, visRowXFormOut, visXFormPinX, Number(b.x));
+        cells.Set(boxes[i].id, visSectionObject, visRowXFormOut, visXFormPinY, Number(b.y));
+    }
+    cells.Write(page);
 }
 
 }  // namespace
@@ -71,6 +173,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                                               LayoutStore* savedLayout) {
     std::vector<LayoutShape> layout;
     const int pageCount = static_cast<int>(plan.pages.size());
+    const std::string font = std::to_string(DrawingFontId(document));
     for (int p = 0; p < pageCount; ++p) {
         PlanPage& planPage = plan.pages[static_cast<std::size_t>(p)];
         const long pageNumber = p + 1;
@@ -89,12 +192,14 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                 cells.Set(drawn.id, visSectionObject, visRowLine, visLinePattern, std::string("2"));
             }
             LabelCells(cells, drawn.id, box);
+            cells.Set(drawn.id, visSectionCharacter, 0, visCharacterFont, font);
             boxes.push_back(std::move(drawn));
         }
         cells.Write(page);
 
         // Saved places, where the user left the boxes, restored into held shapes whose cells
         // reach Visio in one call.
+        bool moved = false;
         if (savedLayout != nullptr && options.m_use_saved) {
             PageCellsWrite restored;
             for (std::size_t i = 0; i < planPage.boxes.size(); ++i) {
@@ -103,21 +208,31 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                 const std::optional<SavedPlace> place =
                     savedLayout->Restore(held, pageNumber, box.ShapeType(), box.id);
                 if (place) {
+                    const double oldX = box.x, oldY = box.y;
+                    box.kept = true;
                     box.x = place->pinX.value_or(box.x);
                     box.y = place->pinY.value_or(box.y);
                     box.width = place->width.value_or(box.width);
                     box.height = place->height.value_or(box.height);
+                    moved = moved || box.x != oldX || box.y != oldY;
                 }
             }
             restored.Write(page);
+        }
+        if (moved) {
+            // Kept boxes stand where they were; the others move clear of them, and every
+            // stream is routed anew over the places the boxes now have.
+            const std::vector<std::size_t> cleared = MoveClearOfKept(planPage);
+            MoveUnkeptBoxes(page, planPage, cleared, boxes);
+            LayOutWithEngine(planPage, options, true);
         }
 
         FitPage(planPage, model, p + 1, pageCount, options);
         cells.Set(0, visSectionObject, visRowPage, visPageWidth, Number(planPage.width));
         cells.Set(0, visSectionObject, visRowPage, visPageHeight, Number(planPage.height));
-        DrawText(page, cells, planPage.header, "Header");
-        DrawText(page, cells, planPage.titleBox, "Title");
-        DrawText(page, cells, planPage.streamTable, "Stream table");
+        DrawText(page, cells, planPage.header, "Header", font);
+        DrawText(page, cells, planPage.titleBox, "Title", font);
+        DrawText(page, cells, planPage.streamTable, "Stream table", font);
 
         std::vector<short> ids;
         for (const DrawnShape& b : boxes) {
@@ -125,15 +240,30 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         }
         const std::vector<ConnectorEnds> ends = ConnectorEndFormulas(planPage, ids, options);
         std::vector<DrawnShape> lines;
+        std::vector<short> lineIds;
         for (std::size_t i = 0; i < planPage.connectors.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
             const CStreamOptions& so = options.m_streams[c.kind];
             // Lines keep the names Visio gives them: the layout finds them by their number.
             DrawnShape drawn = DrawConnector(page, cells, 0, 0, 1, 0, "", c.label);
-            cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginX, ends[i].beginX);
-            cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginY, ends[i].beginY);
-            cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndX, ends[i].endX);
-            cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndY, ends[i].endY);
+            const bool routed = c.route.size() >= 2;
+            if (routed) {
+                const auto box = [&](int index) {
+                    return index < 0 ? nullptr : &planPage.boxes[static_cast<std::size_t>(index)];
+                };
+                const auto boxId = [&](int index) {
+                    return index < 0 ? short{0} : boxes[static_cast<std::size_t>(index)].id;
+                };
+                RoutedEnd(cells, drawn.id, true, c.route.front(), box(c.from), boxId(c.from));
+                RoutedEnd(cells, drawn.id, false, c.route.back(), box(c.to), boxId(c.to));
+                RoutedLineCells(cells, drawn.id, c, options);
+            } else {
+                cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginX, ends[i].beginX);
+                cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginY, ends[i].beginY);
+                cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndX, ends[i].endX);
+                cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndY, ends[i].endY);
+            }
+            lineIds.push_back(drawn.id);
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineColor,
                       ColorFormula(so.m_line_color));
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineWeight,
@@ -144,14 +274,19 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                       Number(so.m_line_round));
             cells.Set(drawn.id, visSectionObject, visRowLine, visLineEndArrow, std::string("4"));
             cells.Set(drawn.id, visSectionObject, visRowTextXForm, visXFormTxtAngle,
-                      std::string(kUprightTextAngle));
+                      std::string(routed ? "0 deg" : kUprightTextAngle));
+            cells.Set(drawn.id, visSectionCharacter, 0, visCharacterFont, font);
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterSize, Points(so.m_font_size));
             cells.Set(drawn.id, visSectionCharacter, 0, visCharacterColor,
                       ColorFormula(so.m_line_color));
             lines.push_back(std::move(drawn));
         }
-        DrawCompositionLabels(page, cells, planPage, options);
+        DrawCompositionLabels(page, cells, planPage, options, font);
         cells.Write(page);
+        RouteRows(page, cells, planPage, lineIds);
+        if (!cells.empty()) {
+            cells.Write(page);
+        }
 
         // The layout of the page: its own sheet, its boxes and its streams' lines, their
         // cells read in one call and held for the store.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "standins/addons/layout/equipment_pages.h"
+#include "standins/addons/layout/graph_layout.h"
 #include "standins/addons/layout/label_placement.h"
 #include "standins/addons/layout/spatial_layout.h"
 #include "standins/addons/model/composition_label.h"
@@ -146,6 +148,58 @@ double FreeSlot(std::vector<double>& lane, double wanted) {
 
 }  // namespace
 
+void ShiftRoutes(PlanPage& page, double dx, double dy) {
+    for (PlanConnector& c : page.connectors) {
+        for (PlanPoint& p : c.route) {
+            p.x += dx;
+            p.y += dy;
+        }
+        c.labelAt.x += dx;
+        c.labelAt.y += dy;
+    }
+}
+
+EngineSettings EngineSettingsFromEnvironment() {
+    EngineSettings settings;
+    if (const char* clusters = std::getenv("DADERUD_LAYOUT_CLUSTERS")) {
+        settings.clusters = std::string(clusters) != "0";
+    }
+    if (const char* deadline = std::getenv("DADERUD_LAYOUT_DEADLINE")) {
+        const double seconds = std::atof(deadline);
+        if (seconds > 0) {
+            settings.deadlineSeconds = seconds;
+        }
+    }
+    return settings;
+}
+
+void LayOutWithEngine(PlanPage& page, const COptions& o, bool keepPlaces) {
+    if (page.boxes.empty()) {
+        return;
+    }
+    const EngineSettings settings = EngineSettingsFromEnvironment();
+    EngineRun run;
+    if (!keepPlaces) {
+        run = LayOutPage(page, o, settings);
+    }
+    if (!run.ok) {
+        if (!keepPlaces) {
+            std::fprintf(stderr, "Equipment diagram, page \"%s\": %s; its columns are kept\n",
+                         page.name.c_str(), run.message.c_str());
+        }
+        run = RoutePage(page, o, settings);
+        if (!run.ok) {
+            std::fprintf(stderr,
+                         "Equipment diagram, page \"%s\": %s; its streams are drawn straight\n",
+                         page.name.c_str(), run.message.c_str());
+            for (PlanConnector& c : page.connectors) {
+                c.route.clear();
+                c.labelWidth = 0;
+            }
+        }
+    }
+}
+
 short StreamShapeType(int kind) {
     switch (kind) {
         case 0:
@@ -235,6 +289,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             box.fill = ClassFill(e->equipmentClass);
             box.labelPos = o.m_label_pos;
             box.fontSize = o.m_font_size;
+            box.column = col;
             boxOf[id] = static_cast<int>(page.boxes.size());
             page.boxes.push_back(std::move(box));
         };
@@ -251,9 +306,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                 }
             }
         }
-        if (o.m_show_3D) {
-            PlaceBySpatialLayout(page.boxes, model, o);
-        }
+        const bool spatial = o.m_show_3D && PlaceBySpatialLayout(page.boxes, model, o);
         // Connectors, combined by kind and ends where the kind's options ask for it, with the
         // inventories their free ends stand for.
         std::map<std::tuple<int, long, long>, int> combined;
@@ -293,6 +346,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                 box.fill = "RGB(255,255,255)";
                 box.labelPos = 4;
                 box.fontSize = std::min(o.m_font_size, 8.0);
+                box.column = to.column;
                 c.from = static_cast<int>(page.boxes.size());
                 page.boxes.push_back(std::move(box));
             } else if (inventory && c.to < 0 && c.from >= 0) {
@@ -309,6 +363,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
                 box.fill = "RGB(255,255,255)";
                 box.labelPos = 4;
                 box.fontSize = std::min(o.m_font_size, 8.0);
+                box.column = from.column;
                 c.to = static_cast<int>(page.boxes.size());
                 page.boxes.push_back(std::move(box));
             }
@@ -328,6 +383,11 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             }
             c.composition = CompositionLabel(of, o.m_streams[c.kind]);
         }
+        // The engine places the boxes and routes the streams, keeping room for every label; a
+        // page in the plant's layout keeps its places and is routed over them. A page the
+        // engine cannot lay out in time keeps the columns planned above (routed over them if
+        // the router can, else drawn with straight lines).
+        LayOutWithEngine(page, o, spatial);
         // Into page coordinates: the content's top left corner at the margins.
         double minX = 0, maxY = 0;
         for (const PlanBox& b : page.boxes) {
@@ -338,6 +398,16 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
         for (const PlanBox& b : page.boxes) {
             contentBottom = std::min(contentBottom, b.Bottom() - (b.labelPos == 0 ? 0.8 : 0));
         }
+        for (const PlanConnector& c : page.connectors) {
+            for (const PlanPoint& p : c.route) {
+                minX = std::min(minX, p.x - 0.1);
+                contentBottom = std::min(contentBottom, p.y - 0.1);
+            }
+            if (c.labelWidth > 0) {
+                minX = std::min(minX, c.labelAt.x - c.labelWidth / 2);
+                contentBottom = std::min(contentBottom, c.labelAt.y - c.labelHeight / 2);
+            }
+        }
         const double bottomRoom = 1.6;  // the title box and the stream table stand below
         const double dx = kMargin + 0.4 - minX;
         const double dy = bottomRoom + kMargin - contentBottom;
@@ -345,6 +415,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             b.x += dx;
             b.y += dy;
         }
+        ShiftRoutes(page, dx, dy);
         (void)maxY;
         plan.pages.push_back(std::move(page));
     }
@@ -366,6 +437,16 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
     for (const PlanLabel& l : page.labels) {
         maxX = std::max(maxX, l.x + l.width / 2);
         maxY = std::max(maxY, l.y + l.height / 2);
+    }
+    for (const PlanConnector& c : page.connectors) {
+        for (const PlanPoint& p : c.route) {
+            maxX = std::max(maxX, p.x + 0.2);
+            maxY = std::max(maxY, p.y + 0.2);
+        }
+        if (c.labelWidth > 0) {
+            maxX = std::max(maxX, c.labelAt.x + c.labelWidth / 2);
+            maxY = std::max(maxY, c.labelAt.y + c.labelHeight / 2);
+        }
     }
     // The stream table lists the page's connectors, one line per stream.
     page.streamTable = PlanText{};

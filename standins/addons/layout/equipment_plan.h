@@ -30,6 +30,12 @@ short StreamShapeType(int kind);
 
 enum class BoxKind { Equipment, InputInventory, OutputInventory };
 
+// A point of the page, inches.
+struct PlanPoint {
+    double x = 0;
+    double y = 0;
+};
+
 struct PlanBox {
     BoxKind kind = BoxKind::Equipment;
     long id = 0;   // the equipment item's id, or the stream's for an inventory
@@ -41,6 +47,8 @@ struct PlanBox {
     std::string fill;  // a colour formula
     int labelPos = 0;  // where the text stands: 0 below, 1 above, 2 left, 3 right, 4 over
     double fontSize = 12;
+    int column = -1;    // the step or unit procedure column it belongs to; -1: none
+    bool kept = false;  // standing where the layout store kept it
 
     short ShapeType() const;
     // The shape's name in the drawing: "Equipment.<id>", "Inventory.<stream id>".
@@ -59,6 +67,14 @@ struct PlanConnector {
     std::string label;
     std::string composition;   // the detailed composition label; empty: none
     std::string Name() const;  // "Stream.<first stream id>"
+    // Where the layout engine routed it: from the outline of the box it leaves (or its free
+    // start) to the tip of its arrow on the outline of the box it reaches; empty: not routed.
+    std::vector<PlanPoint> route;
+    // The room kept beside the route for its labels (the stream's own text above its
+    // composition label), centred here; placed when labelWidth > 0.
+    PlanPoint labelAt;
+    double labelWidth = 0;
+    double labelHeight = 0;
 };
 
 // A connector's detailed composition label, placed: a framed text beside the line's middle,
@@ -101,6 +117,14 @@ struct EquipmentPlan {
 };
 
 EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& options);
+
+// Lays the page out with the layout engine (graph_layout.h), or, with keepPlaces, routes its
+// streams over the places its boxes have; falls back as the engine's runs fail, saying so on
+// standard error. The engine's settings come from DADERUD_LAYOUT_CLUSTERS ("0": no cluster per
+// column) and DADERUD_LAYOUT_DEADLINE (seconds a run may take, 30 unless set).
+void LayOutWithEngine(PlanPage& page, const COptions& options, bool keepPlaces);
+// Moves the page's routes and label places by (dx, dy) inches.
+void ShiftRoutes(PlanPage& page, double dx, double dy);
 
 // Places the page's composition labels beside their lines, then sets the page's size around
 // its boxes and labels and places its texts: with m_show_resize the page fits its content with

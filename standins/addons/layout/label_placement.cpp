@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "standins/addons/layout/text_room.h"
+
 namespace {
 
 constexpr double kMargin = 0.75;
@@ -93,6 +95,53 @@ TextExtent LineLabelExtent(const std::string& text, double points, const Connect
 
 }  // namespace
 
+PlanPoint RouteMiddle(const std::vector<PlanPoint>& route) {
+    double length = 0;
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        length += std::hypot(route[k].x - route[k - 1].x, route[k].y - route[k - 1].y);
+    }
+    double left = length / 2;
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        const double step = std::hypot(route[k].x - route[k - 1].x, route[k].y - route[k - 1].y);
+        if (step >= left && step > 0) {
+            const double t = left / step;
+            return {route[k - 1].x + t * (route[k].x - route[k - 1].x),
+                    route[k - 1].y + t * (route[k].y - route[k - 1].y)};
+        }
+        left -= step;
+    }
+    return route.empty() ? PlanPoint{} : route.back();
+}
+
+PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o) {
+    if (c.labelWidth <= 0) {
+        return RouteMiddle(c.route);
+    }
+    const TextRoom own = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
+    return {c.labelAt.x, c.labelAt.y + c.labelHeight / 2 - own.height / 2};
+}
+
+PlanLabel EngineLabel(const PlanPage& page, std::size_t connector, const COptions& o) {
+    const PlanConnector& c = page.connectors[connector];
+    PlanLabel label;
+    label.connector = connector;
+    label.stream = c.streams.empty() ? 0 : c.streams.front();
+    label.text = c.composition;
+    label.fontSize = CompositionFontSize(o.m_streams[c.kind]);
+    const TextRoom room = CompositionRoom(label.text, label.fontSize);
+    label.width = room.width;
+    label.height = room.height;
+    // The lower part of the room the engine kept, under the stream's own text.
+    label.x = c.labelAt.x;
+    label.y = c.labelAt.y - c.labelHeight / 2 + room.height / 2;
+    // Its anchor is the foot of the stream's own text, just above it: no leader.
+    label.anchorX = label.x;
+    label.anchorY = label.y + room.height / 2;
+    label.leaderX = label.anchorX;
+    label.leaderY = label.anchorY;
+    return label;
+}
+
 TextExtent EstimateTextExtent(const std::string& text, double points) {
     if (text.empty()) {
         return {};
@@ -124,7 +173,16 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
         return;
     }
     const std::vector<short> noIds(page.boxes.size(), 0);
-    const std::vector<ConnectorEnds> ends = ConnectorEndFormulas(page, noIds, o);
+    std::vector<ConnectorEnds> ends = ConnectorEndFormulas(page, noIds, o);
+    // A routed connector's middle is its route's.
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (c.route.size() >= 2) {
+            const PlanPoint m = RouteMiddle(c.route);
+            ends[i].x1 = ends[i].x2 = m.x;
+            ends[i].y1 = ends[i].y2 = m.y;
+        }
+    }
 
     // What a label must not cover.
     std::vector<Rect> taken;
@@ -141,7 +199,15 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         const PlanConnector& c = page.connectors[i];
         const ConnectorEnds& e = ends[i];
-        lines.push_back(Segment{e.x1, e.y1, e.x2, e.y2});
+        if (c.route.size() >= 2) {
+            for (std::size_t k = 1; k < c.route.size(); ++k) {
+                lines.push_back(
+                    Segment{c.route[k - 1].x, c.route[k - 1].y, c.route[k].x, c.route[k].y});
+                top = std::max(top, c.route[k].y);
+            }
+        } else {
+            lines.push_back(Segment{e.x1, e.y1, e.x2, e.y2});
+        }
         top = std::max({top, e.y1, e.y2});
         streamsShown += c.streams.size();
         if (!c.label.empty()) {
@@ -166,12 +232,18 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
         if (c.composition.empty()) {
             continue;
         }
+        if (c.labelWidth > 0) {
+            page.labels.push_back(EngineLabel(page, i, o));
+            const PlanLabel& placed = page.labels.back();
+            taken.push_back(Around(placed.x, placed.y, placed.width, placed.height));
+            continue;
+        }
         PlanLabel label;
         label.connector = i;
         label.stream = c.streams.empty() ? 0 : c.streams.front();
         label.text = c.composition;
         label.fontSize = CompositionFontSize(o.m_streams[c.kind]);
-        const TextExtent t = EstimateTextExtent(label.text, label.fontSize);
+        const TextRoom t = CompositionRoom(label.text, label.fontSize);
         label.width = t.width;
         label.height = t.height;
         label.anchorX = (ends[i].x1 + ends[i].x2) / 2;

@@ -8,7 +8,9 @@
 // above what stands at the foot of the page (the title box, the stream table); a label that
 // finds no such place within a few inches goes above everything. A label that does not touch
 // its connector's label gets a leader to it. Sizes are estimated from the text and the font
-// size: no font is measured.
+// size. A connector the layout engine kept room for gets its label there instead
+// (EngineLabel), measured with the drawing's font; this placer places the others (a page whose
+// boxes were kept or placed by the plant's layout, or one the engine could not lay out).
 
 #include <string>
 
@@ -25,6 +27,14 @@ struct TextExtent {
     double height = 0;
 };
 TextExtent EstimateTextExtent(const std::string& text, double points);
+
+// The point half way along a route.
+PlanPoint RouteMiddle(const std::vector<PlanPoint>& route);
+// Where a routed connector's own text stands: at the top of the room the engine kept for its
+// labels, else half way along its route.
+PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& options);
+// A composition label in the room the engine kept for it, under the stream's own text.
+PlanLabel EngineLabel(const PlanPage& page, std::size_t connector, const COptions& options);
 
 // The font size of a kind's composition labels: the kind's label font size, at most 8 points
 // (a label lists many lines), 8 when the size is not a positive number.

@@ -39,10 +39,10 @@ const PlanBox& Item(const PlanPage& page, long id) {
 TEST(SpatialLayout, ItemsStandAsThePlantHasThem) {
     COptions o;
     const PlanPage columns = PlanEquipmentDiagram(Plant(), o).pages.at(0);
-    // In columns, the items of one step stand one below the other in the order streams name
-    // them.
-    EXPECT_DOUBLE_EQ(Item(columns, 1).x, Item(columns, 3).x);
-    EXPECT_GT(Item(columns, 1).y, Item(columns, 2).y);
+    // Laid out by the engine, the flow reads from left to right along the chain of streams.
+    for (long id = 1; id < 5; ++id) {
+        EXPECT_LT(Item(columns, id).Right(), Item(columns, id + 1).Left()) << id;
+    }
 
     o.m_show_3D = true;
     const PlanPage page = PlanEquipmentDiagram(Plant(), o).pages.at(0);

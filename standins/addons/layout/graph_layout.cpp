@@ -1,0 +1,670 @@
+#include "standins/addons/layout/graph_layout.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+#include <graphviz/types.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "standins/addons/layout/label_placement.h"
+#include "standins/addons/layout/text_room.h"
+
+namespace {
+
+constexpr double kPoints = 72.0;
+constexpr double kFreeNodeInches = 0.3;
+constexpr double kLabelGapPoints = 2.0;  // between a stream's own text and its composition
+constexpr int kBezierSteps = 6;          // straight segments a curve of the route becomes
+
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// An empty cell of a fixed size, in points.
+std::string Cell(double widthPoints, double heightPoints, const char* port) {
+    return std::string("<TD FIXEDSIZE=\"TRUE\" WIDTH=\"") + Num(std::max(1.0, widthPoints)) +
+           "\" HEIGHT=\"" + Num(std::max(1.0, heightPoints)) + "\"" +
+           (port != nullptr ? std::string(" PORT=\"") + port + "\"" : std::string()) + "></TD>";
+}
+
+std::string Table(const std::string& rows) {
+    return "<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\">" + rows +
+           "</TABLE>";
+}
+
+// The room of a box's text beside the box, as the drawing places it (none over the box).
+TextRoom BoxTextRoom(const PlanBox& b) {
+    return b.labelPos == 4 ? TextRoom{} : TextBlockRoom(b.text, b.fontSize, kBoxTextSlackPoints);
+}
+
+std::string BoxLabel(const PlanBox& b) {
+    const double w = b.width * kPoints, h = b.height * kPoints;
+    const TextRoom t = BoxTextRoom(b);
+    const double tw = t.width * kPoints, th = t.height * kPoints;
+    if (t.width <= 0) {
+        return Table("<TR>" + Cell(w, h, "b") + "</TR>");
+    }
+    switch (b.labelPos) {
+        case 1:
+            return Table("<TR>" + Cell(tw, th, nullptr) + "</TR><TR>" + Cell(w, h, "b") + "</TR>");
+        case 2:
+            return Table("<TR>" + Cell(tw, th, nullptr) + Cell(w, h, "b") + "</TR>");
+        case 3:
+            return Table("<TR>" + Cell(w, h, "b") + Cell(tw, th, nullptr) + "</TR>");
+        default:
+            return Table("<TR>" + Cell(w, h, "b") + "</TR><TR>" + Cell(tw, th, nullptr) + "</TR>");
+    }
+}
+
+// Where a box stands in its node: the offset of the box's centre from the node's, inches.
+PlanPoint BoxOffset(const PlanBox& b, double nodeWidth, double nodeHeight) {
+    if (BoxTextRoom(b).width <= 0) {
+        return {};
+    }
+    switch (b.labelPos) {
+        case 1:
+            return {0, -(nodeHeight - b.height) / 2};
+        case 2:
+            return {(nodeWidth - b.width) / 2, 0};
+        case 3:
+            return {-(nodeWidth - b.width) / 2, 0};
+        default:
+            return {0, (nodeHeight - b.height) / 2};
+    }
+}
+
+// The room a connector's labels take, and the room given to the engine for them.
+void SizeConnectorLabel(PlanConnector& c, const COptions& o) {
+    const CStreamOptions& so = o.m_streams[c.kind];
+    const TextRoom own = StreamTextRoom(c.label, so.m_font_size);
+    const TextRoom composition = CompositionRoom(c.composition, CompositionFontSize(so));
+    c.labelWidth = std::max(own.width, composition.width);
+    c.labelHeight = own.height + composition.height +
+                    (own.height > 0 && composition.height > 0 ? kLabelGapPoints / kPoints : 0);
+}
+
+// The result of a run, as numbers, so that a child process can hand it back through a pipe:
+// per box its centre; per connector its label's centre and its route's points.
+struct Result {
+    std::vector<PlanPoint> boxes;
+    struct Route {
+        PlanPoint label;
+        std::vector<PlanPoint> points;
+    };
+    std::vector<Route> routes;
+
+    std::vector<double> Flatten() const {
+        std::vector<double> out;
+        for (const PlanPoint& p : boxes) {
+            out.insert(out.end(), {p.x, p.y});
+        }
+        for (const Route& r : routes) {
+            out.insert(out.end(), {r.label.x, r.label.y, static_cast<double>(r.points.size())});
+            for (const PlanPoint& p : r.points) {
+                out.insert(out.end(), {p.x, p.y});
+            }
+        }
+        return out;
+    }
+    static bool Unflatten(const std::vector<double>& in, std::size_t boxCount,
+                          std::size_t routeCount, Result& result) {
+        std::size_t i = 0;
+        const auto take = [&](double& v) {
+            if (i >= in.size()) {
+                return false;
+            }
+            v = in[i++];
+            return true;
+        };
+        result.boxes.assign(boxCount, {});
+        for (PlanPoint& p : result.boxes) {
+            if (!take(p.x) || !take(p.y)) {
+                return false;
+            }
+        }
+        result.routes.assign(routeCount, {});
+        for (Route& r : result.routes) {
+            double n = 0;
+            if (!take(r.label.x) || !take(r.label.y) || !take(n) || n < 0 || n > 1e6) {
+                return false;
+            }
+            r.points.resize(static_cast<std::size_t>(n));
+            for (PlanPoint& p : r.points) {
+                if (!take(p.x) || !take(p.y)) {
+                    return false;
+                }
+            }
+        }
+        return i == in.size();
+    }
+};
+
+// Runs work in a child process and reads its numbers back, waiting at most the deadline.
+EngineRun InChild(const std::function<std::vector<double>()>& work, double deadlineSeconds,
+                  std::vector<double>& numbers) {
+    EngineRun run;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        run.message = std::string("no pipe for the layout engine: ") + std::strerror(errno);
+        return run;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        run.message =
+            std::string("the layout engine could not be started: ") + std::strerror(errno);
+        return run;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<double> out = work();
+        const std::size_t count = out.size();
+        const auto write_all = [&](const void* data, std::size_t size) {
+            const char* p = static_cast<const char*>(data);
+            while (size > 0) {
+                const ssize_t n = write(fds[1], p, size);
+                if (n <= 0) {
+                    _exit(2);
+                }
+                p += n;
+                size -= static_cast<std::size_t>(n);
+            }
+        };
+        write_all(&count, sizeof count);
+        write_all(out.data(), count * sizeof(double));
+        _exit(0);
+    }
+    close(fds[1]);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
+    std::string bytes;
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready > 0) {
+            char buffer[65536];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ended = true;
+            }
+        }
+    }
+    close(fds[0]);
+    if (!ended) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (run.timedOut) {
+        run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
+        return run;
+    }
+    std::size_t count = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
+        run.message = "the layout engine failed";
+        return run;
+    }
+    std::memcpy(&count, bytes.data(), sizeof count);
+    if (bytes.size() != sizeof count + count * sizeof(double)) {
+        run.message = "the layout engine's answer was cut short";
+        return run;
+    }
+    numbers.resize(count);
+    std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
+    run.ok = true;
+    return run;
+}
+
+// One graph of a page, built with cgraph and laid out with a layout of libgvc.
+class PageGraph {
+public:
+    PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed)
+        : m_page(page) {
+        m_gvc = gvContext();
+        Agdesc_t kind = Agdirected;
+        m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
+        Set(m_graph, "rankdir", "LR");
+        Set(m_graph, "splines", "true");
+        Set(m_graph, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
+        Set(m_graph, "ranksep", Num(std::max(0.1, o.m_alg_as)));
+        Set(m_graph, "sep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints)));
+        Set(m_graph, "esep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints * 0.8)));
+        Set(m_graph, "outputorder", "edgesfirst");
+        std::map<int, Agraph_t*> clusters;
+        int columns = 0;
+        for (const PlanBox& b : page.boxes) {
+            columns = std::max(columns, b.column + 1);
+        }
+        for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+            const PlanBox& b = page.boxes[i];
+            Agraph_t* owner = m_graph;
+            if (!fixed && settings.clusters && columns > 1 && b.column >= 0) {
+                Agraph_t*& cluster = clusters[b.column];
+                if (cluster == nullptr) {
+                    const std::string name = "cluster_" + std::to_string(b.column);
+                    cluster = agsubg(m_graph, const_cast<char*>(name.c_str()), 1);
+                    Set(cluster, "margin", Num(std::max(1.0, o.m_alg_as * kPoints / 4)));
+                }
+                owner = cluster;
+            }
+            const std::string name = "b" + std::to_string(i);
+            Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
+            Set(node, "shape", "plain");
+            Set(node, "label", agstrdup_html(m_graph, const_cast<char*>(BoxLabel(b).c_str())),
+                true);
+            if (fixed) {
+                // The node's centre, from the box's and where the box stands in its node.
+                const TextRoom t = BoxTextRoom(b);
+                double nx = b.x, ny = b.y;
+                if (t.width > 0) {
+                    const double w = b.labelPos == 2 || b.labelPos == 3
+                                         ? b.width + t.width
+                                         : std::max(b.width, t.width);
+                    const double h = b.labelPos == 2 || b.labelPos == 3
+                                         ? std::max(b.height, t.height)
+                                         : b.height + t.height;
+                    const PlanPoint off = BoxOffset(b, w, h);
+                    nx -= off.x;
+                    ny -= off.y;
+                }
+                Set(node, "pos", Num(nx * kPoints) + "," + Num(ny * kPoints));
+            }
+            m_boxes.push_back(node);
+        }
+        for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+            const PlanConnector& c = page.connectors[i];
+            Agnode_t* tail =
+                c.from >= 0 ? m_boxes[static_cast<std::size_t>(c.from)] : FreeNode(i, true, fixed);
+            Agnode_t* head =
+                c.to >= 0 ? m_boxes[static_cast<std::size_t>(c.to)] : FreeNode(i, false, fixed);
+            const std::string name = "e" + std::to_string(i);
+            Agedge_t* edge = agedge(m_graph, tail, head, const_cast<char*>(name.c_str()), 1);
+            if (c.from >= 0) {
+                Set(edge, "tailport", "b");
+            }
+            if (c.to >= 0) {
+                Set(edge, "headport", "b");
+            }
+            if (!fixed && c.labelWidth > 0) {
+                const std::string label =
+                    Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
+                          "</TR>");
+                Set(edge, "label", agstrdup_html(m_graph, const_cast<char*>(label.c_str())), true);
+            }
+            m_edges.push_back(edge);
+        }
+        if (!fixed) {
+            const DotLimits limits = DotLimitsFor(agnnodes(m_graph), agnedges(m_graph));
+            m_limits = limits;
+            Set(m_graph, "mclimit", Num(limits.mclimit));
+            if (limits.nslimit > 0) {
+                Set(m_graph, "nslimit", Num(limits.nslimit));
+                Set(m_graph, "nslimit1", Num(limits.nslimit));
+            }
+            Set(m_graph, "searchsize", std::to_string(limits.searchsize));
+            Set(m_graph, "remincross", limits.remincross ? "true" : "false");
+        }
+    }
+    ~PageGraph() {
+        if (m_laid) {
+            gvFreeLayout(m_gvc, m_graph);
+        }
+        agclose(m_graph);
+        gvFreeContext(m_gvc);
+    }
+    PageGraph(const PageGraph&) = delete;
+    PageGraph& operator=(const PageGraph&) = delete;
+
+    const DotLimits& limits() const { return m_limits; }
+
+    // Lays the graph out and answers its places and routes, in inches from the lower left
+    // corner of the graph's bounds; empty when the engine fails.
+    bool LayOutOnly(const char* engine) {
+        m_laid = gvLayout(m_gvc, m_graph, engine) == 0;
+        return m_laid;
+    }
+
+    std::vector<double> Run(const char* engine) {
+        if (gvLayout(m_gvc, m_graph, engine) != 0) {
+            return {};
+        }
+        m_laid = true;
+        const boxf bb = GD_bb(m_graph);
+        const auto at = [&](pointf p) {
+            return PlanPoint{(p.x - bb.LL.x) / kPoints, (p.y - bb.LL.y) / kPoints};
+        };
+        Result result;
+        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+            Agnode_t* node = m_boxes[i];
+            PlanPoint centre = at(ND_coord(node));
+            const PlanPoint off = BoxOffset(m_page.boxes[i], ND_width(node), ND_height(node));
+            result.boxes.push_back({centre.x + off.x, centre.y + off.y});
+        }
+        for (Agedge_t* edge : m_edges) {
+            Result::Route route;
+            if (ED_label(edge) != nullptr && ED_label(edge)->set) {
+                route.label = at(ED_label(edge)->pos);
+            }
+            const splines* spl = ED_spl(edge);
+            if (spl != nullptr && spl->size > 0) {
+                const bezier& bz = spl->list[0];
+                if (bz.sflag) {
+                    route.points.push_back(at(bz.sp));
+                }
+                for (int k = 0; k + 3 < bz.size; k += 3) {
+                    const pointf* p = bz.list + k;
+                    if (k == 0) {
+                        route.points.push_back(at(p[0]));
+                    }
+                    for (int s = 1; s <= kBezierSteps; ++s) {
+                        const double t = static_cast<double>(s) / kBezierSteps, u = 1 - t;
+                        const pointf q{u * u * u * p[0].x + 3 * u * u * t * p[1].x +
+                                           3 * u * t * t * p[2].x + t * t * t * p[3].x,
+                                       u * u * u * p[0].y + 3 * u * u * t * p[1].y +
+                                           3 * u * t * t * p[2].y + t * t * t * p[3].y};
+                        route.points.push_back(at(q));
+                    }
+                }
+                if (bz.eflag) {
+                    route.points.push_back(at(bz.ep));
+                }
+            }
+            result.routes.push_back(std::move(route));
+        }
+        // The graph's bounds, last.
+        std::vector<double> out = result.Flatten();
+        out.push_back((bb.UR.x - bb.LL.x) / kPoints);
+        out.push_back((bb.UR.y - bb.LL.y) / kPoints);
+        return out;
+    }
+
+private:
+    template <class Object>
+    void Set(Object* object, const char* name, const std::string& value, bool html = false) {
+        (void)html;
+        agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
+                  const_cast<char*>(""));
+    }
+    template <class Object>
+    void Set(Object* object, const char* name, char* htmlValue, bool) {
+        agsafeset(object, const_cast<char*>(name), htmlValue, const_cast<char*>(""));
+    }
+
+    Agnode_t* FreeNode(std::size_t connector, bool start, bool fixed) {
+        const std::string name = "f" + std::to_string(connector) + (start ? "s" : "e");
+        Agnode_t* node = agnode(m_graph, const_cast<char*>(name.c_str()), 1);
+        Set(node, "shape", "point");
+        Set(node, "width", Num(0.02));
+        Set(node, "label", "");
+        if (fixed) {
+            const PlanConnector& c = m_page.connectors[connector];
+            const PlanPoint p = start ? c.route.front() : c.route.back();
+            Set(node, "pos", Num(p.x * kPoints) + "," + Num(p.y * kPoints));
+        } else {
+            // Room for the free end's stub.
+            Set(node, "height", Num(kFreeNodeInches));
+        }
+        return node;
+    }
+
+    const PlanPage& m_page;
+    GVC_t* m_gvc = nullptr;
+    Agraph_t* m_graph = nullptr;
+    bool m_laid = false;
+    std::vector<Agnode_t*> m_boxes;
+    std::vector<Agedge_t*> m_edges;
+    DotLimits m_limits;
+};
+
+EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>& numbers,
+                bool places) {
+    EngineRun result = run;
+    Result laid;
+    std::vector<double> body = numbers;
+    if (body.size() < 2) {
+        result.ok = false;
+        result.message = "the layout engine gave no answer";
+        return result;
+    }
+    body.resize(body.size() - 2);
+    if (!Result::Unflatten(body, page.boxes.size(), page.connectors.size(), laid)) {
+        result.ok = false;
+        result.message = "the layout engine's answer does not fit the page";
+        return result;
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        if (laid.routes[i].points.size() < 2) {
+            result.ok = false;
+            result.message = "the layout engine left a stream without a route";
+            return result;
+        }
+    }
+    if (places) {
+        for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+            page.boxes[i].x = laid.boxes[i].x;
+            page.boxes[i].y = laid.boxes[i].y;
+        }
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        PlanConnector& c = page.connectors[i];
+        c.route = std::move(laid.routes[i].points);
+        if (places) {
+            c.labelAt = laid.routes[i].label;
+        } else {
+            c.labelWidth = 0;
+            c.labelHeight = 0;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
+    for (PlanConnector& c : page.connectors) {
+        SizeConnectorLabel(c, options);
+    }
+    PageGraph graph(page, options, settings, false);
+    return graph.LayOutOnly("dot");
+}
+
+std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
+    struct Area {
+        double left, bottom, right, top;
+    };
+    const auto areaOf = [](const PlanBox& b) {
+        const TextRoom t = BoxTextRoom(b);
+        Area a{b.Left(), b.Bottom(), b.Right(), b.Top()};
+        switch (t.width > 0 ? b.labelPos : 4) {
+            case 0:
+                a.bottom -= t.height;
+                break;
+            case 1:
+                a.top += t.height;
+                break;
+            case 2:
+                a.left -= t.width;
+                break;
+            case 3:
+                a.right += t.width;
+                break;
+            default:
+                break;
+        }
+        const double half = std::max(0.0, t.width - b.width) / 2;
+        if (b.labelPos == 0 || b.labelPos == 1) {
+            a.left = std::min(a.left, b.x - b.width / 2 - half);
+            a.right = std::max(a.right, b.x + b.width / 2 + half);
+        }
+        return a;
+    };
+    constexpr double kGap = 0.25;
+    std::vector<Area> settled;
+    for (const PlanBox& b : page.boxes) {
+        if (b.kept) {
+            settled.push_back(areaOf(b));
+        }
+    }
+    std::vector<std::size_t> moved;
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        PlanBox& b = page.boxes[i];
+        if (b.kept) {
+            continue;
+        }
+        bool shifted = false;
+        // Each pass moves the box below one area in its way, so the box only falls; it passes
+        // every settled area at the latest after as many passes as there are.
+        for (std::size_t pass = 0; pass <= settled.size(); ++pass) {
+            const Area a = areaOf(b);
+            const Area* in = nullptr;
+            for (const Area& other : settled) {
+                if (a.left < other.right + kGap && other.left < a.right + kGap &&
+                    a.bottom < other.top + kGap && other.bottom < a.top + kGap) {
+                    in = &other;
+                    break;
+                }
+            }
+            if (in == nullptr) {
+                break;
+            }
+            b.y -= a.top - in->bottom + kGap;
+            shifted = true;
+        }
+        settled.push_back(areaOf(b));
+        if (shifted) {
+            moved.push_back(i);
+        }
+    }
+    return moved;
+}
+
+DotLimits DotLimitsFor(int nodes, int edges) {
+    DotLimits limits;
+    const int size = nodes + edges;
+    // Small pages get dot's full search; from a few hundred nodes and edges on, the crossing
+    // minimisation and the network simplex get fewer passes as the graph grows.
+    if (size > 300) {
+        limits.mclimit = std::max(0.05, 300.0 / size);
+        limits.nslimit = std::max(1.0, 3000.0 / size);
+        limits.searchsize = 20;
+    }
+    if (size > 2000) {
+        limits.remincross = false;
+        limits.searchsize = 10;
+    }
+    return limits;
+}
+
+EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings) {
+    for (PlanConnector& c : page.connectors) {
+        SizeConnectorLabel(c, options);
+    }
+    std::vector<double> numbers;
+    DotLimits limits;
+    EngineRun run = InChild(
+        [&] {
+            PageGraph graph(page, options, settings, false);
+            return graph.Run("dot");
+        },
+        settings.deadlineSeconds, numbers);
+    {
+        // The limits the child used, for the report (worked out the same way here).
+        int nodes = static_cast<int>(page.boxes.size());
+        for (const PlanConnector& c : page.connectors) {
+            nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
+        }
+        limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
+    }
+    run.engine = "dot";
+    run.mclimit100 = static_cast<int>(std::lround(limits.mclimit * 100));
+    if (!run.ok) {
+        return run;
+    }
+    return Apply(page, run, numbers, true);
+}
+
+EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings) {
+    // Free ends stand where a straight stub would put them: taken from a route the page has, or
+    // beside the box.
+    for (PlanConnector& c : page.connectors) {
+        if (c.route.size() < 2) {
+            const auto centre = [&](int box) {
+                const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
+                return PlanPoint{b.x, b.y};
+            };
+            PlanPoint a = c.from >= 0 ? centre(c.from) : PlanPoint{};
+            PlanPoint b = c.to >= 0 ? centre(c.to) : PlanPoint{};
+            if (c.from < 0) {
+                a = {b.x - 1.2, b.y};
+            }
+            if (c.to < 0) {
+                b = {a.x + 1.2, a.y};
+            }
+            c.route = {a, b};
+        }
+    }
+    std::vector<double> numbers;
+    EngineRun run = InChild(
+        [&] {
+            PageGraph graph(page, options, settings, true);
+            return graph.Run("nop2");
+        },
+        settings.deadlineSeconds, numbers);
+    run.engine = "nop2";
+    if (!run.ok) {
+        return run;
+    }
+    // nop2 keeps the page's own coordinates: the answer is shifted by the bounds' corner, which
+    // the boxes tell.
+    Result laid;
+    std::vector<double> body(numbers.begin(), numbers.end() - 2);
+    if (!Result::Unflatten(body, page.boxes.size(), page.connectors.size(), laid) ||
+        page.boxes.empty()) {
+        run.ok = false;
+        run.message = "the layout engine's answer does not fit the page";
+        return run;
+    }
+    const double dx = page.boxes[0].x - laid.boxes[0].x;
+    const double dy = page.boxes[0].y - laid.boxes[0].y;
+    for (std::vector<double>::size_type i = 0; i < page.boxes.size(); ++i) {
+        laid.boxes[i] = {page.boxes[i].x, page.boxes[i].y};
+    }
+    for (Result::Route& r : laid.routes) {
+        for (PlanPoint& p : r.points) {
+            p.x += dx;
+            p.y += dy;
+        }
+    }
+    std::vector<double> shifted = laid.Flatten();
+    shifted.push_back(0);
+    shifted.push_back(0);
+    return Apply(page, run, shifted, false);
+}

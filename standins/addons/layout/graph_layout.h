@@ -1,0 +1,69 @@
+#pragma once
+// The equipment diagram's layout engine: Graphviz, through its C library. A page is handed over
+// as a graph, and the engine's places and routes are read back:
+//
+// - each box is a node: an HTML-like table of its box (the port "b", where the streams end) and
+//   its text block beside it as the item's label position says, both of the sizes the drawing
+//   gives them (text_room.h), so the engine keeps room for every text;
+// - each connector is an edge from port to port, or from a small free node for an end that
+//   stands free; its label is a block as large as the stream's own text stacked over its
+//   composition label, so the engine keeps room for both beside the route;
+// - boxes of one step or unit procedure column are a cluster when the page has several.
+//
+// LayOutPage places and routes with dot (flow left to right, recycles back), with its iteration
+// limits bounded by the size of the page; RoutePage keeps every box where it stands and only
+// routes, over those fixed places (neato's -n2: the "nop2" layout). Each run happens in a child
+// process with a deadline: a run past its deadline is ended and the caller falls back, so that
+// no page makes a drawing hang.
+//
+// The spacings of the preferences become the engine's: m_alg_as (block to block) the space
+// between columns (ranksep) and between clusters, m_alg_ll (line to line) the space between
+// neighbours in a column, lines and labels among them (nodesep), m_alg_ln (line to block) the
+// room the router keeps around boxes when it routes over fixed places (sep).
+
+#include <string>
+#include <vector>
+
+#include "src/options/options.h"
+#include "standins/addons/layout/equipment_plan.h"
+
+// What a run of the engine did.
+struct EngineRun {
+    bool ok = false;        // the page has the engine's places and routes
+    bool timedOut = false;  // the run passed its deadline and was ended
+    std::string engine;     // "dot" or "nop2"
+    int mclimit100 = 100;   // dot's crossing minimisation, as a hundredth of its default
+    std::string message;    // why it failed, when it did
+};
+
+struct EngineSettings {
+    bool clusters = true;  // the boxes of a column as one cluster, where there are several
+    double deadlineSeconds = 30;
+};
+
+// Places every box of the page (their sizes and texts as planned) and routes every connector
+// with dot; positions are page inches from the content's lower left corner. Boxes, routes and
+// label places are changed only when the run succeeds.
+EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings);
+
+// Routes every connector over the boxes where they stand; labels are not placed.
+EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
+
+// dot alone on the graph LayOutPage hands it for the page, in this process, without a deadline
+// and without reading anything back: what the engine itself costs (for the benchmarks).
+bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings);
+
+// Moves every box that is not kept clear of the kept ones (and of each other), straight down
+// as far as needed; kept boxes do not move. Answers the boxes moved.
+std::vector<std::size_t> MoveClearOfKept(PlanPage& page);
+
+// dot's limits for a graph of that many nodes and edges: crossing minimisation (mclimit) scaled
+// down as the graph grows, the network simplex passes (nslimit, nslimit1) and its search size
+// bounded, so that the time a page takes grows about in proportion to its size.
+struct DotLimits {
+    double mclimit = 1;
+    double nslimit = 0;  // 0: unbounded
+    int searchsize = 30;
+    bool remincross = true;
+};
+DotLimits DotLimitsFor(int nodes, int edges);

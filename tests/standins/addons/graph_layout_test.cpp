@@ -1,0 +1,232 @@
+// The equipment diagram laid out by the engine: every stream from its box's outline to the
+// other's along a route that passes through no box, labels in room of their own, flow from left
+// to right; routing over kept places; a run past its deadline changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/layout/graph_layout.h"
+#include "standins/addons/layout/label_placement.h"
+
+namespace {
+
+// Eight items in three steps: a chain of reaction, condensation and work-up, a recycle from the
+// last receiver back to the reactor, an input, an output and a utility.
+PlantModel Plant() {
+    PlantModel m;
+    m.projectName = "Routes";
+    m.equipment = {{1, "R-1", "Reactor", 2500, "L", 5, "Steel", "Glass"},
+                   {2, "E-1", "Condenser", 4, "m2", 4, "Steel", ""},
+                   {3, "V-1", "Receiver", 600, "L", 0, "Steel", ""},
+                   {4, "F-1", "Filter", 2, "m2", 2, "Steel", ""},
+                   {5, "D-1", "Dryer", 800, "L", 0, "Steel", ""},
+                   {6, "V-2", "Receiver", 900, "L", 0, "Steel", ""},
+                   {7, "T-1", "Storage tank", 9000, "L", 0, "Steel", ""},
+                   {8, "P-1", "Pump", 10, "m3/h", 0, "Steel", ""}};
+    m.steps = {{10, 1, "P", 1, "React"}, {11, 1, "P", 2, "Isolate"}, {12, 1, "P", 3, "Dry"}};
+    m.streams = {{1, "Charge SM-1", 0, 0, 7, 10, "SM-1", 100},
+                 {2, "Feed", 2, 7, 8, 10, "SM-1", 100},
+                 {3, "To reactor", 2, 8, 1, 10, "SM-1", 100},
+                 {4, "Vapour", 2, 1, 2, 10, "Toluene", 80},
+                 {5, "Condensate", 2, 2, 3, 10, "Toluene", 80},
+                 {6, "Slurry", 2, 1, 4, 11, "Product", 70},
+                 {7, "Wet cake", 2, 4, 5, 12, "Product", 60},
+                 {8, "Mother liquor", 2, 4, 6, 11, "Toluene", 40},
+                 {9, "Recycle", 2, 6, 1, 11, "Toluene", 30},
+                 {10, "Steam", 3, 0, 1, 10, "Steam", 50},
+                 {11, "Dry product", 1, 5, 0, 12, "Product", 50}};
+    for (PlantStream& s : m.streams) {
+        s.pressure = 1.013;
+        s.temperature = 20;
+        s.startTime = 1;
+        s.endTime = 2;
+        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
+                        {"Water", Phase::Liquid, 10, 0.55, 10}};
+    }
+    return m;
+}
+
+struct Rect {
+    double left, bottom, right, top;
+    bool Inside(double x, double y, double by) const {
+        return x > left + by && x < right - by && y > bottom + by && y < top - by;
+    }
+};
+
+Rect Of(const PlanBox& b) {
+    return {b.Left(), b.Bottom(), b.Right(), b.Top()};
+}
+
+double OutlineDistance(const PlanBox& b, const PlanPoint& p) {
+    const double dx = std::max({b.Left() - p.x, 0.0, p.x - b.Right()});
+    const double dy = std::max({b.Bottom() - p.y, 0.0, p.y - b.Top()});
+    if (dx > 0 || dy > 0) {
+        return std::hypot(dx, dy);
+    }
+    return std::min({p.x - b.Left(), b.Right() - p.x, p.y - b.Bottom(), b.Top() - p.y});
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Every routed stream ends on its boxes' outlines, and no point along it stands inside a box.
+void ExpectRoutedAroundTheBoxes(const PlanPage& page) {
+    for (const PlanConnector& c : page.connectors) {
+        SCOPED_TRACE(c.Name());
+        ASSERT_GE(c.route.size(), 2u);
+        if (c.from >= 0) {
+            EXPECT_LT(
+                OutlineDistance(page.boxes[static_cast<std::size_t>(c.from)], c.route.front()),
+                0.03);
+        }
+        if (c.to >= 0) {
+            EXPECT_LT(OutlineDistance(page.boxes[static_cast<std::size_t>(c.to)], c.route.back()),
+                      0.03);
+        }
+        for (std::size_t k = 1; k < c.route.size(); ++k) {
+            for (int s = 0; s <= 10; ++s) {
+                const double t = s / 10.0;
+                const double x = c.route[k - 1].x + t * (c.route[k].x - c.route[k - 1].x);
+                const double y = c.route[k - 1].y + t * (c.route[k].y - c.route[k - 1].y);
+                for (const PlanBox& b : page.boxes) {
+                    EXPECT_FALSE(Of(b).Inside(x, y, 0.03)) << b.Name() << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(GraphLayout, StreamsRunAroundTheBoxesAndLabelsHaveRoomOfTheirOwn) {
+    for (bool bySteps : {false, true}) {
+        SCOPED_TRACE(bySteps ? "a cluster per step" : "one page");
+        COptions o;
+        o.m_sep_bystep = bySteps;
+        o.m_max_steps = 3;
+        const EquipmentPlan plan = PlanEquipmentDiagram(Plant(), o);
+        ASSERT_EQ(plan.pages.size(), 1u);
+        const PlanPage& page = plan.pages[0];
+        ExpectRoutedAroundTheBoxes(page);
+        // The flow reads from left to right: each stream of the chain leaves its box to the
+        // right of where it reaches the next.
+        const auto box = [&](long id) {
+            for (const PlanBox& b : page.boxes) {
+                if (b.kind == BoxKind::Equipment && b.id == id) {
+                    return b;
+                }
+            }
+            ADD_FAILURE() << "no item " << id;
+            return PlanBox{};
+        };
+        for (auto [from, to] : {std::pair{7L, 8L}, {8L, 1L}, {1L, 4L}, {4L, 5L}}) {
+            EXPECT_LT(box(from).x, box(to).x) << from << " -> " << to;
+        }
+        // Every composition label stands in its room, clear of every box and of the others.
+        std::size_t compositions = 0;
+        for (const PlanConnector& c : page.connectors) {
+            compositions += c.composition.empty() ? 0 : 1;
+        }
+        ASSERT_EQ(page.labels.size(), compositions);
+        for (std::size_t i = 0; i < page.labels.size(); ++i) {
+            const PlanLabel& l = page.labels[i];
+            SCOPED_TRACE(l.Name());
+            EXPECT_FALSE(l.leader);
+            const Rect r{l.x - l.width / 2, l.y - l.height / 2, l.x + l.width / 2,
+                         l.y + l.height / 2};
+            for (const PlanBox& b : page.boxes) {
+                EXPECT_FALSE(Overlap(r, Of(b))) << b.Name();
+            }
+            for (std::size_t j = i + 1; j < page.labels.size(); ++j) {
+                const PlanLabel& m = page.labels[j];
+                EXPECT_FALSE(Overlap(r, Rect{m.x - m.width / 2, m.y - m.height / 2,
+                                             m.x + m.width / 2, m.y + m.height / 2}))
+                    << m.Name();
+            }
+            // The stream's own text stands right above its composition.
+            const PlanConnector& c = page.connectors[l.connector];
+            const PlanPoint own = StreamTextPlace(c, o);
+            EXPECT_NEAR(own.x, l.x, 1e-9);
+            EXPECT_GT(own.y, r.top);
+        }
+        for (const PlanLabel& l : page.labels) {
+            EXPECT_LE(l.x + l.width / 2, page.width);
+            EXPECT_LE(l.y + l.height / 2, page.height);
+        }
+    }
+}
+
+TEST(GraphLayout, RoutingOverKeptPlacesMovesNoBox) {
+    COptions o;
+    o.m_sep_bystep = false;
+    PlanPage page = PlanEquipmentDiagram(Plant(), o).pages.at(0);
+    // The user moved the reactor far up and right.
+    PlanBox& reactor = page.boxes.at(0);
+    reactor.x += 3;
+    reactor.y += 4;
+    std::vector<PlanPoint> places;
+    for (const PlanBox& b : page.boxes) {
+        places.push_back({b.x, b.y});
+    }
+    const EngineRun run = RoutePage(page, o, EngineSettings{});
+    ASSERT_TRUE(run.ok) << run.message;
+    EXPECT_EQ(run.engine, "nop2");
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        EXPECT_EQ(page.boxes[i].x, places[i].x) << i;
+        EXPECT_EQ(page.boxes[i].y, places[i].y) << i;
+    }
+    ExpectRoutedAroundTheBoxes(page);
+}
+
+TEST(GraphLayout, ARunPastItsDeadlineIsEndedAndChangesNothing) {
+    COptions o;
+    PlanPage page = PlanEquipmentDiagram(Plant(), o).pages.at(0);
+    const PlanPage before = page;
+    EngineSettings settings;
+    settings.deadlineSeconds = 1e-6;
+    const EngineRun run = LayOutPage(page, o, settings);
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_NE(run.message.find("longer than"), std::string::npos) << run.message;
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        EXPECT_EQ(page.boxes[i].x, before.boxes[i].x);
+        EXPECT_EQ(page.boxes[i].y, before.boxes[i].y);
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        EXPECT_EQ(page.connectors[i].route.size(), before.connectors[i].route.size());
+    }
+}
+
+TEST(GraphLayout, NewBoxesMoveClearOfKeptOnes) {
+    PlanPage page;
+    const auto box = [](double x, double y, bool kept) {
+        PlanBox b;
+        b.x = x;
+        b.y = y;
+        b.width = 1;
+        b.height = 0.8;
+        b.text = "V-1\n600 L";
+        b.fontSize = 10;
+        b.kept = kept;
+        return b;
+    };
+    page.boxes = {box(2, 5, true), box(2.3, 5.2, false), box(2.1, 4.5, false), box(8, 5, false)};
+    const std::vector<std::size_t> moved = MoveClearOfKept(page);
+    EXPECT_EQ(moved, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(page.boxes[0].x, 2);
+    EXPECT_EQ(page.boxes[0].y, 5);
+    EXPECT_EQ(page.boxes[3].y, 5);  // nothing in its way
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < page.boxes.size(); ++j) {
+            // Boxes and the texts below them keep clear of each other.
+            const PlanBox &a = page.boxes[i], &b = page.boxes[j];
+            const Rect ra{a.Left(), a.Bottom() - 0.5, a.Right(), a.Top()};
+            const Rect rb{b.Left(), b.Bottom() - 0.5, b.Right(), b.Top()};
+            EXPECT_FALSE(Overlap(ra, rb)) << i << " and " << j;
+        }
+    }
+}
+
+}  // namespace
