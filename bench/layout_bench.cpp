@@ -4,7 +4,7 @@
 // child process, its answer read back, labels placed, pages fitted); BM_DotAlone runs dot
 // alone, in this process, on the same graphs. The goal: the layout step at most 1.5 times dot
 // alone. The OnePage variants put the whole plant on one page, up to the largest that stays
-// under two seconds; the NoClusters variant shows what a cluster per step costs.
+// under two seconds; the Clusters variant shows what a cluster per step costs.
 
 #include <benchmark/benchmark.h>
 
@@ -54,17 +54,16 @@ PlantModel Plant(int n) {
     return model;
 }
 
-COptions Options(bool onePage, bool clusters) {
+COptions Options(bool onePage) {
     COptions o;
     o.m_sep_bystep = !onePage;
     o.m_max_steps = 7;
-    (void)clusters;
     return o;
 }
 
 void Run(benchmark::State& state, bool onePage, bool clusters) {
     const PlantModel model = Plant(static_cast<int>(state.range(0)));
-    const COptions o = Options(onePage, clusters);
+    const COptions o = Options(onePage);
     setenv("DADERUD_LAYOUT_CLUSTERS", clusters ? "1" : "0", 1);
     setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
     for (auto _ : state) {
@@ -76,8 +75,9 @@ void Run(benchmark::State& state, bool onePage, bool clusters) {
 
 void RunDot(benchmark::State& state, bool onePage) {
     const PlantModel model = Plant(static_cast<int>(state.range(0)));
-    const COptions o = Options(onePage, true);
+    const COptions o = Options(onePage);
     setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
+    setenv("DADERUD_LAYOUT_CLUSTERS", "0", 1);
     const EquipmentPlan plan = PlanEquipmentDiagram(model, o);
     EngineSettings settings;
     for (auto _ : state) {
@@ -89,16 +89,16 @@ void RunDot(benchmark::State& state, bool onePage) {
 }
 
 void BM_LayoutStep(benchmark::State& state) {
-    Run(state, false, true);
+    Run(state, false, false);
 }
 void BM_DotAlone(benchmark::State& state) {
     RunDot(state, false);
 }
-void BM_LayoutStepNoClusters(benchmark::State& state) {
-    Run(state, false, false);
+void BM_LayoutStepClusters(benchmark::State& state) {
+    Run(state, false, true);
 }
 void BM_LayoutStepOnePage(benchmark::State& state) {
-    Run(state, true, true);
+    Run(state, true, false);
 }
 void BM_DotAloneOnePage(benchmark::State& state) {
     RunDot(state, true);
@@ -124,7 +124,7 @@ BENCHMARK(BM_DotAlone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity();
-BENCHMARK(BM_LayoutStepNoClusters)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayoutStepClusters)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutStepOnePage)
     ->Arg(30)
     ->Arg(60)

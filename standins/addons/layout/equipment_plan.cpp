@@ -162,7 +162,7 @@ void ShiftRoutes(PlanPage& page, double dx, double dy) {
 EngineSettings EngineSettingsFromEnvironment() {
     EngineSettings settings;
     if (const char* clusters = std::getenv("DADERUD_LAYOUT_CLUSTERS")) {
-        settings.clusters = std::string(clusters) != "0";
+        settings.clusters = std::string(clusters) == "1";
     }
     if (const char* deadline = std::getenv("DADERUD_LAYOUT_DEADLINE")) {
         const double seconds = std::atof(deadline);

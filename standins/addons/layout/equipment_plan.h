@@ -75,6 +75,10 @@ struct PlanConnector {
     PlanPoint labelAt;
     double labelWidth = 0;
     double labelHeight = 0;
+    // Whether the route passes below that room (the engine runs a route along one side of its
+    // label): the stream's own text then stands at the foot of the room, next to its line, with
+    // the composition above it; otherwise the other way round.
+    bool routeBelowLabel = true;
 };
 
 // A connector's detailed composition label, placed: a framed text beside the line's middle,
@@ -120,7 +124,7 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& opti
 
 // Lays the page out with the layout engine (graph_layout.h), or, with keepPlaces, routes its
 // streams over the places its boxes have; falls back as the engine's runs fail, saying so on
-// standard error. The engine's settings come from DADERUD_LAYOUT_CLUSTERS ("0": no cluster per
+// standard error. The engine's settings come from DADERUD_LAYOUT_CLUSTERS ("1": a cluster per
 // column) and DADERUD_LAYOUT_DEADLINE (seconds a run may take, 30 unless set).
 void LayOutWithEngine(PlanPage& page, const COptions& options, bool keepPlaces);
 // Moves the page's routes and label places by (dx, dy) inches.

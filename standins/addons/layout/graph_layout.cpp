@@ -25,6 +25,7 @@ namespace {
 constexpr double kPoints = 72.0;
 constexpr double kFreeNodeInches = 0.3;
 constexpr double kLabelGapPoints = 2.0;  // between a stream's own text and its composition
+constexpr double kLinePadPoints = 3.0;   // between a route and the room of its labels
 constexpr int kBezierSteps = 6;          // straight segments a curve of the route becomes
 
 std::string Num(double v) {
@@ -94,6 +95,9 @@ void SizeConnectorLabel(PlanConnector& c, const COptions& o) {
     c.labelWidth = std::max(own.width, composition.width);
     c.labelHeight = own.height + composition.height +
                     (own.height > 0 && composition.height > 0 ? kLabelGapPoints / kPoints : 0);
+    if (c.labelHeight > 0) {
+        c.labelHeight += 2 * kLinePadPoints / kPoints;
+    }
 }
 
 // The result of a run, as numbers, so that a child process can hand it back through a pipe:
@@ -243,12 +247,35 @@ EngineRun InChild(const std::function<std::vector<double>()>& work, double deadl
     return run;
 }
 
+// The process's Graphviz context, with the layouts' plugins loaded by a first small layout of
+// each: made once, before the first child process, so that every child finds it ready instead
+// of loading the plugins anew.
+GVC_t* SharedContext() {
+    static GVC_t* const context = [] {
+        GVC_t* gvc = gvContext();
+        for (const char* engine : {"dot", "nop2"}) {
+            Agraph_t* g = agopen(const_cast<char*>("warm"), Agdirected, nullptr);
+            Agnode_t* a = agnode(g, const_cast<char*>("a"), 1);
+            agsafeset(a, const_cast<char*>("pos"), const_cast<char*>("0,0"), const_cast<char*>(""));
+            agsafeset(a, const_cast<char*>("label"),
+                      agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD>a</TD></TR></TABLE>")),
+                      const_cast<char*>(""));
+            if (gvLayout(gvc, g, engine) == 0) {
+                gvFreeLayout(gvc, g);
+            }
+            agclose(g);
+        }
+        return gvc;
+    }();
+    return context;
+}
+
 // One graph of a page, built with cgraph and laid out with a layout of libgvc.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed)
         : m_page(page) {
-        m_gvc = gvContext();
+        m_gvc = SharedContext();
         Agdesc_t kind = Agdirected;
         m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
         Set(m_graph, "rankdir", "LR");
@@ -258,7 +285,7 @@ public:
         Set(m_graph, "sep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints)));
         Set(m_graph, "esep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints * 0.8)));
         Set(m_graph, "outputorder", "edgesfirst");
-        std::map<int, Agraph_t*> clusters;
+        std::map<int, Agraph_t*>& clusters = m_clusters;
         int columns = 0;
         for (const PlanBox& b : page.boxes) {
             columns = std::max(columns, b.column + 1);
@@ -301,10 +328,18 @@ public:
         }
         for (std::size_t i = 0; i < page.connectors.size(); ++i) {
             const PlanConnector& c = page.connectors[i];
-            Agnode_t* tail =
-                c.from >= 0 ? m_boxes[static_cast<std::size_t>(c.from)] : FreeNode(i, true, fixed);
-            Agnode_t* head =
-                c.to >= 0 ? m_boxes[static_cast<std::size_t>(c.to)] : FreeNode(i, false, fixed);
+            // A free end stands in the cluster of the box at the other end.
+            const auto clusterOf = [&](int box) {
+                if (box < 0) {
+                    return m_graph;
+                }
+                const auto it = m_clusters.find(page.boxes[static_cast<std::size_t>(box)].column);
+                return it == m_clusters.end() ? m_graph : it->second;
+            };
+            Agnode_t* tail = c.from >= 0 ? m_boxes[static_cast<std::size_t>(c.from)]
+                                         : FreeNode(i, true, fixed, clusterOf(c.to));
+            Agnode_t* head = c.to >= 0 ? m_boxes[static_cast<std::size_t>(c.to)]
+                                       : FreeNode(i, false, fixed, clusterOf(c.from));
             const std::string name = "e" + std::to_string(i);
             Agedge_t* edge = agedge(m_graph, tail, head, const_cast<char*>(name.c_str()), 1);
             if (c.from >= 0) {
@@ -338,7 +373,6 @@ public:
             gvFreeLayout(m_gvc, m_graph);
         }
         agclose(m_graph);
-        gvFreeContext(m_gvc);
     }
     PageGraph(const PageGraph&) = delete;
     PageGraph& operator=(const PageGraph&) = delete;
@@ -418,9 +452,9 @@ private:
         agsafeset(object, const_cast<char*>(name), htmlValue, const_cast<char*>(""));
     }
 
-    Agnode_t* FreeNode(std::size_t connector, bool start, bool fixed) {
+    Agnode_t* FreeNode(std::size_t connector, bool start, bool fixed, Agraph_t* owner) {
         const std::string name = "f" + std::to_string(connector) + (start ? "s" : "e");
-        Agnode_t* node = agnode(m_graph, const_cast<char*>(name.c_str()), 1);
+        Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
         Set(node, "shape", "point");
         Set(node, "width", Num(0.02));
         Set(node, "label", "");
@@ -441,6 +475,7 @@ private:
     bool m_laid = false;
     std::vector<Agnode_t*> m_boxes;
     std::vector<Agedge_t*> m_edges;
+    std::map<int, Agraph_t*> m_clusters;
     DotLimits m_limits;
 };
 
@@ -478,12 +513,105 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
         c.route = std::move(laid.routes[i].points);
         if (places) {
             c.labelAt = laid.routes[i].label;
+            // Where the route passes the room: the height of its point nearest the room's middle.
+            double best = 1e300;
+            for (const PlanPoint& p : c.route) {
+                const double d = std::hypot(p.x - c.labelAt.x, p.y - c.labelAt.y);
+                if (d < best) {
+                    best = d;
+                    c.routeBelowLabel = p.y <= c.labelAt.y;
+                }
+            }
         } else {
             c.labelWidth = 0;
             c.labelHeight = 0;
         }
     }
     return result;
+}
+
+// The routes that end at one side of one box arrive in the order the router gave them but all at
+// the side's middle (the box's port): they are spread along the side in the order they come
+// from, m_alg_ll apart (closer on a short side), each route bent over its last half inch.
+void SpreadEnds(PlanPage& page, const COptions& o) {
+    constexpr double kBend = 0.5;
+    enum Side { Left, Right, Bottom, Top };
+    struct End {
+        std::size_t connector;
+        bool begin;
+        double probe;  // where the route comes from, along the side
+    };
+    const auto sideOf = [](const PlanBox& b, const PlanPoint& p) {
+        const double d[] = {std::fabs(p.x - b.Left()), std::fabs(p.x - b.Right()),
+                            std::fabs(p.y - b.Bottom()), std::fabs(p.y - b.Top())};
+        return static_cast<Side>(std::min_element(std::begin(d), std::end(d)) - std::begin(d));
+    };
+    // A route's point that far from the given end, along the route.
+    const auto along = [](const std::vector<PlanPoint>& route, bool begin, double distance) {
+        PlanPoint last = begin ? route.front() : route.back();
+        double walked = 0;
+        for (std::size_t k = 1; k < route.size(); ++k) {
+            const PlanPoint& p = begin ? route[k] : route[route.size() - 1 - k];
+            walked += std::hypot(p.x - last.x, p.y - last.y);
+            last = p;
+            if (walked >= distance) {
+                break;
+            }
+        }
+        return last;
+    };
+    std::map<std::pair<int, int>, std::vector<End>> sides;
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (c.route.size() < 2) {
+            continue;
+        }
+        for (bool begin : {true, false}) {
+            const int box = begin ? c.from : c.to;
+            if (box < 0) {
+                continue;
+            }
+            const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
+            const Side side = sideOf(b, begin ? c.route.front() : c.route.back());
+            const PlanPoint p = along(c.route, begin, kBend);
+            sides[{box, side}].push_back(End{i, begin, side == Left || side == Right ? p.y : p.x});
+        }
+    }
+    for (auto& [where, ends] : sides) {
+        if (ends.size() < 2) {
+            continue;
+        }
+        const PlanBox& b = page.boxes[static_cast<std::size_t>(where.first)];
+        const Side side = static_cast<Side>(where.second);
+        const bool vertical = side == Left || side == Right;
+        const double length = vertical ? b.height : b.width;
+        const double step =
+            std::min(o.m_alg_ll, 0.8 * length / static_cast<double>(ends.size() - 1));
+        std::stable_sort(ends.begin(), ends.end(),
+                         [](const End& a, const End& e) { return a.probe < e.probe; });
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
+            std::vector<PlanPoint>& route = page.connectors[ends[k].connector].route;
+            const PlanPoint old = ends[k].begin ? route.front() : route.back();
+            const PlanPoint now =
+                vertical ? PlanPoint{old.x, b.y + offset} : PlanPoint{b.x + offset, old.y};
+            const double dx = now.x - old.x, dy = now.y - old.y;
+            // Bend the route's end over its last half inch.
+            double walked = 0;
+            PlanPoint last = old;
+            for (std::size_t n = 0; n < route.size(); ++n) {
+                PlanPoint& p = ends[k].begin ? route[n] : route[route.size() - 1 - n];
+                walked += std::hypot(p.x - last.x, p.y - last.y);
+                last = p;
+                const double weight = std::max(0.0, 1 - walked / kBend);
+                if (weight <= 0) {
+                    break;
+                }
+                p.x += dx * weight;
+                p.y += dy * weight;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -569,10 +697,12 @@ std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
 DotLimits DotLimitsFor(int nodes, int edges) {
     DotLimits limits;
     const int size = nodes + edges;
-    // Small pages get dot's full search; from a few hundred nodes and edges on, the crossing
-    // minimisation and the network simplex get fewer passes as the graph grows.
+    // Crossing minimisation gets eight times dot's passes on a small page, where they are cheap
+    // and take away crossings, and fewer and fewer as the page grows (dot's own from 2,400
+    // nodes and edges, a twentieth at most); from a few hundred on, the network simplex and
+    // its search are bounded too, so that a page's time grows about in proportion to its size.
+    limits.mclimit = std::clamp(2400.0 / std::max(1, size), 0.05, 8.0);
     if (size > 300) {
-        limits.mclimit = std::max(0.05, 300.0 / size);
         limits.nslimit = std::max(1.0, 3000.0 / size);
         limits.searchsize = 20;
     }
@@ -589,6 +719,7 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     }
     std::vector<double> numbers;
     DotLimits limits;
+    SharedContext();
     EngineRun run = InChild(
         [&] {
             PageGraph graph(page, options, settings, false);
@@ -608,7 +739,11 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     if (!run.ok) {
         return run;
     }
-    return Apply(page, run, numbers, true);
+    run = Apply(page, run, numbers, true);
+    if (run.ok) {
+        SpreadEnds(page, options);
+    }
+    return run;
 }
 
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings) {
@@ -632,6 +767,7 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
         }
     }
     std::vector<double> numbers;
+    SharedContext();
     EngineRun run = InChild(
         [&] {
             PageGraph graph(page, options, settings, true);
@@ -666,5 +802,9 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
     std::vector<double> shifted = laid.Flatten();
     shifted.push_back(0);
     shifted.push_back(0);
-    return Apply(page, run, shifted, false);
+    run = Apply(page, run, shifted, false);
+    if (run.ok) {
+        SpreadEnds(page, options);
+    }
+    return run;
 }

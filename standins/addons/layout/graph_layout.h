@@ -8,7 +8,8 @@
 // - each connector is an edge from port to port, or from a small free node for an end that
 //   stands free; its label is a block as large as the stream's own text stacked over its
 //   composition label, so the engine keeps room for both beside the route;
-// - boxes of one step or unit procedure column are a cluster when the page has several.
+// - boxes of one step or unit procedure column are a cluster when the page has several and the
+//   settings ask for clusters.
 //
 // LayOutPage places and routes with dot (flow left to right, recycles back), with its iteration
 // limits bounded by the size of the page; RoutePage keeps every box where it stands and only
@@ -37,7 +38,10 @@ struct EngineRun {
 };
 
 struct EngineSettings {
-    bool clusters = true;  // the boxes of a column as one cluster, where there are several
+    // The boxes of a column as one cluster, where there are several. Off unless asked for: on
+    // the demo's pages clusters double the line crossings, and this Graphviz's dot fails on
+    // some pages with clusters (those then fall back).
+    bool clusters = false;
     double deadlineSeconds = 30;
 };
 

@@ -113,12 +113,22 @@ PlanPoint RouteMiddle(const std::vector<PlanPoint>& route) {
     return route.empty() ? PlanPoint{} : route.back();
 }
 
+namespace {
+
+// The room the engine kept for a connector's labels, less the pads next to the route: its
+// bottom and top.
+constexpr double kLinePad = 3.0 / 72.0;
+
+}  // namespace
+
 PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o) {
     if (c.labelWidth <= 0) {
         return RouteMiddle(c.route);
     }
     const TextRoom own = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
-    return {c.labelAt.x, c.labelAt.y + c.labelHeight / 2 - own.height / 2};
+    const double bottom = c.labelAt.y - c.labelHeight / 2 + kLinePad;
+    const double top = c.labelAt.y + c.labelHeight / 2 - kLinePad;
+    return {c.labelAt.x, c.routeBelowLabel ? bottom + own.height / 2 : top - own.height / 2};
 }
 
 PlanLabel EngineLabel(const PlanPage& page, std::size_t connector, const COptions& o) {
@@ -131,12 +141,14 @@ PlanLabel EngineLabel(const PlanPage& page, std::size_t connector, const COption
     const TextRoom room = CompositionRoom(label.text, label.fontSize);
     label.width = room.width;
     label.height = room.height;
-    // The lower part of the room the engine kept, under the stream's own text.
+    // The part of the room away from the route, beyond the stream's own text.
+    const double bottom = c.labelAt.y - c.labelHeight / 2 + kLinePad;
+    const double top = c.labelAt.y + c.labelHeight / 2 - kLinePad;
     label.x = c.labelAt.x;
-    label.y = c.labelAt.y - c.labelHeight / 2 + room.height / 2;
-    // Its anchor is the foot of the stream's own text, just above it: no leader.
+    label.y = c.routeBelowLabel ? top - room.height / 2 : bottom + room.height / 2;
+    // Its anchor is the edge of the stream's own text next to it: no leader.
     label.anchorX = label.x;
-    label.anchorY = label.y + room.height / 2;
+    label.anchorY = c.routeBelowLabel ? label.y - room.height / 2 : label.y + room.height / 2;
     label.leaderX = label.anchorX;
     label.leaderY = label.anchorY;
     return label;

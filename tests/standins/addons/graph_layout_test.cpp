@@ -145,11 +145,15 @@ TEST(GraphLayout, StreamsRunAroundTheBoxesAndLabelsHaveRoomOfTheirOwn) {
                                              m.x + m.width / 2, m.y + m.height / 2}))
                     << m.Name();
             }
-            // The stream's own text stands right above its composition.
+            // The stream's own text stands between its composition and its line.
             const PlanConnector& c = page.connectors[l.connector];
             const PlanPoint own = StreamTextPlace(c, o);
             EXPECT_NEAR(own.x, l.x, 1e-9);
-            EXPECT_GT(own.y, r.top);
+            if (c.routeBelowLabel) {
+                EXPECT_LT(own.y, r.bottom);
+            } else {
+                EXPECT_GT(own.y, r.top);
+            }
         }
         for (const PlanLabel& l : page.labels) {
             EXPECT_LE(l.x + l.width / 2, page.width);
