@@ -229,3 +229,22 @@ double TextMetrics::Descent(double sizePoints) const {
 }
 
 }  // namespace text_metrics
+
+// fontconfig keeps its configuration and caches, and Graphviz its context, plugins and some of
+// a graph's data, for the life of the process, in ways the leak checker cannot follow; every
+// program that measures texts (the add-ons, their tests) tells the leak checker of sanitizing
+// builds not to report them. Without the leak checker the function is never called.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libgvc.so\n"
+           "leak:libcgraph.so\n"
+           "leak:libcdt.so\n"
+           "leak:libpathplan.so\n"
+           "leak:libgvplugin_\n";
+}
+
+// ... and not to list them when a program ends, so that a program's standard error holds only
+// what it says itself.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

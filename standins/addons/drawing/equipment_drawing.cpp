@@ -78,7 +78,8 @@ void RoutedEnd(PageCells& cells, short id, bool begin, const PlanPoint& p, const
 
 // A line along its route: a frame that is not turned, its origin at the begin point, and its
 // text, upright with a background, where the layout kept room for it.
-void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const COptions& o) {
+void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const COptions& o,
+                     const PlanPage& page) {
     const PlanPoint begin = c.route.front();
     cells.Set(id, visSectionObject, visRowXFormOut, visXFormWidth,
               std::string("GUARD(EndX-BeginX)"));
@@ -88,7 +89,7 @@ void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const C
     if (c.label.empty()) {
         return;
     }
-    const PlanPoint at = StreamTextPlace(c, o);
+    const PlanPoint at = StreamTextPlace(c, o, &page);
     const TextRoom room = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
     cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtPinX, Number(at.x - begin.x));
     cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtPinY, Number(at.y - begin.y));
@@ -256,7 +257,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                 };
                 RoutedEnd(cells, drawn.id, true, c.route.front(), box(c.from), boxId(c.from));
                 RoutedEnd(cells, drawn.id, false, c.route.back(), box(c.to), boxId(c.to));
-                RoutedLineCells(cells, drawn.id, c, options);
+                RoutedLineCells(cells, drawn.id, c, options, planPage);
             } else {
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginX, ends[i].beginX);
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginY, ends[i].beginY);

@@ -282,8 +282,12 @@ public:
         Set(m_graph, "splines", "true");
         Set(m_graph, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
         Set(m_graph, "ranksep", Num(std::max(0.1, o.m_alg_as)));
-        Set(m_graph, "sep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints)));
-        Set(m_graph, "esep", "+" + Num(std::max(1.0, o.m_alg_ln * kPoints * 0.8)));
+        // Routing over fixed places keeps this much room around each box, less than half the
+        // narrowest gap dot leaves, for boxes whose rooms touch make the router fall back to
+        // straight lines.
+        const double room = std::clamp(o.m_alg_ln * kPoints, 1.0, 4.0);
+        Set(m_graph, "sep", "+" + Num(room));
+        Set(m_graph, "esep", "+" + Num(room * 0.75));
         Set(m_graph, "outputorder", "edgesfirst");
         std::map<int, Agraph_t*>& clusters = m_clusters;
         int columns = 0;
@@ -532,9 +536,9 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
 
 // The routes that end at one side of one box arrive in the order the router gave them but all at
 // the side's middle (the box's port): they are spread along the side in the order they come
-// from, m_alg_ll apart (closer on a short side), each route bent over its last half inch.
+// from, m_alg_ll apart (closer on a short side), each route bent over its last inch.
 void SpreadEnds(PlanPage& page, const COptions& o) {
-    constexpr double kBend = 0.5;
+    constexpr double kBend = 1.0;
     enum Side { Left, Right, Bottom, Top };
     struct End {
         std::size_t connector;
@@ -596,7 +600,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             const PlanPoint now =
                 vertical ? PlanPoint{old.x, b.y + offset} : PlanPoint{b.x + offset, old.y};
             const double dx = now.x - old.x, dy = now.y - old.y;
-            // Bend the route's end over its last half inch.
+            // Bend the route's end over its last inch.
             double walked = 0;
             PlanPoint last = old;
             for (std::size_t n = 0; n < route.size(); ++n) {

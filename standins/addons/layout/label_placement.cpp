@@ -121,11 +121,35 @@ constexpr double kLinePad = 3.0 / 72.0;
 
 }  // namespace
 
-PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o) {
-    if (c.labelWidth <= 0) {
-        return RouteMiddle(c.route);
-    }
+PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanPage* page) {
     const TextRoom own = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
+    if (c.labelWidth <= 0) {
+        const PlanPoint middle = RouteMiddle(c.route);
+        if (page == nullptr) {
+            return middle;
+        }
+        const auto free = [&](const PlanPoint& p) {
+            const Rect r = Around(p.x, p.y, own.width, own.height);
+            return std::none_of(page->boxes.begin(), page->boxes.end(), [&](const PlanBox& b) {
+                return r.Overlaps(Around(b.x, b.y, b.width, b.height));
+            });
+        };
+        if (free(middle)) {
+            return middle;
+        }
+        // The route's points, nearest the middle first.
+        std::vector<PlanPoint> points = c.route;
+        std::stable_sort(points.begin(), points.end(), [&](const PlanPoint& a, const PlanPoint& b) {
+            return std::hypot(a.x - middle.x, a.y - middle.y) <
+                   std::hypot(b.x - middle.x, b.y - middle.y);
+        });
+        for (const PlanPoint& p : points) {
+            if (free(p)) {
+                return p;
+            }
+        }
+        return middle;
+    }
     const double bottom = c.labelAt.y - c.labelHeight / 2 + kLinePad;
     const double top = c.labelAt.y + c.labelHeight / 2 - kLinePad;
     return {c.labelAt.x, c.routeBelowLabel ? bottom + own.height / 2 : top - own.height / 2};
@@ -190,7 +214,7 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         const PlanConnector& c = page.connectors[i];
         if (c.route.size() >= 2) {
-            const PlanPoint m = RouteMiddle(c.route);
+            const PlanPoint m = StreamTextPlace(c, o, &page);
             ends[i].x1 = ends[i].x2 = m.x;
             ends[i].y1 = ends[i].y2 = m.y;
         }
@@ -268,6 +292,9 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
 
         // What a place costs: how far it is from the line's middle, and an inch for each line
         // the label would cover; no place at all where it covers a box or a text.
+        // A first search keeps off every line; a label that finds no place so then may cover
+        // lines, at a cost.
+        bool avoidLines = true;
         auto cost = [&](const Rect& r, double gap) -> std::optional<double> {
             if (r.left < kMargin || r.bottom < floor) {
                 return std::nullopt;
@@ -280,14 +307,25 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
             }
             double c = gap;
             for (const Segment& s : lines) {
-                c += Crosses(s, padded) ? kCrossingCost : 0;
+                if (Crosses(s, padded)) {
+                    if (avoidLines) {
+                        return std::nullopt;
+                    }
+                    c += kCrossingCost;
+                }
             }
             return c;
         };
         bool placed = false;
         double best = 0, gap = 0;
-        for (int ring = 0; ring < kRings; ++ring) {
-            const double g = kFirstGap + ring * kRingStep;
+        for (int ring = 0; ring < 2 * kRings; ++ring) {
+            if (ring == kRings) {
+                if (placed) {
+                    break;
+                }
+                avoidLines = false;
+            }
+            const double g = kFirstGap + (ring % kRings) * kRingStep;
             if (placed && g >= best) {
                 break;  // every place further out costs more than the best found
             }

@@ -30,9 +30,10 @@ TextExtent EstimateTextExtent(const std::string& text, double points);
 
 // The point half way along a route.
 PlanPoint RouteMiddle(const std::vector<PlanPoint>& route);
-// Where a routed connector's own text stands: at the top of the room the engine kept for its
-// labels, else half way along its route.
-PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& options);
+// Where a routed connector's own text stands: next to its line in the room the engine kept for
+// its labels, else on its route, as near half way as it covers no box of the page (given).
+PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& options,
+                          const PlanPage* page = nullptr);
 // A composition label in the room the engine kept for it, under the stream's own text.
 PlanLabel EngineLabel(const PlanPage& page, std::size_t connector, const COptions& options);
 

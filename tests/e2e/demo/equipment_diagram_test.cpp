@@ -12,6 +12,7 @@
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
 #include "standins/visio/drawing/cells.h"
+#include "tests/drawing_check/drawing_check.h"
 #include "tests/e2e/demo/demo_machine.h"
 #include "tests/e2e/demo/expected_pages.h"
 #include "tests/support/registry_values.h"
@@ -158,6 +159,15 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
                             "AND ShapeType = 5 AND VisPageNumber = 1")
                           .at(0)
                           .at(0));
+    // The streams are routed around R-101's new place: none runs through a box, not even
+    // through R-101, and no item moved onto it.
+    std::vector<drawing_check::CheckedPage> pages;
+    std::string why;
+    ASSERT_TRUE(drawing_check::ReadCheckedDrawing(EquipmentDrawing().string(), pages, why)) << why;
+    const drawing_check::PageReport report = drawing_check::CheckPage(pages.at(0));
+    EXPECT_EQ(0, report.Count(drawing_check::Defect::LineThroughBox));
+    EXPECT_EQ(0, report.Count(drawing_check::Defect::LineThroughOwnEnd));
+    EXPECT_EQ(0, report.Count(drawing_check::Defect::TextOnBox));
 }
 
 // Every stream of the demo carries components, so each connector has its composition label,
