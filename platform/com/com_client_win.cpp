@@ -2,11 +2,14 @@
 
 #include "platform/com/com_client_win.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/com/busy_server.h"
 #include "platform/com/com_runtime_winapi.h"
 #include "platform/com/variant.h"
 
@@ -20,6 +23,18 @@ class WindowsObject;
 // wrappers themselves, so that nothing of it is destroyed before a wrapper kept in a static
 // object is.
 thread_local WindowsObject* t_firstWrapper = nullptr;
+
+// The member of the call this thread is making, for what the message filter says.
+thread_local LPCOLESTR t_member = nullptr;
+
+// The retries of the call this thread is making (each call starts afresh).
+struct BusyCall {
+    std::uint32_t deadlineMs = 0;
+    std::uint32_t pauseMs = 0;
+};
+thread_local BusyCall t_busy;
+
+constexpr std::uint32_t kServerCallRetryLater = 2;
 
 // The system's codes for a server that has gone away.
 constexpr HRESULT RPC_S_SERVER_UNAVAILABLE_HR = MakeHResult(0x800706BA);
@@ -182,8 +197,26 @@ public:
         }
         comwin::Value answer;
         comwin::Failure failure;
-        hr = comwin::Invoke(m_dispatch, id, flags, values.data(), argCount,
-                            result != nullptr ? &answer : nullptr, &failure);
+        t_member = name;
+        t_busy = BusyCall{};
+        const auto sent = std::chrono::steady_clock::now();
+        for (;;) {
+            hr = comwin::Invoke(m_dispatch, id, flags, values.data(), argCount,
+                                result != nullptr ? &answer : nullptr, &failure);
+            if (hr != RPC_E_SERVERCALL_RETRYLATER) {
+                break;
+            }
+            // A served object that is busy answers so itself: the same rules as the system's
+            // refusals.
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - sent);
+            const std::int32_t pause =
+                RetryBusyCall(static_cast<std::uint32_t>(elapsed.count()), kServerCallRetryLater);
+            if (pause < 0) {
+                return RPC_E_CALL_REJECTED;
+            }
+            comwin::Pause(static_cast<std::uint32_t>(pause));
+        }
         if (hr == DISP_E_EXCEPTION && excepInfo != nullptr) {
             ClearExcepInfo(*excepInfo);
             excepInfo->wCode = failure.code;
@@ -387,6 +420,32 @@ HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
 }
 
 }  // namespace
+
+std::int32_t RetryBusyCall(std::uint32_t elapsedMs, std::uint32_t rejectType) {
+    if (rejectType != kServerCallRetryLater) {
+        return -1;
+    }
+    const auto retryMs = static_cast<std::uint32_t>(com_busy::RetryTimeout().count());
+    if (t_busy.pauseMs == 0) {
+        t_busy.deadlineMs = elapsedMs + retryMs;
+        t_busy.pauseMs = static_cast<std::uint32_t>(com_busy::kFirstRetryPause.count());
+    }
+    if (elapsedMs >= t_busy.deadlineMs) {
+        if (!com_busy::AskToKeepWaiting()) {
+            std::string what;
+            for (LPCOLESTR c = t_member; c != nullptr && *c != 0; ++c) {
+                what += *c < 0x80 ? static_cast<char>(*c) : '?';
+            }
+            com_busy::ReportRejected(what.empty() ? "a call" : what);
+            return -1;
+        }
+        t_busy.deadlineMs = elapsedMs + retryMs;
+    }
+    const std::uint32_t pause = std::min(t_busy.pauseMs, t_busy.deadlineMs - elapsedMs);
+    t_busy.pauseMs = std::min(t_busy.pauseMs * 2,
+                              static_cast<std::uint32_t>(com_busy::kLongestRetryPause.count()));
+    return static_cast<std::int32_t>(pause);
+}
 
 IDispatch* Wrap(void* dispatch) {
     return new WindowsObject(dispatch);

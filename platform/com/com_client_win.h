@@ -17,11 +17,20 @@ namespace com_client {
 // - Answers are the platform's: an unknown member is DISP_E_MEMBERNOTFOUND, and a server that is
 //   gone (the system's RPC_S_SERVER_UNAVAILABLE, RPC_S_CALL_FAILED, RPC_E_SERVER_DIED...)
 //   RPC_E_DISCONNECTED.
+// - A call that the object answers RPC_E_SERVERCALL_RETRYLATER (busy) is sent again by the
+//   platform's rules (busy_server.h; RetryBusyCall below), and answers RPC_E_CALL_REJECTED when
+//   they give it up.
 // - When the thread's COM ends (its last CoUninitialize), every wrapper of the thread lets its
 //   object go; later calls answer RPC_E_DISCONNECTED.
 IDispatch* Wrap(void* dispatch);
 
 // Lets go of every object the calling thread's wrappers hold.
 void DisconnectThread();
+
+// The thread's message filter decides on a call that a busy server refused (com_runtime_winapi.h,
+// RetryDecision): the platform's rules (busy_server.h), a retry later tried again after pauses
+// growing from 5 to 100 ms (the system takes those under 100 ms as at once) until the retry time
+// has passed, then the busy dialog's question; a call refused outright is given up at once.
+std::int32_t RetryBusyCall(std::uint32_t elapsedMs, std::uint32_t rejectType);
 
 }  // namespace com_client

@@ -35,8 +35,9 @@ HRESULT CoInitialize(void* reserved) {
 
 HRESULT CoInitializeEx(void*, DWORD coInit) {
     const HRESULT hr = comwin::Initialize(coInit);
-    if (SUCCEEDED(hr)) {
-        ++t_initialised;
+    if (SUCCEEDED(hr) && t_initialised++ == 0 && (coInit & COINIT_APARTMENTTHREADED) != 0) {
+        // Calls to busy servers follow the platform's retry rules.
+        comwin::RegisterMessageFilter(com_client::RetryBusyCall);
     }
     return hr;
 }
@@ -48,6 +49,7 @@ void CoUninitialize() {
     if (--t_initialised == 0) {
         // The system's objects are let go of while the thread's COM still runs.
         com_client::DisconnectThread();
+        comwin::RevokeMessageFilter();
     }
     comwin::Uninitialize();
 }

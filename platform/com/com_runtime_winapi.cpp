@@ -172,9 +172,73 @@ HRESULT Take(VARIANT* v, comwin::Value* value) {
     return S_OK;
 }
 
+// The thread's message filter: what to do with a refused call is the platform's decision.
+class RetryFilter final : public IMessageFilter {
+public:
+    explicit RetryFilter(comwin::RetryDecision decide) : m_decide(decide) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IMessageFilter) {
+            *object = static_cast<IMessageFilter*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The filter lives as long as the thread's COM.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD elapsedMs, DWORD rejectType) override {
+        return static_cast<DWORD>(m_decide(elapsedMs, rejectType));
+    }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
+        return PENDINGMSG_WAITDEFPROCESS;
+    }
+
+private:
+    comwin::RetryDecision m_decide;
+};
+
+thread_local RetryFilter* t_filter = nullptr;
+
 }  // namespace
 
 namespace comwin {
+
+void Pause(std::uint32_t ms) {
+    const ULONGLONG until = GetTickCount64() + ms;
+    for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now),
+                                      QS_ALLINPUT) == WAIT_OBJECT_0) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+}
+
+std::int32_t RegisterMessageFilter(RetryDecision decide) {
+    RevokeMessageFilter();
+    t_filter = new RetryFilter(decide);
+    const HRESULT hr = ::CoRegisterMessageFilter(t_filter, nullptr);
+    if (FAILED(hr)) {
+        delete t_filter;
+        t_filter = nullptr;
+    }
+    return hr;
+}
+
+void RevokeMessageFilter() {
+    if (t_filter != nullptr) {
+        ::CoRegisterMessageFilter(nullptr, nullptr);
+        delete t_filter;
+        t_filter = nullptr;
+    }
+}
 
 std::int32_t Initialize(std::uint32_t coInit) {
     return ::CoInitializeEx(nullptr, coInit);

@@ -40,6 +40,18 @@ struct Failure {
 std::int32_t Initialize(std::uint32_t coInit);
 void Uninitialize();
 
+// The calling thread's message filter (CoRegisterMessageFilter): a call that the server refused
+// (rejectType 1, SERVERCALL_REJECTED) or asked to retry later (2, SERVERCALL_RETRYLATER) asks
+// decide, with the milliseconds since the call was first sent, for what RetryRejectedCall
+// answers: -1 gives the call up (it fails with RPC_E_CALL_REJECTED), a number below 100 tries
+// again at once, another one after that many milliseconds. Incoming calls are all handled.
+using RetryDecision = std::int32_t (*)(std::uint32_t elapsedMs, std::uint32_t rejectType);
+std::int32_t RegisterMessageFilter(RetryDecision decide);
+void RevokeMessageFilter();
+// Waits ms milliseconds, handling the thread's window messages (and so the calls that come in)
+// meanwhile.
+void Pause(std::uint32_t ms);
+
 // A new object of the class (16 bytes), as its IDispatch.
 std::int32_t CreateInstance(const void* clsid, std::uint32_t context, void** dispatch);
 // The running object of the class, as its IDispatch.

@@ -10,11 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/message_filter.h"
+#include "platform/afx/settings.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
+#include "tests/support/test_ui.h"
 
 namespace {
 
@@ -361,6 +364,77 @@ TEST_F(ComClientTest, TheEndOfTheThreadsComLetsGoOfItsObjects) {
     CComPtr<IUnknown> unknown;
     ASSERT_EQ(GetActiveObject(kServerClass, nullptr, &unknown), S_OK);
     ASSERT_EQ(unknown.QueryInterface(IID_IDispatch, m_server), S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+const CString kBusyQuestion(
+    u"This action cannot be completed because the other program is busy.\n\n"
+    u"Do you want to keep waiting for it?");
+
+// A server that turns calls away, through the thread's message filter.
+class BusyServerTest : public ComClientTest {
+protected:
+    void TearDown() override {
+        ComClientTest::TearDown();
+        AfxOleTerm();
+    }
+    HRESULT ReadName() { return Call(m_server.get(), u"Name", {}, DISPATCH_PROPERTYGET).first; }
+    void BusyFor(LONG calls) {
+        ASSERT_EQ(Call(m_server.get(), u"BusyFor", {CComVariant(calls)}).first, S_OK);
+    }
+    LONG Refusals() { return Get(m_server.get(), u"Refusals").lVal; }
+
+    daderud_test::TestUi m_ui;  // any message box nobody expects fails the test
+};
+
+TEST_F(BusyServerTest, RetriedUntilFreeWithoutAskingWhenTheDialogIsOff) {
+    AfxOleInit();
+    AfxOleGetMessageFilter()->EnableBusyDialog(FALSE);
+    BusyFor(8);
+    EXPECT_EQ(ReadName(), S_OK);
+    EXPECT_EQ(Refusals(), 8);
+    EXPECT_TRUE(m_ui.Boxes().empty());
+}
+
+TEST_F(BusyServerTest, RejectedWhenTheTimeIsUpAndNobodyIsAsked) {
+    ScopedSetting retry("DADERUD_COM_RETRY_TIMEOUT_MS", "0");
+    // No OLE message filter on the thread, then one with its dialog switched off.
+    BusyFor(1000000);
+    EXPECT_EQ(ReadName(), RPC_E_CALL_REJECTED);
+    AfxOleInit();
+    AfxOleGetMessageFilter()->EnableBusyDialog(FALSE);
+    EXPECT_EQ(ReadName(), RPC_E_CALL_REJECTED);
+    EXPECT_TRUE(m_ui.Boxes().empty());
+    BusyFor(0);
+    EXPECT_EQ(ReadName(), S_OK);
+}
+
+TEST_F(BusyServerTest, TheUserKeepsWaitingOrGivesUp) {
+    ScopedSetting retry("DADERUD_COM_RETRY_TIMEOUT_MS", "0");
+    AfxOleInit();  // the busy dialog is on
+    BusyFor(2);
+    m_ui.ExpectMessage(kBusyQuestion, IDYES);
+    m_ui.ExpectMessage(kBusyQuestion, IDYES);
+    EXPECT_EQ(ReadName(), S_OK);
+    ASSERT_EQ(m_ui.Boxes().size(), 2u);
+    EXPECT_EQ(m_ui.Boxes()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+
+    BusyFor(5);
+    m_ui.ExpectMessage(kBusyQuestion, IDNO);
+    EXPECT_EQ(ReadName(), RPC_E_CALL_REJECTED);
+    EXPECT_EQ(m_ui.Boxes().size(), 3u);
+    BusyFor(0);
+}
+
+TEST_F(BusyServerTest, ACallRefusedOutrightIsNotRetried) {
+    AfxOleInit();
+    ASSERT_EQ(Call(m_server.get(), u"RefuseNext", {}).first, S_OK);
+    EXPECT_EQ(ReadName(), RPC_E_CALL_REJECTED);
+    EXPECT_EQ(Refusals(), 1);
+    EXPECT_TRUE(m_ui.Boxes().empty());
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 //   Fail               method: DISP_E_EXCEPTION with source "TestServer", a description and
 //                      scode E_ACCESSDENIED
 //   Crash              method: ends the server's process at once, without answering
+//   BusyFor(n)         method: the next n calls of members other than BusyFor and Quit are
+//                      answered "retry later" (Invoke answers RPC_E_SERVERCALL_RETRYLATER)
+//   RefuseNext         method: the next incoming call is refused (SERVERCALL_REJECTED, by the
+//                      server's message filter)
+//   Refusals           property: how many incoming calls the server has turned away
 //   Quit               method: revokes the registrations; the server ends when its clients have
 //                      let go of the application
 // Usage: com_test_server.exe CLSID -Embedding
@@ -31,17 +36,35 @@
 
 namespace {
 
-enum Member : DISPID { kDescribe = 1, kEcho, kName, kChild, kLookups, kFail, kCrash, kQuit };
+enum Member : DISPID {
+    kDescribe = 1,
+    kEcho,
+    kName,
+    kChild,
+    kLookups,
+    kFail,
+    kCrash,
+    kQuit,
+    kBusyFor,
+    kRefuseNext,
+    kRefusals
+};
 
 const struct {
     const wchar_t* name;
     DISPID id;
-} kMembers[] = {{L"Describe", kDescribe}, {L"Echo", kEcho}, {L"Name", kName},   {L"Child", kChild},
-                {L"Lookups", kLookups},   {L"Fail", kFail}, {L"Crash", kCrash}, {L"Quit", kQuit}};
+} kMembers[] = {{L"Describe", kDescribe},     {L"Echo", kEcho},        {L"Name", kName},
+                {L"Child", kChild},           {L"Lookups", kLookups},  {L"Fail", kFail},
+                {L"Crash", kCrash},           {L"Quit", kQuit},        {L"BusyFor", kBusyFor},
+                {L"RefuseNext", kRefuseNext}, {L"Refusals", kRefusals}};
 
 std::set<IDispatch*> g_objects;
 IDispatch* g_application = nullptr;
 bool g_quitting = false;
+// Calls still to be answered "retry later", or refused outright, and how many were.
+LONG g_busyCalls = 0;
+bool g_refuseNext = false;
+LONG g_refusals = 0;
 DWORD g_classCookie = 0;
 DWORD g_activeCookie = 0;
 
@@ -149,6 +172,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* info, UINT*) override {
+        if (g_busyCalls > 0 && id != kBusyFor && id != kQuit) {
+            --g_busyCalls;
+            ++g_refusals;
+            return RPC_E_SERVERCALL_RETRYLATER;
+        }
         const bool method = (flags & DISPATCH_METHOD) != 0;
         const bool get = (flags & DISPATCH_PROPERTYGET) != 0;
         const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
@@ -220,6 +248,25 @@ public:
             case kCrash:
                 TerminateProcess(GetCurrentProcess(), 3);
                 return E_FAIL;
+            case kBusyFor:
+                if (!method || params->cArgs != 1 || params->rgvarg[0].vt != VT_I4) {
+                    return DISP_E_MEMBERNOTFOUND;
+                }
+                g_busyCalls = params->rgvarg[0].lVal;
+                break;
+            case kRefuseNext:
+                if (!method) {
+                    return DISP_E_MEMBERNOTFOUND;
+                }
+                g_refuseNext = true;
+                break;
+            case kRefusals:
+                if (!get) {
+                    return DISP_E_MEMBERNOTFOUND;
+                }
+                answer.vt = VT_I4;
+                answer.lVal = g_refusals;
+                break;
             case kQuit:
                 // The server ends when its last client lets go of the application.
                 g_quitting = true;
@@ -269,6 +316,35 @@ private:
     IDispatch* m_application;
 };
 
+// Turns incoming calls away while the server is told to.
+class Filter final : public IMessageFilter {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IMessageFilter) {
+            *object = static_cast<IMessageFilter*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+        if (g_refuseNext) {
+            g_refuseNext = false;
+            ++g_refusals;
+            return SERVERCALL_REJECTED;
+        }
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override {
+        return static_cast<DWORD>(-1);
+    }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
+        return PENDINGMSG_WAITDEFPROCESS;
+    }
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -280,6 +356,8 @@ int wmain(int argc, wchar_t** argv) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return 1;
     }
+    Filter filter;
+    CoRegisterMessageFilter(&filter, nullptr);
     auto* application = new Object(L"application");
     g_application = application;
     Factory factory(application);
