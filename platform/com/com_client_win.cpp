@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/com/busy_server.h"
@@ -24,7 +25,8 @@ class WindowsObject;
 // object is.
 thread_local WindowsObject* t_firstWrapper = nullptr;
 
-// The member of the call this thread is making, for what the message filter says.
+// The member of the call this thread is making (null when it makes none), for what the message
+// filter says.
 thread_local LPCOLESTR t_member = nullptr;
 
 // The retries of the call this thread is making (each call starts afresh).
@@ -197,8 +199,15 @@ public:
         }
         comwin::Value answer;
         comwin::Failure failure;
-        t_member = name;
-        t_busy = BusyCall{};
+        // What the message filter knows of the call, for as long as it is made.
+        struct CallInProgress {
+            LPCOLESTR member;
+            BusyCall busy;
+            ~CallInProgress() {
+                t_member = member;
+                t_busy = busy;
+            }
+        } outer{std::exchange(t_member, name), std::exchange(t_busy, BusyCall{})};
         const auto sent = std::chrono::steady_clock::now();
         for (;;) {
             hr = comwin::Invoke(m_dispatch, id, flags, values.data(), argCount,
