@@ -97,3 +97,14 @@ daderud_windows_test(test_platform_dao daderud_component_core
 daderud_windows_test(test_e2e_preferences daderud_component_core
     ${t}/e2e/preferences/console_preferences_test.cpp
     ${t}/e2e/preferences/preferences_entry_test.cpp)
+
+# The COM client against a real local server of another process, written directly against
+# Windows' API (com_test_server.exe), which the test registers in its own Wine prefix.
+add_executable(com_test_server ${t}/windows/com_test_server.cpp)
+target_compile_options(com_test_server PRIVATE -municode)
+target_link_options(com_test_server PRIVATE -municode)
+target_link_libraries(com_test_server PRIVATE ole32 oleaut32 uuid)
+daderud_windows_test(test_windows_com daderud_component_core ${t}/windows/com_client_test.cpp)
+target_compile_definitions(test_windows_com PRIVATE
+    DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
+add_dependencies(test_windows_com com_test_server)

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/afx/settings.h"
+#include "platform/com/busy_server.h"
 #include "platform/com/com_bus.h"
 #include "platform/com/com_proxy.h"
 
@@ -68,7 +69,7 @@ std::chrono::milliseconds ActivationTimeout() {
 }
 
 std::chrono::milliseconds RetryTimeout() {
-    return SettingMs("DADERUD_COM_RETRY_TIMEOUT_MS", 10000);
+    return com_busy::RetryTimeout();
 }
 
 namespace {

@@ -4,35 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/afx/message_filter.h"
+#include "platform/com/busy_server.h"
 #include "platform/com/com_apartment.h"
-#include "platform/ui/message_box.h"
 
 namespace com_internal {
 
-namespace {
-
-// The pause between two calls to a busy server grows to this.
-constexpr auto kLongestRetryPause = std::chrono::milliseconds(100);
-
-}  // namespace
-
 bool Apartment::AskToKeepWaiting() {
-    COleMessageFilter* filter = AfxOleGetMessageFilter();
-    if (filter == nullptr || !filter->IsBusyDialogEnabled()) {
-        return false;
-    }
-    const CString text(
-        u"This action cannot be completed because the other program is busy.\n\n"
-        u"Do you want to keep waiting for it?");
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return com_busy::AskToKeepWaiting();
 }
 
 HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& replied,
                                 std::chrono::milliseconds timeout, std::string_view what) {
     replied = false;
     Clock::time_point deadline = Clock::now() + RetryTimeout();
-    auto pause = std::chrono::milliseconds(5);
+    std::chrono::milliseconds pause = com_busy::kFirstRetryPause;
     for (;;) {
         MessagePtr call;
         HRESULT hr = build(call);
@@ -71,19 +56,14 @@ HRESULT Apartment::CallRetrying(const Build& build, MessagePtr& reply, bool& rep
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
             if (!AskToKeepWaiting()) {
-                std::fprintf(stderr,
-                             "daderud: %.*s was rejected: the other program stayed busy for "
-                             "%lld ms (DADERUD_COM_RETRY_TIMEOUT_MS)\n",
-                             static_cast<int>(what.size()), what.data(),
-                             static_cast<long long>(RetryTimeout().count()));
-                std::fflush(stderr);
+                com_busy::ReportRejected(what);
                 return RPC_E_CALL_REJECTED;
             }
             deadline = Clock::now() + RetryTimeout();
             continue;
         }
         const Clock::time_point resume = std::min(deadline, now + pause);
-        pause = std::min(pause * 2, kLongestRetryPause);
+        pause = std::min(pause * 2, com_busy::kLongestRetryPause);
         if (Wait([] { return false; }, resume) == WaitEnd::Broken) {
             return RPC_E_DISCONNECTED;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // COM between processes. The transport is a D-Bus message bus (sd-bus over a dbus-daemon); the
-// calls keep the shape and the result codes that Windows gives them.
+// calls keep the shape and the result codes that Windows gives them. (The Windows build's client
+// calls are the system's own, with the same contract: com_runtime_win.cpp, com_client_win.h.)
 //
 // - A thread calls CoInitialize (or CoInitializeEx) before any other call here and
 //   CoUninitialize when done; calls on a thread that has not initialised answer

@@ -1,21 +1,30 @@
-// The Windows form of com_runtime.cpp. The Windows build has no calls between processes yet:
-// the thread's COM initialisation is counted as COM counts it, and every call that would reach
-// or serve another process (the running object table, activation, serving) answers E_NOTIMPL,
-// so a caller reports a failed call and nothing is left half done.
+// The Windows form of com_runtime.cpp. A client's calls are the system's COM (ole32): the thread's
+// initialisation, the running object table and activation, and the objects they answer, which
+// the platform reaches through its own IDispatch over the system's (com_client_win.h). Serving
+// objects to other processes (class objects, running objects, serving calls) is not built yet and
+// answers E_NOTIMPL, so a caller reports a failed call and nothing is left half done.
 
+#include "platform/com/com_client_win.h"
 #include "platform/com/com_runtime.h"
+#include "platform/com/com_runtime_winapi.h"
 
 namespace {
 
-thread_local int g_initialised = 0;
+// How many times this thread's COM is initialised, as the system counts it.
+thread_local int t_initialised = 0;
 
-bool Initialised() {
-    return g_initialised > 0;
+HRESULT NotServed() {
+    return t_initialised > 0 ? E_NOTIMPL : CO_E_NOTINITIALIZED;
 }
 
-// The answer of a call that needs COM between processes.
-HRESULT BetweenProcesses() {
-    return Initialised() ? E_NOTIMPL : CO_E_NOTINITIALIZED;
+// The platform's object for the system's dispatch, asked for iid.
+HRESULT Answer(HRESULT hr, void* dispatch, REFIID iid, void** object) {
+    if (FAILED(hr)) {
+        return hr;
+    }
+    CComPtr<IDispatch> wrapped;
+    wrapped.Attach(com_client::Wrap(dispatch));
+    return wrapped->QueryInterface(iid, object);
 }
 
 }  // namespace
@@ -24,25 +33,42 @@ HRESULT CoInitialize(void* reserved) {
     return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
 }
 
-HRESULT CoInitializeEx(void*, DWORD) {
-    return g_initialised++ == 0 ? S_OK : S_FALSE;
+HRESULT CoInitializeEx(void*, DWORD coInit) {
+    const HRESULT hr = comwin::Initialize(coInit);
+    if (SUCCEEDED(hr) && t_initialised++ == 0 && (coInit & COINIT_APARTMENTTHREADED) != 0) {
+        // Calls to busy servers follow the platform's retry rules.
+        comwin::RegisterMessageFilter(com_client::RetryBusyCall);
+    }
+    return hr;
 }
 
 void CoUninitialize() {
-    if (g_initialised > 0) {
-        --g_initialised;
+    if (t_initialised == 0) {
+        return;
     }
+    if (--t_initialised == 0) {
+        // The system's objects are let go of while the thread's COM still runs.
+        com_client::DisconnectThread();
+        comwin::RevokeMessageFilter();
+    }
+    comwin::Uninitialize();
 }
 
-HRESULT GetActiveObject(REFCLSID, void*, IUnknown** unknown) {
+HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** unknown) {
     if (unknown == nullptr) {
         return E_POINTER;
     }
     *unknown = nullptr;
-    return BetweenProcesses();
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    void* dispatch = nullptr;
+    const HRESULT hr = comwin::GetActive(&clsid, &dispatch);
+    return Answer(hr, dispatch, IID_IUnknown, reinterpret_cast<void**>(unknown));
 }
 
-HRESULT CoCreateInstance(REFCLSID, IUnknown* outer, DWORD, REFIID, void** object) {
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid,
+                         void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -50,7 +76,16 @@ HRESULT CoCreateInstance(REFCLSID, IUnknown* outer, DWORD, REFIID, void** object
     if (outer != nullptr) {
         return CLASS_E_NOAGGREGATION;
     }
-    return BetweenProcesses();
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    // The platform reaches every object through IDispatch.
+    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch)) {
+        return E_NOINTERFACE;
+    }
+    void* dispatch = nullptr;
+    const HRESULT hr = comwin::CreateInstance(&clsid, clsContext, &dispatch);
+    return Answer(hr, dispatch, iid, object);
 }
 
 HRESULT CoRegisterClassObject(REFCLSID, IUnknown*, DWORD, DWORD, DWORD* cookie) {
@@ -58,11 +93,11 @@ HRESULT CoRegisterClassObject(REFCLSID, IUnknown*, DWORD, DWORD, DWORD* cookie) 
         return E_POINTER;
     }
     *cookie = 0;
-    return BetweenProcesses();
+    return NotServed();
 }
 
 HRESULT CoRevokeClassObject(DWORD) {
-    return BetweenProcesses();
+    return NotServed();
 }
 
 HRESULT RegisterActiveObject(IUnknown*, REFCLSID, DWORD, DWORD* registration) {
@@ -70,11 +105,11 @@ HRESULT RegisterActiveObject(IUnknown*, REFCLSID, DWORD, DWORD* registration) {
         return E_POINTER;
     }
     *registration = 0;
-    return BetweenProcesses();
+    return NotServed();
 }
 
 HRESULT RevokeActiveObject(DWORD, void*) {
-    return BetweenProcesses();
+    return NotServed();
 }
 
 int CoServeCalls() {
@@ -90,5 +125,5 @@ HRESULT CoWaitForMultipleHandles(DWORD, DWORD, ULONG count, const int* fds, DWOR
     if (count == 0 || fds == nullptr) {
         return E_INVALIDARG;
     }
-    return BetweenProcesses();
+    return NotServed();
 }
