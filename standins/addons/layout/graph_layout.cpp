@@ -534,35 +534,54 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
     return result;
 }
 
-// The routes that end at one side of one box arrive in the order the router gave them but all at
-// the side's middle (the box's port): they are spread along the side in the order they come
-// from, m_alg_ll apart (closer on a short side), each route bent over its last inch.
+// Whether two straight pieces pass through each other (touching ends do not).
+bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, const PlanPoint& d,
+                 PlanPoint& at) {
+    const auto cross = [](const PlanPoint& o, const PlanPoint& p, const PlanPoint& q) {
+        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    const double d1 = cross(c, d, a), d2 = cross(c, d, b);
+    const double d3 = cross(a, b, c), d4 = cross(a, b, d);
+    if ((d1 > 0) == (d2 > 0) || (d3 > 0) == (d4 > 0) || d1 == d2) {
+        return false;
+    }
+    const double t = d1 / (d1 - d2);
+    at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    return true;
+}
+
+// The routes that end at one side of one box all meet at the side's middle (the box's port),
+// where the router brings each in from the side's outward direction, so that routes from
+// above and from beside swap over on the way in. Their ends are spread along the side,
+// m_alg_ll apart (closer on a short side), and each route's last stretch inside a circle
+// around the side's middle (wide enough to hold the spread ends and every place where the
+// routes of the side cross) is drawn anew, straight from where the route enters the circle
+// to its end. The ends take the order in which the routes enter the circle, seen from the
+// side, so that no two of the new stretches cross: points on the circle's outer half joined in
+// order to points on its diameter.
 void SpreadEnds(PlanPage& page, const COptions& o) {
-    constexpr double kBend = 1.0;
+    constexpr double kLeastReach = 0.3;  // the circle's least radius, inches
+    constexpr double kMostReach = 1.5;   // and its largest
     enum Side { Left, Right, Bottom, Top };
     struct End {
         std::size_t connector;
         bool begin;
-        double probe;  // where the route comes from, as an angle seen from the side
+        double probe = 0;      // where the route enters the circle, as an angle seen from the side
+        std::size_t kept = 0;  // the route's points before it enters, from its far end
+        PlanPoint entry;
     };
     const auto sideOf = [](const PlanBox& b, const PlanPoint& p) {
         const double d[] = {std::fabs(p.x - b.Left()), std::fabs(p.x - b.Right()),
                             std::fabs(p.y - b.Bottom()), std::fabs(p.y - b.Top())};
         return static_cast<Side>(std::min_element(std::begin(d), std::end(d)) - std::begin(d));
     };
-    // A route's point that far from the given end, along the route.
-    const auto along = [](const std::vector<PlanPoint>& route, bool begin, double distance) {
-        PlanPoint last = begin ? route.front() : route.back();
-        double walked = 0;
-        for (std::size_t k = 1; k < route.size(); ++k) {
-            const PlanPoint& p = begin ? route[k] : route[route.size() - 1 - k];
-            walked += std::hypot(p.x - last.x, p.y - last.y);
-            last = p;
-            if (walked >= distance) {
-                break;
-            }
+    // A route's points from the given end on.
+    const auto fromEnd = [](const std::vector<PlanPoint>& route, bool begin) {
+        std::vector<PlanPoint> points = route;
+        if (!begin) {
+            std::reverse(points.begin(), points.end());
         }
-        return last;
+        return points;
     };
     std::map<std::pair<int, int>, std::vector<End>> sides;
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
@@ -577,25 +596,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
             const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
             const Side side = sideOf(b, begin ? c.route.front() : c.route.back());
-            const PlanPoint p = along(c.route, begin, kBend);
-            // Seen from the side's middle, outwards: routes from further up (or right) take
-            // the ends further up (or right), so that they do not cross on the way in.
-            double angle = 0;
-            switch (side) {
-                case Left:
-                    angle = std::atan2(p.y - b.y, b.Left() - p.x);
-                    break;
-                case Right:
-                    angle = std::atan2(p.y - b.y, p.x - b.Right());
-                    break;
-                case Bottom:
-                    angle = std::atan2(p.x - b.x, b.Bottom() - p.y);
-                    break;
-                case Top:
-                    angle = std::atan2(p.x - b.x, p.y - b.Top());
-                    break;
-            }
-            sides[{box, side}].push_back(End{i, begin, angle});
+            sides[{box, side}].push_back(End{i, begin, 0, 0, {}});
         }
     }
     for (auto& [where, ends] : sides) {
@@ -608,29 +609,108 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         const double length = vertical ? b.height : b.width;
         const double step =
             std::min(o.m_alg_ll, 0.8 * length / static_cast<double>(ends.size() - 1));
+        const double widest = step * static_cast<double>(ends.size() - 1) / 2;
+        // The side's middle, where the routes meet.
+        PlanPoint tip{b.x, b.y};
+        switch (side) {
+            case Left:
+                tip.x = b.Left();
+                break;
+            case Right:
+                tip.x = b.Right();
+                break;
+            case Bottom:
+                tip.y = b.Bottom();
+                break;
+            case Top:
+                tip.y = b.Top();
+                break;
+        }
+        std::vector<std::vector<PlanPoint>> routes;
+        for (const End& e : ends) {
+            routes.push_back(fromEnd(page.connectors[e.connector].route, e.begin));
+        }
+        // The circle reaches past every place where two of these routes cross.
+        double reach = std::max(kLeastReach, widest + 0.15);
+        for (std::size_t m = 0; m < routes.size(); ++m) {
+            for (std::size_t n = m + 1; n < routes.size(); ++n) {
+                for (std::size_t j = 1; j < routes[m].size(); ++j) {
+                    for (std::size_t k = 1; k < routes[n].size(); ++k) {
+                        PlanPoint at;
+                        if (PiecesCross(routes[m][j - 1], routes[m][j], routes[n][k - 1],
+                                        routes[n][k], at)) {
+                            const double d = std::hypot(at.x - tip.x, at.y - tip.y);
+                            if (d <= kMostReach) {
+                                reach = std::max(reach, d + 0.1);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        reach = std::min(reach, kMostReach);
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            End& e = ends[k];
+            const std::vector<PlanPoint>& r = routes[k];
+            // Where the route, followed from its far end, first comes within reach: between
+            // its point r[m], out of reach, and the next one towards this end.
+            const auto out = [&](const PlanPoint& p) {
+                return std::hypot(p.x - tip.x, p.y - tip.y) >= reach;
+            };
+            std::size_t m = r.size() - 1;
+            while (m > 0 && out(r[m - 1])) {
+                --m;
+            }
+            PlanPoint entry = r[m];
+            if (m > 0 && out(r[m])) {
+                const PlanPoint& a = r[m];
+                const PlanPoint& q = r[m - 1];
+                double lo = 0, hi = 1;  // halved towards the circle
+                for (int it = 0; it < 40; ++it) {
+                    const double mid = (lo + hi) / 2;
+                    (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
+                }
+                entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
+                e.kept = r.size() - m;
+            } else {
+                e.kept = 0;  // the whole route is within reach: straight from its far end
+                entry = r.back();
+            }
+            e.entry = entry;
+            // Seen from the side's middle, outwards: routes entering further up (or right)
+            // take the ends further up (or right).
+            switch (side) {
+                case Left:
+                    e.probe = std::atan2(entry.y - tip.y, tip.x - entry.x);
+                    break;
+                case Right:
+                    e.probe = std::atan2(entry.y - tip.y, entry.x - tip.x);
+                    break;
+                case Bottom:
+                    e.probe = std::atan2(entry.x - tip.x, tip.y - entry.y);
+                    break;
+                case Top:
+                    e.probe = std::atan2(entry.x - tip.x, entry.y - tip.y);
+                    break;
+            }
+        }
         std::stable_sort(ends.begin(), ends.end(),
                          [](const End& a, const End& e) { return a.probe < e.probe; });
         for (std::size_t k = 0; k < ends.size(); ++k) {
+            const End& e = ends[k];
             const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
-            std::vector<PlanPoint>& route = page.connectors[ends[k].connector].route;
-            const PlanPoint old = ends[k].begin ? route.front() : route.back();
+            std::vector<PlanPoint>& route = page.connectors[e.connector].route;
             const PlanPoint now =
-                vertical ? PlanPoint{old.x, b.y + offset} : PlanPoint{b.x + offset, old.y};
-            const double dx = now.x - old.x, dy = now.y - old.y;
-            // Bend the route's end over its last inch.
-            double walked = 0;
-            PlanPoint last = old;
-            for (std::size_t n = 0; n < route.size(); ++n) {
-                PlanPoint& p = ends[k].begin ? route[n] : route[route.size() - 1 - n];
-                walked += std::hypot(p.x - last.x, p.y - last.y);
-                last = p;
-                const double weight = std::max(0.0, 1 - walked / kBend);
-                if (weight <= 0) {
-                    break;
-                }
-                p.x += dx * weight;
-                p.y += dy * weight;
+                vertical ? PlanPoint{tip.x, b.y + offset} : PlanPoint{b.x + offset, tip.y};
+            // The route from its far end to where it enters the circle, then straight on.
+            std::vector<PlanPoint> kept = fromEnd(route, !e.begin);
+            kept.resize(std::min(kept.size(), e.kept));
+            kept.push_back(e.entry);
+            kept.push_back(now);
+            if (e.begin) {
+                std::reverse(kept.begin(), kept.end());
             }
+            route = std::move(kept);
         }
     }
 }
