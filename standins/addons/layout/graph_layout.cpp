@@ -715,6 +715,46 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
     }
 }
 
+// The router keeps other routes out of the room of a connector's labels, but not always (a
+// route may be drawn anew near its ends, and dot's routes between neighbours of one column
+// pass over the rooms there): a room another route passes through is given up, and the
+// connector's labels are then placed as those of a page without the engine's rooms are.
+void GiveUpCrossedRooms(PlanPage& page) {
+    const double pad = kLinePadPoints / kPoints;
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        PlanConnector& c = page.connectors[i];
+        if (c.labelWidth <= 0) {
+            continue;
+        }
+        const double left = c.labelAt.x - c.labelWidth / 2 + pad;
+        const double right = c.labelAt.x + c.labelWidth / 2 - pad;
+        const double bottom = c.labelAt.y - c.labelHeight / 2 + pad;
+        const double top = c.labelAt.y + c.labelHeight / 2 - pad;
+        const auto inside = [&](const PlanPoint& p) {
+            return p.x > left && p.x < right && p.y > bottom && p.y < top;
+        };
+        bool crossed = false;
+        for (std::size_t j = 0; j < page.connectors.size() && !crossed; ++j) {
+            const std::vector<PlanPoint>& route = page.connectors[j].route;
+            for (std::size_t k = 1; j != i && k < route.size() && !crossed; ++k) {
+                // Each straight piece, at steps of a tenth of the room's smaller side.
+                const PlanPoint& a = route[k - 1];
+                const PlanPoint& b = route[k];
+                const double step = std::max(0.01, std::min(right - left, top - bottom) / 10);
+                const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step);
+                for (int n = 0; n <= steps && !crossed; ++n) {
+                    const double t = static_cast<double>(n) / steps;
+                    crossed = inside({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+                }
+            }
+        }
+        if (crossed) {
+            c.labelWidth = 0;
+            c.labelHeight = 0;
+        }
+    }
+}
+
 }  // namespace
 
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
@@ -843,6 +883,7 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     run = Apply(page, run, numbers, true);
     if (run.ok) {
         SpreadEnds(page, options);
+        GiveUpCrossedRooms(page);
     }
     return run;
 }
