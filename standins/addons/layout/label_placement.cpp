@@ -261,6 +261,17 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
             std::max(floor, kMargin / 2 + 0.2 * static_cast<double>(streamsShown + 1) + 0.2 + kPad);
     }
 
+    // Labels in the rooms the engine kept stand there: the others keep clear of all of them.
+    std::vector<std::optional<PlanLabel>> inRoom(page.connectors.size());
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (!c.composition.empty() && c.labelWidth > 0) {
+            inRoom[i] = EngineLabel(page, i, o);
+            taken.push_back(
+                Around(inRoom[i]->x, inRoom[i]->y, inRoom[i]->width, inRoom[i]->height));
+        }
+    }
+
     const double directions[][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1},
                                     {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
@@ -268,10 +279,8 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
         if (c.composition.empty()) {
             continue;
         }
-        if (c.labelWidth > 0) {
-            page.labels.push_back(EngineLabel(page, i, o));
-            const PlanLabel& placed = page.labels.back();
-            taken.push_back(Around(placed.x, placed.y, placed.width, placed.height));
+        if (inRoom[i]) {
+            page.labels.push_back(std::move(*inRoom[i]));
             continue;
         }
         PlanLabel label;
