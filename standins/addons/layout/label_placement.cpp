@@ -128,11 +128,28 @@ PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanP
         if (page == nullptr) {
             return middle;
         }
+        // Clear of every box, and, where it can be, of the other routes too.
+        bool clearOfRoutes = true;
         const auto free = [&](const PlanPoint& p) {
             const Rect r = Around(p.x, p.y, own.width, own.height);
-            return std::none_of(page->boxes.begin(), page->boxes.end(), [&](const PlanBox& b) {
-                return r.Overlaps(Around(b.x, b.y, b.width, b.height));
-            });
+            if (std::any_of(page->boxes.begin(), page->boxes.end(), [&](const PlanBox& b) {
+                    return r.Overlaps(Around(b.x, b.y, b.width, b.height));
+                })) {
+                return false;
+            }
+            if (!clearOfRoutes) {
+                return true;
+            }
+            for (const PlanConnector& other : page->connectors) {
+                for (std::size_t k = 1; &other != &c && k < other.route.size(); ++k) {
+                    const Segment s{other.route[k - 1].x, other.route[k - 1].y, other.route[k].x,
+                                    other.route[k].y};
+                    if (Crosses(s, r)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
         };
         if (free(middle)) {
             return middle;
@@ -143,9 +160,15 @@ PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanP
             return std::hypot(a.x - middle.x, a.y - middle.y) <
                    std::hypot(b.x - middle.x, b.y - middle.y);
         });
-        for (const PlanPoint& p : points) {
-            if (free(p)) {
-                return p;
+        for (bool routes : {true, false}) {
+            clearOfRoutes = routes;
+            if (free(middle)) {
+                return middle;
+            }
+            for (const PlanPoint& p : points) {
+                if (free(p)) {
+                    return p;
+                }
             }
         }
         return middle;
