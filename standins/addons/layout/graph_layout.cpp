@@ -562,6 +562,7 @@ bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, con
 void SpreadEnds(PlanPage& page, const COptions& o) {
     constexpr double kLeastReach = 0.3;  // the circle's least radius, inches
     constexpr double kMostReach = 1.5;   // and its largest
+    constexpr double kApart = 0.06;      // routes this far apart are seen apart
     enum Side { Left, Right, Bottom, Top };
     struct End {
         std::size_t connector;
@@ -649,50 +650,65 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
         }
         reach = std::min(reach, kMostReach);
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            End& e = ends[k];
-            const std::vector<PlanPoint>& r = routes[k];
-            // Where the route, followed from its far end, first comes within reach: between
-            // its point r[m], out of reach, and the next one towards this end.
-            const auto out = [&](const PlanPoint& p) {
-                return std::hypot(p.x - tip.x, p.y - tip.y) >= reach;
-            };
-            std::size_t m = r.size() - 1;
-            while (m > 0 && out(r[m - 1])) {
-                --m;
-            }
-            PlanPoint entry = r[m];
-            if (m > 0 && out(r[m])) {
-                const PlanPoint& a = r[m];
-                const PlanPoint& q = r[m - 1];
-                double lo = 0, hi = 1;  // halved towards the circle
-                for (int it = 0; it < 40; ++it) {
-                    const double mid = (lo + hi) / 2;
-                    (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
+        // Routes that leave the side together run along each other for a while: the circle
+        // grows until they enter it apart.
+        for (;;) {
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                End& e = ends[k];
+                const std::vector<PlanPoint>& r = routes[k];
+                // Where the route, followed from its far end, first comes within reach: between
+                // its point r[m], out of reach, and the next one towards this end.
+                const auto out = [&](const PlanPoint& p) {
+                    return std::hypot(p.x - tip.x, p.y - tip.y) >= reach;
+                };
+                std::size_t m = r.size() - 1;
+                while (m > 0 && out(r[m - 1])) {
+                    --m;
                 }
-                entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
-                e.kept = r.size() - m;
-            } else {
-                e.kept = 0;  // the whole route is within reach: straight from its far end
-                entry = r.back();
+                PlanPoint entry = r[m];
+                if (m > 0 && out(r[m])) {
+                    const PlanPoint& a = r[m];
+                    const PlanPoint& q = r[m - 1];
+                    double lo = 0, hi = 1;  // halved towards the circle
+                    for (int it = 0; it < 40; ++it) {
+                        const double mid = (lo + hi) / 2;
+                        (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
+                    }
+                    entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
+                    e.kept = r.size() - m;
+                } else {
+                    e.kept = 0;  // the whole route is within reach: straight from its far end
+                    entry = r.back();
+                }
+                e.entry = entry;
+                // Seen from the side's middle, outwards: routes entering further up (or right)
+                // take the ends further up (or right).
+                switch (side) {
+                    case Left:
+                        e.probe = std::atan2(entry.y - tip.y, tip.x - entry.x);
+                        break;
+                    case Right:
+                        e.probe = std::atan2(entry.y - tip.y, entry.x - tip.x);
+                        break;
+                    case Bottom:
+                        e.probe = std::atan2(entry.x - tip.x, tip.y - entry.y);
+                        break;
+                    case Top:
+                        e.probe = std::atan2(entry.x - tip.x, entry.y - tip.y);
+                        break;
+                }
             }
-            e.entry = entry;
-            // Seen from the side's middle, outwards: routes entering further up (or right)
-            // take the ends further up (or right).
-            switch (side) {
-                case Left:
-                    e.probe = std::atan2(entry.y - tip.y, tip.x - entry.x);
-                    break;
-                case Right:
-                    e.probe = std::atan2(entry.y - tip.y, entry.x - tip.x);
-                    break;
-                case Bottom:
-                    e.probe = std::atan2(entry.x - tip.x, tip.y - entry.y);
-                    break;
-                case Top:
-                    e.probe = std::atan2(entry.x - tip.x, entry.y - tip.y);
-                    break;
+            double closest = 1e300;
+            for (std::size_t m = 0; m < ends.size(); ++m) {
+                for (std::size_t n = m + 1; n < ends.size(); ++n) {
+                    closest = std::min(closest, std::hypot(ends[m].entry.x - ends[n].entry.x,
+                                                           ends[m].entry.y - ends[n].entry.y));
+                }
             }
+            if (closest >= kApart || reach >= kMostReach) {
+                break;
+            }
+            reach = std::min(kMostReach, reach + 0.05);
         }
         std::stable_sort(ends.begin(), ends.end(),
                          [](const End& a, const End& e) { return a.probe < e.probe; });
