@@ -742,8 +742,9 @@ void GiveUpCrossedRooms(PlanPage& page) {
         if (c.labelWidth <= 0) {
             continue;
         }
-        const double left = c.labelAt.x - c.labelWidth / 2 + pad;
-        const double right = c.labelAt.x + c.labelWidth / 2 - pad;
+        // The pads are above and below the labels: the labels fill the room's width.
+        const double left = c.labelAt.x - c.labelWidth / 2;
+        const double right = c.labelAt.x + c.labelWidth / 2;
         const double bottom = c.labelAt.y - c.labelHeight / 2 + pad;
         const double top = c.labelAt.y + c.labelHeight / 2 - pad;
         const auto inside = [&](const PlanPoint& p) {
