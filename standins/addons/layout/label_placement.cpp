@@ -337,6 +337,20 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
                     return std::nullopt;
                 }
             }
+            if (gap > kFirstGap) {
+                // Its leader, from the edge of the connector's own label to the label's
+                // outline, passes through nothing either.
+                const Rect ownRect = Around(label.anchorX, label.anchorY, own.width, own.height);
+                const double ax = std::clamp((r.left + r.right) / 2, ownRect.left, ownRect.right);
+                const double ay = std::clamp((r.bottom + r.top) / 2, ownRect.bottom, ownRect.top);
+                const Segment leader{ax, ay, std::clamp(ax, r.left, r.right),
+                                     std::clamp(ay, r.bottom, r.top)};
+                for (const Rect& other : taken) {
+                    if (Crosses(leader, other.Grown(-0.01))) {
+                        return std::nullopt;
+                    }
+                }
+            }
             double c = gap;
             for (const Segment& s : lines) {
                 if (Crosses(s, padded)) {
