@@ -550,6 +550,31 @@ bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, con
     return true;
 }
 
+// Whether a straight piece passes through a rectangle (Liang and Barsky's clipping); touching
+// its outline is not passing through.
+bool PieceThrough(const PlanPoint& a, const PlanPoint& b, double left, double bottom, double right,
+                  double top) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
+    double t0 = 0, t1 = 1;
+    for (int n = 0; n < 4; ++n) {
+        if (p[n] == 0) {
+            if (q[n] <= 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[n] / p[n];
+        if (p[n] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    return t0 < t1;
+}
+
 // The routes that end at one side of one box all meet at the side's middle (the box's port),
 // where the router brings each in from the side's outward direction, so that routes from
 // above and from beside swap over on the way in. Their ends are spread along the side,
@@ -570,6 +595,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         double probe = 0;      // where the route enters the circle, as an angle seen from the side
         std::size_t kept = 0;  // the route's points before it enters, from its far end
         PlanPoint entry;
+        std::size_t index = 0;  // of its route, as the side's ends were found
     };
     const auto sideOf = [](const PlanBox& b, const PlanPoint& p) {
         const double d[] = {std::fabs(p.x - b.Left()), std::fabs(p.x - b.Right()),
@@ -597,7 +623,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
             const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
             const Side side = sideOf(b, begin ? c.route.front() : c.route.back());
-            sides[{box, side}].push_back(End{i, begin, 0, 0, {}});
+            sides[{box, side}].push_back(End{i, begin, 0, 0, {}, 0});
         }
     }
     for (auto& [where, ends] : sides) {
@@ -628,7 +654,8 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                 break;
         }
         std::vector<std::vector<PlanPoint>> routes;
-        for (const End& e : ends) {
+        for (End& e : ends) {
+            e.index = routes.size();
             routes.push_back(fromEnd(page.connectors[e.connector].route, e.begin));
         }
         // The circle reaches past every place where two of these routes cross.
@@ -650,12 +677,12 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
         }
         reach = std::min(reach, kMostReach);
-        // Routes that leave the side together run along each other for a while: the circle
-        // grows until they enter it apart.
-        for (;;) {
+        // Where each route enters the circle, and the order the ends take from it; answers how
+        // close the nearest two routes enter.
+        const auto enter = [&](double reach) {
             for (std::size_t k = 0; k < ends.size(); ++k) {
                 End& e = ends[k];
-                const std::vector<PlanPoint>& r = routes[k];
+                const std::vector<PlanPoint>& r = routes[e.index];
                 // Where the route, followed from its far end, first comes within reach: between
                 // its point r[m], out of reach, and the next one towards this end.
                 const auto out = [&](const PlanPoint& p) {
@@ -698,6 +725,8 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                         break;
                 }
             }
+            std::stable_sort(ends.begin(), ends.end(),
+                             [](const End& a, const End& e) { return a.probe < e.probe; });
             double closest = 1e300;
             for (std::size_t m = 0; m < ends.size(); ++m) {
                 for (std::size_t n = m + 1; n < ends.size(); ++n) {
@@ -705,24 +734,83 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                                                            ends[m].entry.y - ends[n].entry.y));
                 }
             }
-            if (closest >= kApart || reach >= kMostReach) {
-                break;
+            return closest;
+        };
+        const auto endAt = [&](std::size_t k) {
+            const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
+            return vertical ? PlanPoint{tip.x, b.y + offset} : PlanPoint{b.x + offset, tip.y};
+        };
+        // Whether a new straight stretch would pass through another box, a box's text or the
+        // room of another connector's labels.
+        const auto blocked = [&]() {
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                const PlanPoint from = ends[k].entry, to = endAt(k);
+                for (std::size_t n = 0; n < page.boxes.size(); ++n) {
+                    const PlanBox& other = page.boxes[n];
+                    if (static_cast<int>(n) != where.first &&
+                        PieceThrough(from, to, other.Left(), other.Bottom(), other.Right(),
+                                     other.Top())) {
+                        return true;
+                    }
+                    const TextRoom t = BoxTextRoom(other);
+                    double l = other.x - t.width / 2, r = other.x + t.width / 2;
+                    double lo = other.Bottom() - t.height, hi = other.Bottom();
+                    switch (other.labelPos) {
+                        case 1:
+                            lo = other.Top();
+                            hi = other.Top() + t.height;
+                            break;
+                        case 2:
+                        case 3:
+                            l = other.labelPos == 2 ? other.Left() - t.width : other.Right();
+                            r = l + t.width;
+                            lo = other.y - t.height / 2;
+                            hi = other.y + t.height / 2;
+                            break;
+                        default:
+                            break;
+                    }
+                    if (t.width > 0 && PieceThrough(from, to, l, lo, r, hi)) {
+                        return true;
+                    }
+                }
+                for (const PlanConnector& c : page.connectors) {
+                    if (&c != &page.connectors[ends[k].connector] && c.labelWidth > 0 &&
+                        PieceThrough(from, to, c.labelAt.x - c.labelWidth / 2,
+                                     c.labelAt.y - c.labelHeight / 2 + kLinePadPoints / kPoints,
+                                     c.labelAt.x + c.labelWidth / 2,
+                                     c.labelAt.y + c.labelHeight / 2 - kLinePadPoints / kPoints)) {
+                        return true;
+                    }
+                }
             }
+            return false;
+        };
+        // Routes that leave the side together run along each other for a while: the circle
+        // grows until they enter it apart. Then it shrinks as long as a new stretch would pass
+        // through something; where even the least circle does, the routes stay as they are.
+        double apart = enter(reach);
+        while (apart < kApart && reach < kMostReach) {
             reach = std::min(kMostReach, reach + 0.05);
+            apart = enter(reach);
         }
-        std::stable_sort(ends.begin(), ends.end(),
-                         [](const End& a, const End& e) { return a.probe < e.probe; });
+        bool clear = !blocked();
+        while (!clear && reach > kLeastReach) {
+            reach = std::max(kLeastReach, reach - 0.1);
+            enter(reach);
+            clear = !blocked();
+        }
+        if (!clear) {
+            continue;
+        }
         for (std::size_t k = 0; k < ends.size(); ++k) {
             const End& e = ends[k];
-            const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
             std::vector<PlanPoint>& route = page.connectors[e.connector].route;
-            const PlanPoint now =
-                vertical ? PlanPoint{tip.x, b.y + offset} : PlanPoint{b.x + offset, tip.y};
             // The route from its far end to where it enters the circle, then straight on.
             std::vector<PlanPoint> kept = fromEnd(route, !e.begin);
             kept.resize(std::min(kept.size(), e.kept));
             kept.push_back(e.entry);
-            kept.push_back(now);
+            kept.push_back(endAt(k));
             if (e.begin) {
                 std::reverse(kept.begin(), kept.end());
             }
