@@ -13,6 +13,18 @@
 
 namespace {
 
+// Every stream of the plant at the same conditions, carrying toluene and water.
+void WithConditions(PlantModel& m) {
+    for (PlantStream& s : m.streams) {
+        s.pressure = 1.013;
+        s.temperature = 20;
+        s.startTime = 1;
+        s.endTime = 2;
+        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
+                        {"Water", Phase::Liquid, 10, 0.55, 10}};
+    }
+}
+
 // Eight items in three steps: a chain of reaction, condensation and work-up, a recycle from the
 // last receiver back to the reactor, an input, an output and a utility.
 PlantModel Plant() {
@@ -38,14 +50,7 @@ PlantModel Plant() {
                  {9, "Recycle", 2, 6, 1, 11, "Toluene", 30},
                  {10, "Steam", 3, 0, 1, 10, "Steam", 50},
                  {11, "Dry product", 1, 5, 0, 12, "Product", 50}};
-    for (PlantStream& s : m.streams) {
-        s.pressure = 1.013;
-        s.temperature = 20;
-        s.startTime = 1;
-        s.endTime = 2;
-        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
-                        {"Water", Phase::Liquid, 10, 0.55, 10}};
-    }
+    WithConditions(m);
     return m;
 }
 
@@ -181,14 +186,7 @@ PlantModel Gathering() {
     m.streams.push_back({++id, "Reaction mass", 2, 6, 7, 11, "Product", 90});
     m.streams.push_back({++id, "Recycle", 2, 7, 6, 11, "Toluene", 30});
     m.streams.push_back({++id, "Product", 1, 7, 0, 11, "Product", 60});
-    for (PlantStream& s : m.streams) {
-        s.pressure = 1.013;
-        s.temperature = 20;
-        s.startTime = 1;
-        s.endTime = 2;
-        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
-                        {"Water", Phase::Liquid, 10, 0.55, 10}};
-    }
+    WithConditions(m);
     return m;
 }
 
