@@ -626,6 +626,51 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             sides[{box, side}].push_back(End{i, begin, 0, 0, {}, 0});
         }
     }
+    // What a new stretch must not pass through: the boxes, their texts (a box's own text too)
+    // and the rooms of the connectors' labels.
+    struct Obstacle {
+        double left, bottom, right, top;
+        int box = -1;                                          // the box it is, or -1
+        std::size_t connector = static_cast<std::size_t>(-1);  // the connector whose room it is
+    };
+    std::vector<Obstacle> obstacles;
+    for (std::size_t n = 0; n < page.boxes.size(); ++n) {
+        const PlanBox& other = page.boxes[n];
+        obstacles.push_back(
+            {other.Left(), other.Bottom(), other.Right(), other.Top(), static_cast<int>(n)});
+        const TextRoom t = BoxTextRoom(other);
+        if (t.width <= 0) {
+            continue;
+        }
+        double l = other.x - t.width / 2, r = other.x + t.width / 2;
+        double lo = other.Bottom() - t.height, hi = other.Bottom();
+        switch (other.labelPos) {
+            case 1:
+                lo = other.Top();
+                hi = other.Top() + t.height;
+                break;
+            case 2:
+            case 3:
+                l = other.labelPos == 2 ? other.Left() - t.width : other.Right();
+                r = l + t.width;
+                lo = other.y - t.height / 2;
+                hi = other.y + t.height / 2;
+                break;
+            default:
+                break;
+        }
+        obstacles.push_back({l, lo, r, hi});
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (c.labelWidth > 0) {
+            obstacles.push_back({c.labelAt.x - c.labelWidth / 2,
+                                 c.labelAt.y - c.labelHeight / 2 + kLinePadPoints / kPoints,
+                                 c.labelAt.x + c.labelWidth / 2,
+                                 c.labelAt.y + c.labelHeight / 2 - kLinePadPoints / kPoints, -1,
+                                 i});
+        }
+    }
     for (auto& [where, ends] : sides) {
         if (ends.size() < 2) {
             continue;
@@ -742,44 +787,21 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         };
         // Whether a new straight stretch would pass through another box, a box's text or the
         // room of another connector's labels.
+        // What stands near enough for a new stretch to pass through it.
+        std::vector<const Obstacle*> near;
+        for (const Obstacle& ob : obstacles) {
+            if (ob.box != where.first && ob.left < tip.x + kMostReach &&
+                ob.right > tip.x - kMostReach && ob.bottom < tip.y + kMostReach &&
+                ob.top > tip.y - kMostReach) {
+                near.push_back(&ob);
+            }
+        }
         const auto blocked = [&]() {
             for (std::size_t k = 0; k < ends.size(); ++k) {
                 const PlanPoint from = ends[k].entry, to = endAt(k);
-                for (std::size_t n = 0; n < page.boxes.size(); ++n) {
-                    const PlanBox& other = page.boxes[n];
-                    if (static_cast<int>(n) != where.first &&
-                        PieceThrough(from, to, other.Left(), other.Bottom(), other.Right(),
-                                     other.Top())) {
-                        return true;
-                    }
-                    const TextRoom t = BoxTextRoom(other);
-                    double l = other.x - t.width / 2, r = other.x + t.width / 2;
-                    double lo = other.Bottom() - t.height, hi = other.Bottom();
-                    switch (other.labelPos) {
-                        case 1:
-                            lo = other.Top();
-                            hi = other.Top() + t.height;
-                            break;
-                        case 2:
-                        case 3:
-                            l = other.labelPos == 2 ? other.Left() - t.width : other.Right();
-                            r = l + t.width;
-                            lo = other.y - t.height / 2;
-                            hi = other.y + t.height / 2;
-                            break;
-                        default:
-                            break;
-                    }
-                    if (t.width > 0 && PieceThrough(from, to, l, lo, r, hi)) {
-                        return true;
-                    }
-                }
-                for (const PlanConnector& c : page.connectors) {
-                    if (&c != &page.connectors[ends[k].connector] && c.labelWidth > 0 &&
-                        PieceThrough(from, to, c.labelAt.x - c.labelWidth / 2,
-                                     c.labelAt.y - c.labelHeight / 2 + kLinePadPoints / kPoints,
-                                     c.labelAt.x + c.labelWidth / 2,
-                                     c.labelAt.y + c.labelHeight / 2 - kLinePadPoints / kPoints)) {
+                for (const Obstacle* ob : near) {
+                    if (ob->connector != ends[k].connector &&
+                        PieceThrough(from, to, ob->left, ob->bottom, ob->right, ob->top)) {
                         return true;
                     }
                 }
@@ -825,6 +847,17 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
 // connector's labels are then placed as those of a page without the engine's rooms are.
 void GiveUpCrossedRooms(PlanPage& page) {
     const double pad = kLinePadPoints / kPoints;
+    // Each route's bounds, so that routes far from a room are passed over at once.
+    struct Bounds {
+        double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+    };
+    std::vector<Bounds> bounds(page.connectors.size());
+    for (std::size_t j = 0; j < page.connectors.size(); ++j) {
+        for (const PlanPoint& p : page.connectors[j].route) {
+            bounds[j] = {std::min(bounds[j].left, p.x), std::min(bounds[j].bottom, p.y),
+                         std::max(bounds[j].right, p.x), std::max(bounds[j].top, p.y)};
+        }
+    }
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         PlanConnector& c = page.connectors[i];
         if (c.labelWidth <= 0) {
@@ -841,10 +874,18 @@ void GiveUpCrossedRooms(PlanPage& page) {
         bool crossed = false;
         for (std::size_t j = 0; j < page.connectors.size() && !crossed; ++j) {
             const std::vector<PlanPoint>& route = page.connectors[j].route;
+            if (bounds[j].right <= left || bounds[j].left >= right || bounds[j].top <= bottom ||
+                bounds[j].bottom >= top) {
+                continue;
+            }
             for (std::size_t k = 1; j != i && k < route.size() && !crossed; ++k) {
                 // Each straight piece, at steps of a tenth of the room's smaller side.
                 const PlanPoint& a = route[k - 1];
                 const PlanPoint& b = route[k];
+                if (std::max(a.x, b.x) <= left || std::min(a.x, b.x) >= right ||
+                    std::max(a.y, b.y) <= bottom || std::min(a.y, b.y) >= top) {
+                    continue;  // the piece stays beside the room
+                }
                 const double step = std::max(0.01, std::min(right - left, top - bottom) / 10);
                 const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step);
                 for (int n = 0; n <= steps && !crossed; ++n) {

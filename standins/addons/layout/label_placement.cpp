@@ -142,6 +142,12 @@ PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanP
             }
             for (const PlanConnector& other : page->connectors) {
                 for (std::size_t k = 1; &other != &c && k < other.route.size(); ++k) {
+                    const PlanPoint& a = other.route[k - 1];
+                    const PlanPoint& b = other.route[k];
+                    if (std::max(a.x, b.x) < r.left || std::min(a.x, b.x) > r.right ||
+                        std::max(a.y, b.y) < r.bottom || std::min(a.y, b.y) > r.top) {
+                        continue;  // the piece stays beside the text
+                    }
                     const Segment s{other.route[k - 1].x, other.route[k - 1].y, other.route[k].x,
                                     other.route[k].y};
                     if (Crosses(s, r)) {
