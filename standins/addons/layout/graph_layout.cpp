@@ -534,35 +534,81 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
     return result;
 }
 
-// The routes that end at one side of one box arrive in the order the router gave them but all at
-// the side's middle (the box's port): they are spread along the side in the order they come
-// from, m_alg_ll apart (closer on a short side), each route bent over its last inch.
+// Whether two straight pieces pass through each other (touching ends do not).
+bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, const PlanPoint& d,
+                 PlanPoint& at) {
+    const auto cross = [](const PlanPoint& o, const PlanPoint& p, const PlanPoint& q) {
+        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    const double d1 = cross(c, d, a), d2 = cross(c, d, b);
+    const double d3 = cross(a, b, c), d4 = cross(a, b, d);
+    if ((d1 > 0) == (d2 > 0) || (d3 > 0) == (d4 > 0) || d1 == d2) {
+        return false;
+    }
+    const double t = d1 / (d1 - d2);
+    at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    return true;
+}
+
+// Whether a straight piece passes through a rectangle (Liang and Barsky's clipping); touching
+// its outline is not passing through.
+bool PieceThrough(const PlanPoint& a, const PlanPoint& b, double left, double bottom, double right,
+                  double top) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
+    double t0 = 0, t1 = 1;
+    for (int n = 0; n < 4; ++n) {
+        if (p[n] == 0) {
+            if (q[n] <= 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[n] / p[n];
+        if (p[n] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    return t0 < t1;
+}
+
+// The routes that end at one side of one box all meet at the side's middle (the box's port),
+// where the router brings each in from the side's outward direction, so that routes from
+// above and from beside swap over on the way in. Their ends are spread along the side,
+// m_alg_ll apart (closer on a short side), and each route's last stretch inside a circle
+// around the side's middle (wide enough to hold the spread ends and every place where the
+// routes of the side cross) is drawn anew, straight from where the route enters the circle
+// to its end. The ends take the order in which the routes enter the circle, seen from the
+// side, so that no two of the new stretches cross: points on the circle's outer half joined in
+// order to points on its diameter.
 void SpreadEnds(PlanPage& page, const COptions& o) {
-    constexpr double kBend = 1.0;
+    constexpr double kLeastReach = 0.3;  // the circle's least radius, inches
+    constexpr double kMostReach = 1.5;   // and its largest
+    constexpr double kApart = 0.06;      // routes this far apart are seen apart
     enum Side { Left, Right, Bottom, Top };
     struct End {
         std::size_t connector;
         bool begin;
-        double probe;  // where the route comes from, as an angle seen from the side
+        double probe = 0;      // where the route enters the circle, as an angle seen from the side
+        std::size_t kept = 0;  // the route's points before it enters, from its far end
+        PlanPoint entry;
+        std::size_t index = 0;  // of its route, as the side's ends were found
     };
     const auto sideOf = [](const PlanBox& b, const PlanPoint& p) {
         const double d[] = {std::fabs(p.x - b.Left()), std::fabs(p.x - b.Right()),
                             std::fabs(p.y - b.Bottom()), std::fabs(p.y - b.Top())};
         return static_cast<Side>(std::min_element(std::begin(d), std::end(d)) - std::begin(d));
     };
-    // A route's point that far from the given end, along the route.
-    const auto along = [](const std::vector<PlanPoint>& route, bool begin, double distance) {
-        PlanPoint last = begin ? route.front() : route.back();
-        double walked = 0;
-        for (std::size_t k = 1; k < route.size(); ++k) {
-            const PlanPoint& p = begin ? route[k] : route[route.size() - 1 - k];
-            walked += std::hypot(p.x - last.x, p.y - last.y);
-            last = p;
-            if (walked >= distance) {
-                break;
-            }
+    // A route's points from the given end on.
+    const auto fromEnd = [](const std::vector<PlanPoint>& route, bool begin) {
+        std::vector<PlanPoint> points = route;
+        if (!begin) {
+            std::reverse(points.begin(), points.end());
         }
-        return last;
+        return points;
     };
     std::map<std::pair<int, int>, std::vector<End>> sides;
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
@@ -577,25 +623,52 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
             const PlanBox& b = page.boxes[static_cast<std::size_t>(box)];
             const Side side = sideOf(b, begin ? c.route.front() : c.route.back());
-            const PlanPoint p = along(c.route, begin, kBend);
-            // Seen from the side's middle, outwards: routes from further up (or right) take
-            // the ends further up (or right), so that they do not cross on the way in.
-            double angle = 0;
-            switch (side) {
-                case Left:
-                    angle = std::atan2(p.y - b.y, b.Left() - p.x);
-                    break;
-                case Right:
-                    angle = std::atan2(p.y - b.y, p.x - b.Right());
-                    break;
-                case Bottom:
-                    angle = std::atan2(p.x - b.x, b.Bottom() - p.y);
-                    break;
-                case Top:
-                    angle = std::atan2(p.x - b.x, p.y - b.Top());
-                    break;
-            }
-            sides[{box, side}].push_back(End{i, begin, angle});
+            sides[{box, side}].push_back(End{i, begin, 0, 0, {}, 0});
+        }
+    }
+    // What a new stretch must not pass through: the boxes, their texts (a box's own text too)
+    // and the rooms of the connectors' labels.
+    struct Obstacle {
+        double left, bottom, right, top;
+        int box = -1;                                          // the box it is, or -1
+        std::size_t connector = static_cast<std::size_t>(-1);  // the connector whose room it is
+    };
+    std::vector<Obstacle> obstacles;
+    for (std::size_t n = 0; n < page.boxes.size(); ++n) {
+        const PlanBox& other = page.boxes[n];
+        obstacles.push_back(
+            {other.Left(), other.Bottom(), other.Right(), other.Top(), static_cast<int>(n)});
+        const TextRoom t = BoxTextRoom(other);
+        if (t.width <= 0) {
+            continue;
+        }
+        double l = other.x - t.width / 2, r = other.x + t.width / 2;
+        double lo = other.Bottom() - t.height, hi = other.Bottom();
+        switch (other.labelPos) {
+            case 1:
+                lo = other.Top();
+                hi = other.Top() + t.height;
+                break;
+            case 2:
+            case 3:
+                l = other.labelPos == 2 ? other.Left() - t.width : other.Right();
+                r = l + t.width;
+                lo = other.y - t.height / 2;
+                hi = other.y + t.height / 2;
+                break;
+            default:
+                break;
+        }
+        obstacles.push_back({l, lo, r, hi});
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (c.labelWidth > 0) {
+            obstacles.push_back({c.labelAt.x - c.labelWidth / 2,
+                                 c.labelAt.y - c.labelHeight / 2 + kLinePadPoints / kPoints,
+                                 c.labelAt.x + c.labelWidth / 2,
+                                 c.labelAt.y + c.labelHeight / 2 - kLinePadPoints / kPoints, -1,
+                                 i});
         }
     }
     for (auto& [where, ends] : sides) {
@@ -608,29 +681,222 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         const double length = vertical ? b.height : b.width;
         const double step =
             std::min(o.m_alg_ll, 0.8 * length / static_cast<double>(ends.size() - 1));
-        std::stable_sort(ends.begin(), ends.end(),
-                         [](const End& a, const End& e) { return a.probe < e.probe; });
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
-            std::vector<PlanPoint>& route = page.connectors[ends[k].connector].route;
-            const PlanPoint old = ends[k].begin ? route.front() : route.back();
-            const PlanPoint now =
-                vertical ? PlanPoint{old.x, b.y + offset} : PlanPoint{b.x + offset, old.y};
-            const double dx = now.x - old.x, dy = now.y - old.y;
-            // Bend the route's end over its last inch.
-            double walked = 0;
-            PlanPoint last = old;
-            for (std::size_t n = 0; n < route.size(); ++n) {
-                PlanPoint& p = ends[k].begin ? route[n] : route[route.size() - 1 - n];
-                walked += std::hypot(p.x - last.x, p.y - last.y);
-                last = p;
-                const double weight = std::max(0.0, 1 - walked / kBend);
-                if (weight <= 0) {
-                    break;
+        const double widest = step * static_cast<double>(ends.size() - 1) / 2;
+        // The side's middle, where the routes meet.
+        PlanPoint tip{b.x, b.y};
+        switch (side) {
+            case Left:
+                tip.x = b.Left();
+                break;
+            case Right:
+                tip.x = b.Right();
+                break;
+            case Bottom:
+                tip.y = b.Bottom();
+                break;
+            case Top:
+                tip.y = b.Top();
+                break;
+        }
+        std::vector<std::vector<PlanPoint>> routes;
+        for (End& e : ends) {
+            e.index = routes.size();
+            routes.push_back(fromEnd(page.connectors[e.connector].route, e.begin));
+        }
+        // The circle reaches past every place where two of these routes cross.
+        double reach = std::max(kLeastReach, widest + 0.15);
+        for (std::size_t m = 0; m < routes.size(); ++m) {
+            for (std::size_t n = m + 1; n < routes.size(); ++n) {
+                for (std::size_t j = 1; j < routes[m].size(); ++j) {
+                    for (std::size_t k = 1; k < routes[n].size(); ++k) {
+                        PlanPoint at;
+                        if (PiecesCross(routes[m][j - 1], routes[m][j], routes[n][k - 1],
+                                        routes[n][k], at)) {
+                            const double d = std::hypot(at.x - tip.x, at.y - tip.y);
+                            if (d <= kMostReach) {
+                                reach = std::max(reach, d + 0.1);
+                            }
+                        }
+                    }
                 }
-                p.x += dx * weight;
-                p.y += dy * weight;
             }
+        }
+        reach = std::min(reach, kMostReach);
+        // Where each route enters the circle, and the order the ends take from it; answers how
+        // close the nearest two routes enter.
+        const auto enter = [&](double reach) {
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                End& e = ends[k];
+                const std::vector<PlanPoint>& r = routes[e.index];
+                // Where the route, followed from its far end, first comes within reach: between
+                // its point r[m], out of reach, and the next one towards this end.
+                const auto out = [&](const PlanPoint& p) {
+                    return std::hypot(p.x - tip.x, p.y - tip.y) >= reach;
+                };
+                std::size_t m = r.size() - 1;
+                while (m > 0 && out(r[m - 1])) {
+                    --m;
+                }
+                PlanPoint entry = r[m];
+                if (m > 0 && out(r[m])) {
+                    const PlanPoint& a = r[m];
+                    const PlanPoint& q = r[m - 1];
+                    double lo = 0, hi = 1;  // halved towards the circle
+                    for (int it = 0; it < 40; ++it) {
+                        const double mid = (lo + hi) / 2;
+                        (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
+                    }
+                    entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
+                    e.kept = r.size() - m;
+                } else {
+                    e.kept = 0;  // the whole route is within reach: straight from its far end
+                    entry = r.back();
+                }
+                e.entry = entry;
+                // Seen from the side's middle, outwards: routes entering further up (or right)
+                // take the ends further up (or right).
+                switch (side) {
+                    case Left:
+                        e.probe = std::atan2(entry.y - tip.y, tip.x - entry.x);
+                        break;
+                    case Right:
+                        e.probe = std::atan2(entry.y - tip.y, entry.x - tip.x);
+                        break;
+                    case Bottom:
+                        e.probe = std::atan2(entry.x - tip.x, tip.y - entry.y);
+                        break;
+                    case Top:
+                        e.probe = std::atan2(entry.x - tip.x, entry.y - tip.y);
+                        break;
+                }
+            }
+            std::stable_sort(ends.begin(), ends.end(),
+                             [](const End& a, const End& e) { return a.probe < e.probe; });
+            double closest = 1e300;
+            for (std::size_t m = 0; m < ends.size(); ++m) {
+                for (std::size_t n = m + 1; n < ends.size(); ++n) {
+                    closest = std::min(closest, std::hypot(ends[m].entry.x - ends[n].entry.x,
+                                                           ends[m].entry.y - ends[n].entry.y));
+                }
+            }
+            return closest;
+        };
+        const auto endAt = [&](std::size_t k) {
+            const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
+            return vertical ? PlanPoint{tip.x, b.y + offset} : PlanPoint{b.x + offset, tip.y};
+        };
+        // Whether a new straight stretch would pass through another box, a box's text or the
+        // room of another connector's labels.
+        // What stands near enough for a new stretch to pass through it.
+        std::vector<const Obstacle*> near;
+        for (const Obstacle& ob : obstacles) {
+            if (ob.box != where.first && ob.left < tip.x + kMostReach &&
+                ob.right > tip.x - kMostReach && ob.bottom < tip.y + kMostReach &&
+                ob.top > tip.y - kMostReach) {
+                near.push_back(&ob);
+            }
+        }
+        const auto blocked = [&]() {
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                const PlanPoint from = ends[k].entry, to = endAt(k);
+                for (const Obstacle* ob : near) {
+                    if (ob->connector != ends[k].connector &&
+                        PieceThrough(from, to, ob->left, ob->bottom, ob->right, ob->top)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        // Routes that leave the side together run along each other for a while: the circle
+        // grows until they enter it apart. Then it shrinks as long as a new stretch would pass
+        // through something; where even the least circle does, the routes stay as they are.
+        double apart = enter(reach);
+        while (apart < kApart && reach < kMostReach) {
+            reach = std::min(kMostReach, reach + 0.05);
+            apart = enter(reach);
+        }
+        bool clear = !blocked();
+        while (!clear && reach > kLeastReach) {
+            reach = std::max(kLeastReach, reach - 0.1);
+            enter(reach);
+            clear = !blocked();
+        }
+        if (!clear) {
+            continue;
+        }
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const End& e = ends[k];
+            std::vector<PlanPoint>& route = page.connectors[e.connector].route;
+            // The route from its far end to where it enters the circle, then straight on.
+            std::vector<PlanPoint> kept = fromEnd(route, !e.begin);
+            kept.resize(std::min(kept.size(), e.kept));
+            kept.push_back(e.entry);
+            kept.push_back(endAt(k));
+            if (e.begin) {
+                std::reverse(kept.begin(), kept.end());
+            }
+            route = std::move(kept);
+        }
+    }
+}
+
+// The router keeps other routes out of the room of a connector's labels, but not always (a
+// route may be drawn anew near its ends, and dot's routes between neighbours of one column
+// pass over the rooms there): a room another route passes through is given up, and the
+// connector's labels are then placed as those of a page without the engine's rooms are.
+void GiveUpCrossedRooms(PlanPage& page) {
+    const double pad = kLinePadPoints / kPoints;
+    // Each route's bounds, so that routes far from a room are passed over at once.
+    struct Bounds {
+        double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+    };
+    std::vector<Bounds> bounds(page.connectors.size());
+    for (std::size_t j = 0; j < page.connectors.size(); ++j) {
+        for (const PlanPoint& p : page.connectors[j].route) {
+            bounds[j] = {std::min(bounds[j].left, p.x), std::min(bounds[j].bottom, p.y),
+                         std::max(bounds[j].right, p.x), std::max(bounds[j].top, p.y)};
+        }
+    }
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        PlanConnector& c = page.connectors[i];
+        if (c.labelWidth <= 0) {
+            continue;
+        }
+        // The pads are above and below the labels: the labels fill the room's width.
+        const double left = c.labelAt.x - c.labelWidth / 2;
+        const double right = c.labelAt.x + c.labelWidth / 2;
+        const double bottom = c.labelAt.y - c.labelHeight / 2 + pad;
+        const double top = c.labelAt.y + c.labelHeight / 2 - pad;
+        const auto inside = [&](const PlanPoint& p) {
+            return p.x > left && p.x < right && p.y > bottom && p.y < top;
+        };
+        bool crossed = false;
+        for (std::size_t j = 0; j < page.connectors.size() && !crossed; ++j) {
+            const std::vector<PlanPoint>& route = page.connectors[j].route;
+            if (bounds[j].right <= left || bounds[j].left >= right || bounds[j].top <= bottom ||
+                bounds[j].bottom >= top) {
+                continue;
+            }
+            for (std::size_t k = 1; j != i && k < route.size() && !crossed; ++k) {
+                // Each straight piece, at steps of a tenth of the room's smaller side.
+                const PlanPoint& a = route[k - 1];
+                const PlanPoint& b = route[k];
+                if (std::max(a.x, b.x) <= left || std::min(a.x, b.x) >= right ||
+                    std::max(a.y, b.y) <= bottom || std::min(a.y, b.y) >= top) {
+                    continue;  // the piece stays beside the room
+                }
+                const double step = std::max(0.01, std::min(right - left, top - bottom) / 10);
+                const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step);
+                for (int n = 0; n <= steps && !crossed; ++n) {
+                    const double t = static_cast<double>(n) / steps;
+                    crossed = inside({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+                }
+            }
+        }
+        if (crossed) {
+            c.labelWidth = 0;
+            c.labelHeight = 0;
         }
     }
 }
@@ -763,6 +1029,7 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     run = Apply(page, run, numbers, true);
     if (run.ok) {
         SpreadEnds(page, options);
+        GiveUpCrossedRooms(page);
     }
     return run;
 }

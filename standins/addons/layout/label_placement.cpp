@@ -128,11 +128,34 @@ PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanP
         if (page == nullptr) {
             return middle;
         }
+        // Clear of every box, and, where it can be, of the other routes too.
+        bool clearOfRoutes = true;
         const auto free = [&](const PlanPoint& p) {
             const Rect r = Around(p.x, p.y, own.width, own.height);
-            return std::none_of(page->boxes.begin(), page->boxes.end(), [&](const PlanBox& b) {
-                return r.Overlaps(Around(b.x, b.y, b.width, b.height));
-            });
+            if (std::any_of(page->boxes.begin(), page->boxes.end(), [&](const PlanBox& b) {
+                    return r.Overlaps(Around(b.x, b.y, b.width, b.height));
+                })) {
+                return false;
+            }
+            if (!clearOfRoutes) {
+                return true;
+            }
+            for (const PlanConnector& other : page->connectors) {
+                for (std::size_t k = 1; &other != &c && k < other.route.size(); ++k) {
+                    const PlanPoint& a = other.route[k - 1];
+                    const PlanPoint& b = other.route[k];
+                    if (std::max(a.x, b.x) < r.left || std::min(a.x, b.x) > r.right ||
+                        std::max(a.y, b.y) < r.bottom || std::min(a.y, b.y) > r.top) {
+                        continue;  // the piece stays beside the text
+                    }
+                    const Segment s{other.route[k - 1].x, other.route[k - 1].y, other.route[k].x,
+                                    other.route[k].y};
+                    if (Crosses(s, r)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
         };
         if (free(middle)) {
             return middle;
@@ -143,9 +166,15 @@ PlanPoint StreamTextPlace(const PlanConnector& c, const COptions& o, const PlanP
             return std::hypot(a.x - middle.x, a.y - middle.y) <
                    std::hypot(b.x - middle.x, b.y - middle.y);
         });
-        for (const PlanPoint& p : points) {
-            if (free(p)) {
-                return p;
+        for (bool routes : {true, false}) {
+            clearOfRoutes = routes;
+            if (free(middle)) {
+                return middle;
+            }
+            for (const PlanPoint& p : points) {
+                if (free(p)) {
+                    return p;
+                }
             }
         }
         return middle;
@@ -261,6 +290,17 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
             std::max(floor, kMargin / 2 + 0.2 * static_cast<double>(streamsShown + 1) + 0.2 + kPad);
     }
 
+    // Labels in the rooms the engine kept stand there: the others keep clear of all of them.
+    std::vector<std::optional<PlanLabel>> inRoom(page.connectors.size());
+    for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        const PlanConnector& c = page.connectors[i];
+        if (!c.composition.empty() && c.labelWidth > 0) {
+            inRoom[i] = EngineLabel(page, i, o);
+            taken.push_back(
+                Around(inRoom[i]->x, inRoom[i]->y, inRoom[i]->width, inRoom[i]->height));
+        }
+    }
+
     const double directions[][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1},
                                     {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
@@ -268,10 +308,8 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
         if (c.composition.empty()) {
             continue;
         }
-        if (c.labelWidth > 0) {
-            page.labels.push_back(EngineLabel(page, i, o));
-            const PlanLabel& placed = page.labels.back();
-            taken.push_back(Around(placed.x, placed.y, placed.width, placed.height));
+        if (inRoom[i]) {
+            page.labels.push_back(std::move(*inRoom[i]));
             continue;
         }
         PlanLabel label;
@@ -303,6 +341,20 @@ void PlaceCompositionLabels(PlanPage& page, const COptions& o) {
             for (const Rect& other : taken) {
                 if (padded.Overlaps(other)) {
                     return std::nullopt;
+                }
+            }
+            if (gap > kFirstGap) {
+                // Its leader, from the edge of the connector's own label to the label's
+                // outline, passes through nothing either.
+                const Rect ownRect = Around(label.anchorX, label.anchorY, own.width, own.height);
+                const double ax = std::clamp((r.left + r.right) / 2, ownRect.left, ownRect.right);
+                const double ay = std::clamp((r.bottom + r.top) / 2, ownRect.bottom, ownRect.top);
+                const Segment leader{ax, ay, std::clamp(ax, r.left, r.right),
+                                     std::clamp(ay, r.bottom, r.top)};
+                for (const Rect& other : taken) {
+                    if (Crosses(leader, other.Grown(-0.01))) {
+                        return std::nullopt;
+                    }
                 }
             }
             double c = gap;

@@ -13,6 +13,18 @@
 
 namespace {
 
+// Every stream of the plant at the same conditions, carrying toluene and water.
+void WithConditions(PlantModel& m) {
+    for (PlantStream& s : m.streams) {
+        s.pressure = 1.013;
+        s.temperature = 20;
+        s.startTime = 1;
+        s.endTime = 2;
+        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
+                        {"Water", Phase::Liquid, 10, 0.55, 10}};
+    }
+}
+
 // Eight items in three steps: a chain of reaction, condensation and work-up, a recycle from the
 // last receiver back to the reactor, an input, an output and a utility.
 PlantModel Plant() {
@@ -38,14 +50,7 @@ PlantModel Plant() {
                  {9, "Recycle", 2, 6, 1, 11, "Toluene", 30},
                  {10, "Steam", 3, 0, 1, 10, "Steam", 50},
                  {11, "Dry product", 1, 5, 0, 12, "Product", 50}};
-    for (PlantStream& s : m.streams) {
-        s.pressure = 1.013;
-        s.temperature = 20;
-        s.startTime = 1;
-        s.endTime = 2;
-        s.components = {{"Toluene", Phase::Liquid, 100, 1.09, 115},
-                        {"Water", Phase::Liquid, 10, 0.55, 10}};
-    }
+    WithConditions(m);
     return m;
 }
 
@@ -158,6 +163,94 @@ TEST(GraphLayout, StreamsRunAroundTheBoxesAndLabelsHaveRoomOfTheirOwn) {
         for (const PlanLabel& l : page.labels) {
             EXPECT_LE(l.x + l.width / 2, page.width);
             EXPECT_LE(l.y + l.height / 2, page.height);
+        }
+    }
+}
+
+// Five items of a first step feeding one reactor of the next, which also gets steam and a
+// recycle from its receiver: many streams into one side of one box.
+PlantModel Gathering() {
+    PlantModel m;
+    m.projectName = "Gathering";
+    for (long i = 1; i <= 7; ++i) {
+        m.equipment.push_back({i, "V-" + std::to_string(i), i == 6 ? "Reactor" : "Receiver",
+                               500.0 * static_cast<double>(i), "L", 0, "Steel", ""});
+    }
+    m.steps = {{10, 1, "P", 1, "Charge"}, {11, 1, "P", 2, "React"}};
+    long id = 0;
+    for (long i = 1; i <= 5; ++i) {
+        m.streams.push_back({++id, "Feed " + std::to_string(i), 2, i, 6, 10, "SM", 100});
+        m.streams.push_back({++id, "Charge " + std::to_string(i), 0, 0, i, 10, "SM", 100});
+    }
+    m.streams.push_back({++id, "Steam", 3, 0, 6, 11, "Steam", 50});
+    m.streams.push_back({++id, "Reaction mass", 2, 6, 7, 11, "Product", 90});
+    m.streams.push_back({++id, "Recycle", 2, 7, 6, 11, "Toluene", 30});
+    m.streams.push_back({++id, "Product", 1, 7, 0, 11, "Product", 60});
+    WithConditions(m);
+    return m;
+}
+
+// Whether two straight pieces pass through each other, and where.
+bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, const PlanPoint& d,
+                 PlanPoint& at) {
+    const auto side = [](const PlanPoint& o, const PlanPoint& p, const PlanPoint& q) {
+        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    if ((d1 > 0) == (d2 > 0) || (d3 > 0) == (d4 > 0)) {
+        return false;
+    }
+    const double t = d1 / (d1 - d2);
+    at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    return true;
+}
+
+// Streams that meet one box end at points of their own on its outline, and do not cross each
+// other on their way in (the router brings them all to one point, from where they part).
+TEST(GraphLayout, StreamsMeetingOneBoxEndApartAndDoNotCrossOnTheWayIn) {
+    for (bool bySteps : {false, true}) {
+        SCOPED_TRACE(bySteps ? "a cluster per step" : "one page");
+        COptions o;
+        o.m_sep_bystep = bySteps;
+        o.m_max_steps = 3;
+        const EquipmentPlan plan = PlanEquipmentDiagram(Gathering(), o);
+        ASSERT_EQ(plan.pages.size(), 1u);
+        const PlanPage& page = plan.pages[0];
+        for (std::size_t b = 0; b < page.boxes.size(); ++b) {
+            const PlanBox& box = page.boxes[b];
+            struct End {
+                std::size_t connector;
+                PlanPoint at;
+            };
+            std::vector<End> ends;
+            for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+                const PlanConnector& c = page.connectors[i];
+                if (c.from == static_cast<int>(b)) {
+                    ends.push_back({i, c.route.front()});
+                }
+                if (c.to == static_cast<int>(b)) {
+                    ends.push_back({i, c.route.back()});
+                }
+            }
+            for (std::size_t m = 0; m < ends.size(); ++m) {
+                for (std::size_t n = m + 1; n < ends.size(); ++n) {
+                    const PlanConnector& p = page.connectors[ends[m].connector];
+                    const PlanConnector& q = page.connectors[ends[n].connector];
+                    SCOPED_TRACE(box.Name() + ": " + p.Name() + " and " + q.Name());
+                    EXPECT_GT(std::hypot(ends[m].at.x - ends[n].at.x, ends[m].at.y - ends[n].at.y),
+                              0.05);
+                    for (std::size_t j = 1; j < p.route.size(); ++j) {
+                        for (std::size_t k = 1; k < q.route.size(); ++k) {
+                            PlanPoint at;
+                            if (PiecesCross(p.route[j - 1], p.route[j], q.route[k - 1], q.route[k],
+                                            at)) {
+                                EXPECT_GT(OutlineDistance(box, at), 1.0)
+                                    << "crossing at " << at.x << "," << at.y;
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }
