@@ -24,11 +24,15 @@ TEST_P(ConcurrentActionsTest, EveryActionSavesItsOwnProjectsDrawing) {
         fs::remove(copy / "work" / EquipmentDrawing().filename());
         projects.push_back(copy);
     }
+    // The last of them waits for all the others: each run may take the time of them all (an
+    // action of the sanitizer build on a loaded machine takes seconds).
+    const std::chrono::milliseconds timeLimit = std::chrono::seconds(60 + 10 * n);
     std::vector<std::unique_ptr<daderud_test::StartedProgram>> runs;
     for (const fs::path& project : projects) {
-        runs.push_back(StartVis({"equipment", "--project", (project / "Riverside.prj").string(),
-                                 "--projects-db", (project / "Projects.mdb").string(), "--home",
-                                 (Demo() / "install").string()}));
+        runs.push_back(StartVis(
+            {"equipment", "--project", (project / "Riverside.prj").string(), "--projects-db",
+             (project / "Projects.mdb").string(), "--home", (Demo() / "install").string()},
+            {}, timeLimit));
     }
     for (int i = 0; i < n; ++i) {
         const daderud_test::ProgramRun run = runs[static_cast<std::size_t>(i)]->Wait();

@@ -18,9 +18,14 @@ daderud_test::ProgramRun DemoMachine::Vis(const std::vector<std::string>& args,
 }
 
 std::unique_ptr<daderud_test::StartedProgram> DemoMachine::StartVis(
-    const std::vector<std::string>& args, const Settings& extra) {
+    const std::vector<std::string>& args, const Settings& extra,
+    std::optional<std::chrono::milliseconds> timeLimit) {
+    daderud_test::ProgramOptions options = Options(extra);
+    if (timeLimit) {
+        options.timeLimit = *timeLimit;
+    }
     return std::make_unique<daderud_test::StartedProgram>(DADERUD_VIS_PATH, args,
-                                                          Folder() / "scratch", Options(extra));
+                                                          Folder() / "scratch", options);
 }
 
 daderud_test::ProgramOptions DemoMachine::Options(const Settings& extra) const {

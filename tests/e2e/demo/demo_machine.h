@@ -5,8 +5,10 @@
 // stand-in that the actions start logs what it serves into the test's folder, and every
 // process the test caused is ended when it is done.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +35,11 @@ public:
 
     // Runs daderud-vis with args and the machine's environment, plus extra settings.
     daderud_test::ProgramRun Vis(const std::vector<std::string>& args, const Settings& extra = {});
-    // The same, started in the background while the test plays the user.
-    std::unique_ptr<daderud_test::StartedProgram> StartVis(const std::vector<std::string>& args,
-                                                           const Settings& extra = {});
+    // The same, started in the background while the test plays the user; a time limit other
+    // than the default one for a run that waits for others before it.
+    std::unique_ptr<daderud_test::StartedProgram> StartVis(
+        const std::vector<std::string>& args, const Settings& extra = {},
+        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
     // Makes the demo in Demo() and checks that it worked.
     void MakeDemo();
 
