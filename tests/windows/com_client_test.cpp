@@ -280,11 +280,12 @@ TEST_F(ComClientTest, ObjectsAreWrappedAndUnwrapped) {
     ASSERT_EQ(same.vt, VT_DISPATCH);
     EXPECT_EQ(Text(Get(same.pdispVal, u"Name")), u"child of child of application");
 
-    // An object of this process is not served by the client.
+    // An object of this process is served to the server as an object of another process.
     CComPtr<IDispatch> local;
     local.Attach(new LocalObject);
-    EXPECT_EQ(Call(m_server.get(), u"Describe", {CComVariant(local.get())}).first,
-              DISP_E_TYPEMISMATCH);
+    auto [served, seen] = Call(m_server.get(), u"Describe", {CComVariant(local.get())});
+    ASSERT_EQ(served, S_OK);
+    EXPECT_EQ(Text(seen), u"9:foreign");
 }
 
 TEST_F(ComClientTest, MemberIdsAreLookedUpOncePerNameAndObject) {
