@@ -454,7 +454,7 @@ public:
         if (iid != IID_NULL) {
             return DISP_E_UNKNOWNINTERFACE;
         }
-        if (names == nullptr || ids == nullptr || count == 0) {
+        if (names == nullptr || ids == nullptr || count == 0 || names[0] == nullptr) {
             return E_INVALIDARG;
         }
         // The member's id; its arguments have no names.
@@ -479,14 +479,15 @@ public:
         // Only a property write's value has a name.
         const bool isPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         if (params->cNamedArgs > (isPut ? 1u : 0u) ||
-            (params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) {
+            (params->cNamedArgs == 1 && (params->rgdispidNamedArgs == nullptr ||
+                                         params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))) {
             return DISP_E_NONAMEDARGS;
         }
         if (isPut && params->cNamedArgs != 1) {
             return DISP_E_PARAMNOTFOUND;
         }
         const UINT count = params->cArgs;
-        if (count != 0 && params->rgvarg == nullptr) {
+        if ((count != 0 && params->rgvarg == nullptr) || params->cNamedArgs > count) {
             return E_INVALIDARG;
         }
         // In call order: the positional arguments (last first in DISPPARAMS), then a write's value.
