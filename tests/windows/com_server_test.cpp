@@ -15,6 +15,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
+#include "tests/windows/process_winapi.h"
 
 namespace {
 
@@ -233,10 +234,24 @@ TEST_F(ComServerTest, TheServerKeepsRunningAfterItsClientsLetGoUntilQuit) {
     EXPECT_EQ(Text(Get(m_server.get(), u"Name")), u"kept");
     running.Release();
 
+    const LONG processId = Get(m_server.get(), u"ProcessId").lVal;
+    EXPECT_FALSE(daderud_test::ProcessEnds(static_cast<std::uint32_t>(processId), 0));
     EXPECT_EQ(Call(m_server.get(), u"Quit", {}).first, S_OK);
     m_server.Release();
     CComPtr<IUnknown> gone;
     EXPECT_EQ(GetActiveObject(kPlatformServer, nullptr, &gone), MK_E_UNAVAILABLE);
+    // Its clients gone, the server ends of itself.
+    EXPECT_TRUE(daderud_test::ProcessEnds(static_cast<std::uint32_t>(processId), 30000));
+}
+
+TEST_F(ComServerTest, AServerAskedToQuitEndsThoughAClientHoldsOnToAnObject) {
+    CComVariant child = Get(m_server.get(), u"Child");
+    ASSERT_EQ(child.vt, VT_DISPATCH);
+    const LONG processId = Get(m_server.get(), u"ProcessId").lVal;
+    EXPECT_EQ(Call(m_server.get(), u"Quit", {}).first, S_OK);
+    m_server.Release();
+    ASSERT_TRUE(daderud_test::ProcessEnds(static_cast<std::uint32_t>(processId), 30000));
+    EXPECT_EQ(Call(child.pdispVal, u"Describe", {}).first, RPC_E_DISCONNECTED);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 //   Child              property: a new object whose Name is "child of " + this one's Name
 //   NameOf(object)     method: the Name of the object given, read through the platform's client
 //   Fail               method: DISP_E_EXCEPTION with the description "refused" and E_ACCESSDENIED
+//   ProcessId          property: the server's process id
 //   Quit               method: revokes the registrations and stops serving
 // Usage: platform_com_server.exe CLSID -Embedding
+
+#include <process.h>
 
 #include <cstdio>
 #include <string>
@@ -76,6 +79,10 @@ public:
         });
         AddMethod(u"Fail", [](DispatchArgs, VARIANT*, EXCEPINFO* error) {
             return FailCall(error, u"refused", E_ACCESSDENIED);
+        });
+        AddProperty(u"ProcessId", [](VARIANT* result) {
+            PutLong(result, _getpid());
+            return S_OK;
         });
         AddMethod(u"Quit", [](DispatchArgs, VARIANT*, EXCEPINFO*) {
             RevokeActiveObject(g_activeCookie, nullptr);
