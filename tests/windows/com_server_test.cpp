@@ -15,6 +15,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
+#include "tests/windows/com_test_support.h"
 #include "tests/windows/process_winapi.h"
 
 namespace {
@@ -24,31 +25,7 @@ constexpr char16_t kPlatformServerText[] = u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A
 constexpr CLSID kApiServer = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A62");
 constexpr char16_t kApiServerText[] = u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A62}";
 
-std::u16string Widen(const char* text) {
-    std::u16string wide;
-    for (const char* c = text; *c != 0; ++c) {
-        wide += *c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(*c));
-    }
-    return wide;
-}
-
-void RegisterServer(const char16_t* clsid, const char* program) {
-    const std::u16string subKey = std::u16string(u"CLSID\\") + clsid + u"\\LocalServer32";
-    const std::u16string value = u"\"" + Widen(program) + u"\" " + clsid;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
-std::u16string Text(const VARIANT& v) {
-    EXPECT_EQ(v.vt, VT_BSTR);
-    return v.vt == VT_BSTR ? std::u16string(v.bstrVal, SysStringLen(v.bstrVal)) : u"";
-}
+using daderud_test::Text;
 
 std::pair<HRESULT, CComVariant> Call(IDispatch* object, const char16_t* name,
                                      std::vector<CComVariant> args, WORD flags = DISPATCH_METHOD,
@@ -79,8 +56,8 @@ public:
 class ComServerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterServer(kPlatformServerText, DADERUD_PLATFORM_COM_SERVER);
-        RegisterServer(kApiServerText, DADERUD_COM_TEST_SERVER);
+        daderud_test::RegisterLocalServer(kPlatformServerText, DADERUD_PLATFORM_COM_SERVER);
+        daderud_test::RegisterLocalServer(kApiServerText, DADERUD_COM_TEST_SERVER);
     }
 
     void SetUp() override {
