@@ -108,3 +108,14 @@ daderud_windows_test(test_windows_com daderud_component_core ${t}/windows/com_cl
 target_compile_definitions(test_windows_com PRIVATE
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com com_test_server)
+
+# Serving: a local server built from the platform's own CDispatchObject (platform_com_server.exe),
+# reached through the platform's client, with the server above for objects of the test's process.
+add_executable(platform_com_server ${t}/windows/platform_com_server.cpp)
+target_link_libraries(platform_com_server PRIVATE daderud_platform)
+daderud_windows_test(test_windows_com_server daderud_component_core
+    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp)
+target_compile_definitions(test_windows_com_server PRIVATE
+    DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
+    DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
+add_dependencies(test_windows_com_server platform_com_server com_test_server)

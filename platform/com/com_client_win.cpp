@@ -12,6 +12,7 @@
 
 #include "platform/com/busy_server.h"
 #include "platform/com/com_runtime_winapi.h"
+#include "platform/com/dispatch_object.h"
 #include "platform/com/variant.h"
 
 namespace com_client {
@@ -76,7 +77,8 @@ std::size_t NumberSize(VARTYPE vt) {
     }
 }
 
-// The arrays made for one call's arguments, freed when the call is done.
+// The arrays and the served objects made for one call's arguments, let go of when the call is
+// done (the system holds its own references to the objects it keeps).
 class CallArrays {
 public:
     CallArrays() = default;
@@ -86,14 +88,22 @@ public:
         for (comwin::Array* array : m_arrays) {
             comwin::FreeArray(array);
         }
+        for (void* object : m_objects) {
+            comwin::Release(object);
+        }
     }
     void Keep(comwin::Array* array) { m_arrays.push_back(array); }
+    void Keep(void* object) { m_objects.push_back(object); }
 
 private:
     std::vector<comwin::Array*> m_arrays;
+    std::vector<void*> m_objects;
 };
 
 HRESULT ToValue(const VARIANT& v, comwin::Value& value, CallArrays& arrays);
+// The platform's object for the system's object, whose reference it takes over: this process's
+// own object again when the system's is one it serves, else a wrapper.
+IDispatch* Unwrap(void* dispatch);
 
 // The system's array with copies of the platform array's elements.
 HRESULT ToArray(const SAFEARRAY* array, comwin::Value& value, CallArrays& arrays) {
@@ -324,10 +334,17 @@ HRESULT ToValue(const VARIANT& v, comwin::Value& value, CallArrays& arrays) {
             if (v.punkVal == nullptr) {
                 return S_OK;
             }
-            // Only an object of the system's crosses: one this client wraps.
+            // An object of the system's crosses as itself, one of this process is served.
             auto* wrapper = dynamic_cast<WindowsObject*>(v.punkVal);
             if (wrapper == nullptr) {
-                return DISP_E_TYPEMISMATCH;
+                void* served = Export(v.punkVal);
+                if (served == nullptr) {
+                    return DISP_E_TYPEMISMATCH;
+                }
+                arrays.Keep(served);
+                value.vt = VT_DISPATCH;
+                value.object = served;
+                return S_OK;
             }
             if (wrapper->Object() == nullptr) {
                 return RPC_E_DISCONNECTED;
@@ -417,7 +434,7 @@ HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
             break;
         case VT_DISPATCH:
         case VT_UNKNOWN:
-            v.pdispVal = value.object != nullptr ? Wrap(value.object) : nullptr;
+            v.pdispVal = value.object != nullptr ? Unwrap(value.object) : nullptr;
             break;
         default:
             comwin::ClearValue(&value);
@@ -428,7 +445,101 @@ HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
     return S_OK;
 }
 
+// An object of this process as the system's COM reaches it: member ids are the positions in its
+// member table (from 1), and calls go to its Invoke by name.
+class ServedObject final : public comwin::Served {
+public:
+    explicit ServedObject(CDispatchObject* object)
+        : m_object(object), m_members(object->Members()) {
+        m_object->AddRef();
+    }
+    ServedObject(const ServedObject&) = delete;
+    ServedObject& operator=(const ServedObject&) = delete;
+
+    IDispatch* Object() const { return m_object; }
+
+    void AddRef() override { ++m_references; }
+    void Release() override {
+        if (--m_references == 0) {
+            delete this;
+        }
+    }
+    std::int32_t MemberId(const char16_t* name, std::int32_t* id) override {
+        auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; };
+        for (std::size_t i = 0; i < m_members.size(); ++i) {
+            const std::u16string& member = m_members[i].name;
+            std::size_t at = 0;
+            while (at < member.size() && name[at] != 0 && fold(member[at]) == fold(name[at])) {
+                ++at;
+            }
+            if (at == member.size() && name[at] == 0) {
+                *id = static_cast<std::int32_t>(i + 1);
+                return S_OK;
+            }
+        }
+        *id = -1;
+        return DISP_E_UNKNOWNNAME;
+    }
+    std::int32_t Invoke(std::int32_t id, std::uint16_t flags, comwin::Value* args,
+                        std::uint32_t count, comwin::Value* result,
+                        comwin::Failure* failure) override {
+        if (id < 1 || static_cast<std::size_t>(id) > m_members.size()) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        std::vector<CComVariant> values(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const HRESULT hr = WindowsObject::FromValue(args[i], values[i]);
+            if (FAILED(hr)) {
+                return hr == DISP_E_BADVARTYPE ? DISP_E_TYPEMISMATCH : hr;
+            }
+        }
+        CComVariant answer;
+        EXCEPINFO info;
+        HRESULT hr = m_object->Invoke(m_members[static_cast<std::size_t>(id - 1)].name.c_str(),
+                                      flags, values.data(), count,
+                                      result != nullptr ? answer.Receive() : nullptr, &info);
+        if (hr == DISP_E_EXCEPTION) {
+            failure->code = info.wCode;
+            failure->scode = info.scode;
+            failure->source = std::exchange(info.bstrSource, nullptr);
+            failure->description = std::exchange(info.bstrDescription, nullptr);
+        }
+        ClearExcepInfo(info);
+        if (SUCCEEDED(hr) && result != nullptr) {
+            CallArrays made;
+            comwin::Value borrowed;
+            hr = ToValue(answer, borrowed, made);
+            if (SUCCEEDED(hr)) {
+                hr = comwin::CopyValue(borrowed, result);
+            }
+        }
+        return hr;
+    }
+
+private:
+    ~ServedObject() { m_object->Release(); }
+
+    CDispatchObject* m_object;
+    std::vector<CDispatchObject::MemberInfo> m_members;
+    ULONG m_references = 0;
+};
+
+IDispatch* Unwrap(void* dispatch) {
+    if (auto* served = dynamic_cast<ServedObject*>(comwin::ServedBehind(dispatch))) {
+        IDispatch* own = served->Object();
+        own->AddRef();
+        comwin::Release(dispatch);
+        return own;
+    }
+    return Wrap(dispatch);
+}
+
 }  // namespace
+
+void* Export(IUnknown* object) {
+    auto* served = dynamic_cast<CDispatchObject*>(object);
+    return served != nullptr ? comwin::Serve(new ServedObject(served)) : nullptr;
+}
 
 std::int32_t RetryBusyCall(std::uint32_t elapsedMs, std::uint32_t rejectType) {
     if (rejectType != kServerCallRetryLater) {

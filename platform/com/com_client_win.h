@@ -12,8 +12,9 @@ namespace com_client {
 // - Values: texts are oleaut32's BSTRs; arrays cross as oleaut32's SAFEARRAYs of VT_I2, VT_I4,
 //   VT_R8, VT_BOOL, VT_BSTR or VT_VARIANT, made for the call and freed after it; an object
 //   answered is wrapped again, and a wrapped object passed as an argument is handed over as the
-//   system's object it wraps. An object of this process is not served to others by this client:
-//   passing one answers DISP_E_TYPEMISMATCH.
+//   system's object it wraps. An object of this process (a CDispatchObject) is served for the
+//   call (Export), and one of the system's that is this process's own unwraps to it again; any
+//   other object answers DISP_E_TYPEMISMATCH.
 // - Answers are the platform's: an unknown member is DISP_E_MEMBERNOTFOUND, and a server that is
 //   gone (the system's RPC_S_SERVER_UNAVAILABLE, RPC_S_CALL_FAILED, RPC_E_SERVER_DIED...)
 //   RPC_E_DISCONNECTED.
@@ -23,6 +24,11 @@ namespace com_client {
 // - When the thread's COM ends (its last CoUninitialize), every wrapper of the thread lets its
 //   object go; later calls answer RPC_E_DISCONNECTED.
 IDispatch* Wrap(void* dispatch);
+
+// The system's IDispatch of an object of this process, a new reference: GetIDsOfNames and Invoke
+// over the member table of a CDispatchObject (ids are positions in it, no type library), the
+// arguments handed over in call order. Null for an object that is no CDispatchObject.
+void* Export(IUnknown* object);
 
 // Lets go of every object the calling thread's wrappers hold.
 void DisconnectThread();

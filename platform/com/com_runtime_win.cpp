@@ -1,8 +1,11 @@
 // The Windows form of com_runtime.cpp. A client's calls are the system's COM (ole32): the thread's
 // initialisation, the running object table and activation, and the objects they answer, which
-// the platform reaches through its own IDispatch over the system's (com_client_win.h). Serving
-// objects to other processes (class objects, running objects, serving calls) is not built yet and
-// answers E_NOTIMPL, so a caller reports a failed call and nothing is left half done.
+// the platform reaches through its own IDispatch over the system's (com_client_win.h). A server's
+// objects are served to the system's COM as real IDispatch objects over their member tables
+// (com_client::Export): its class object (CoRegisterClassObject), its running object
+// (RegisterActiveObject), and the objects its members answer; CoServeCalls handles the thread's
+// messages, and so the calls that come in, until CoStopServing, whether or not clients still hold
+// objects. Waiting on file descriptors has no form here and answers E_NOTIMPL.
 
 #include "platform/com/com_client_win.h"
 #include "platform/com/com_runtime.h"
@@ -16,6 +19,42 @@ thread_local int t_initialised = 0;
 HRESULT NotServed() {
     return t_initialised > 0 ? E_NOTIMPL : CO_E_NOTINITIALIZED;
 }
+
+// A class object of this process as the system's COM reaches it.
+class ServedClass final : public comwin::ServedClass {
+public:
+    explicit ServedClass(IClassFactory* factory) : m_factory(factory) { m_factory->AddRef(); }
+    ServedClass(const ServedClass&) = delete;
+    ServedClass& operator=(const ServedClass&) = delete;
+
+    void AddRef() override { ++m_references; }
+    void Release() override {
+        if (--m_references == 0) {
+            delete this;
+        }
+    }
+    std::int32_t CreateInstance(void** dispatch) override {
+        *dispatch = nullptr;
+        IDispatch* object = nullptr;
+        const HRESULT hr =
+            m_factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
+        if (FAILED(hr)) {
+            return hr;
+        }
+        *dispatch = com_client::Export(object);
+        object->Release();
+        return *dispatch != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    std::int32_t LockServer(bool lock) override {
+        return m_factory->LockServer(lock ? TRUE : FALSE);
+    }
+
+private:
+    ~ServedClass() { m_factory->Release(); }
+
+    IClassFactory* m_factory;
+    ULONG m_references = 1;
+};
 
 // The platform's object for the system's dispatch, asked for iid.
 HRESULT Answer(HRESULT hr, void* dispatch, REFIID iid, void** object) {
@@ -88,35 +127,78 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFI
     return Answer(hr, dispatch, iid, object);
 }
 
-HRESULT CoRegisterClassObject(REFCLSID, IUnknown*, DWORD, DWORD, DWORD* cookie) {
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext, DWORD flags,
+                              DWORD* cookie) {
     if (cookie == nullptr) {
         return E_POINTER;
     }
     *cookie = 0;
-    return NotServed();
+    if (classObject == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    IClassFactory* factory = nullptr;
+    HRESULT hr = classObject->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    auto* served = new ServedClass(factory);
+    factory->Release();
+    std::uint32_t registered = 0;
+    hr = comwin::RegisterClassObject(&clsid, served, clsContext, flags, &registered);
+    served->Release();
+    *cookie = registered;
+    return hr;
 }
 
-HRESULT CoRevokeClassObject(DWORD) {
-    return NotServed();
+HRESULT CoRevokeClassObject(DWORD cookie) {
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    return comwin::RevokeClassObject(cookie);
 }
 
-HRESULT RegisterActiveObject(IUnknown*, REFCLSID, DWORD, DWORD* registration) {
+HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* registration) {
     if (registration == nullptr) {
         return E_POINTER;
     }
     *registration = 0;
-    return NotServed();
+    if (object == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    void* served = com_client::Export(object);
+    if (served == nullptr) {
+        return E_NOINTERFACE;
+    }
+    std::uint32_t registered = 0;
+    const HRESULT hr = comwin::RegisterActive(served, &clsid, flags, &registered);
+    comwin::Release(served);
+    *registration = registered;
+    return hr;
 }
 
-HRESULT RevokeActiveObject(DWORD, void*) {
-    return NotServed();
+HRESULT RevokeActiveObject(DWORD registration, void*) {
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    return comwin::RevokeActive(registration);
 }
 
 int CoServeCalls() {
-    return -1;
+    if (t_initialised == 0) {
+        return -1;
+    }
+    return comwin::ServeCalls();
 }
 
-void CoStopServing(int) {}
+void CoStopServing(int exitCode) {
+    comwin::StopServing(exitCode);
+}
 
 HRESULT CoWaitForMultipleHandles(DWORD, DWORD, ULONG count, const int* fds, DWORD* index) {
     if (index == nullptr) {

@@ -8,6 +8,9 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <vector>
 
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 code units on both sides");
@@ -373,6 +376,365 @@ std::int32_t PutArrayValue(Array* array, std::uint32_t i, const Value& value) {
 std::int32_t TakeArrayValue(Array* array, std::uint32_t i, Value* value) {
     auto* items = static_cast<VARIANT*>(ArrayData(array));
     return Take(&items[i], value);
+}
+
+std::int32_t CopyValue(const Value& value, Value* copy) {
+    copy->vt = VT_EMPTY;
+    VARIANT from;
+    HRESULT hr = Borrow(value, &from);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    VARIANT to;
+    VariantInit(&to);
+    hr = VariantCopy(&to, &from);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return Take(&to, copy);
+}
+
+}  // namespace comwin
+
+namespace {
+
+// The system's objects Serve made, so that one handed back is known as this process's.
+std::mutex g_servedLock;
+std::set<IDispatch*> g_served;
+
+// The system's IDispatch of an object of this process: GetIDsOfNames and Invoke over what the
+// object answers, no type library.
+class ServedDispatch final : public IDispatch {
+public:
+    explicit ServedDispatch(comwin::Served* served) : m_served(served) {
+        m_served->AddRef();
+        const std::lock_guard lock(g_servedLock);
+        g_served.insert(this);
+    }
+    ServedDispatch(const ServedDispatch&) = delete;
+    ServedDispatch& operator=(const ServedDispatch&) = delete;
+
+    comwin::Served* Served() const { return m_served; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) {
+            return E_POINTER;
+        }
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info != nullptr) {
+            *info = nullptr;
+        }
+        return DISP_E_BADINDEX;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
+                                            DISPID* ids) override {
+        if (iid != IID_NULL) {
+            return DISP_E_UNKNOWNINTERFACE;
+        }
+        if (names == nullptr || ids == nullptr || count == 0 || names[0] == nullptr) {
+            return E_INVALIDARG;
+        }
+        // The member's id; its arguments have no names.
+        std::int32_t id = DISPID_UNKNOWN;
+        HRESULT hr = m_served->MemberId(reinterpret_cast<const char16_t*>(names[0]), &id);
+        ids[0] = SUCCEEDED(hr) ? id : DISPID_UNKNOWN;
+        for (UINT i = 1; i < count; ++i) {
+            ids[i] = DISPID_UNKNOWN;
+            hr = DISP_E_UNKNOWNNAME;
+        }
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* info, UINT* badArgument) override {
+        if (iid != IID_NULL) {
+            return DISP_E_UNKNOWNINTERFACE;
+        }
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        if (params == nullptr) {
+            params = &none;
+        }
+        // Only a property write's value has a name.
+        const bool isPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+        if (params->cNamedArgs > (isPut ? 1u : 0u) ||
+            (params->cNamedArgs == 1 && (params->rgdispidNamedArgs == nullptr ||
+                                         params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))) {
+            return DISP_E_NONAMEDARGS;
+        }
+        if (isPut && params->cNamedArgs != 1) {
+            return DISP_E_PARAMNOTFOUND;
+        }
+        const UINT count = params->cArgs;
+        if ((count != 0 && params->rgvarg == nullptr) || params->cNamedArgs > count) {
+            return E_INVALIDARG;
+        }
+        // In call order: the positional arguments (last first in DISPPARAMS), then a write's value.
+        const UINT named = params->cNamedArgs;
+        std::vector<comwin::Value> args(count);
+        auto release = [&args] {
+            for (comwin::Value& arg : args) {
+                comwin::ClearValue(&arg);
+            }
+        };
+        for (UINT i = 0; i < count; ++i) {
+            const UINT from = i < count - named ? count - 1 - i : 0;
+            VARIANT copy;
+            VariantInit(&copy);
+            HRESULT hr = VariantCopyInd(&copy, &params->rgvarg[from]);
+            if (SUCCEEDED(hr)) {
+                hr = Take(&copy, &args[i]);
+            }
+            if (FAILED(hr)) {
+                if (badArgument != nullptr) {
+                    *badArgument = from;
+                }
+                release();
+                return hr == DISP_E_BADVARTYPE ? DISP_E_TYPEMISMATCH : hr;
+            }
+        }
+        comwin::Value answer;
+        comwin::Failure failure;
+        HRESULT hr = m_served->Invoke(id, flags, args.data(), count,
+                                      result != nullptr ? &answer : nullptr, &failure);
+        release();
+        if (hr == DISP_E_EXCEPTION) {
+            if (info != nullptr) {
+                *info = EXCEPINFO{};
+                info->wCode = failure.code;
+                info->scode = failure.scode;
+                info->bstrSource = Text(failure.source);
+                info->bstrDescription = Text(failure.description);
+            } else {
+                SysFreeString(Text(failure.source));
+                SysFreeString(Text(failure.description));
+            }
+        }
+        if (result != nullptr) {
+            VariantInit(result);
+            if (SUCCEEDED(hr)) {
+                VARIANT v;
+                hr = Borrow(answer, &v);
+                if (SUCCEEDED(hr)) {
+                    // The answer's contents move into the result.
+                    *result = v;
+                    answer.vt = VT_EMPTY;
+                } else {
+                    comwin::ClearValue(&answer);
+                }
+            }
+        }
+        return hr;
+    }
+
+private:
+    ~ServedDispatch();
+
+    comwin::Served* m_served;
+    std::atomic<ULONG> m_references{1};
+};
+
+// The system's class object of a class of this process.
+class ServedFactory final : public IClassFactory {
+public:
+    explicit ServedFactory(comwin::ServedClass* served) : m_served(served) { m_served->AddRef(); }
+    ServedFactory(const ServedFactory&) = delete;
+    ServedFactory& operator=(const ServedFactory&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        void* dispatch = nullptr;
+        HRESULT hr = m_served->CreateInstance(&dispatch);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        hr = static_cast<IDispatch*>(dispatch)->QueryInterface(iid, object);
+        static_cast<IDispatch*>(dispatch)->Release();
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+        return m_served->LockServer(lock != FALSE);
+    }
+
+private:
+    ~ServedFactory() { m_served->Release(); }
+
+    comwin::ServedClass* m_served;
+    std::atomic<ULONG> m_references{1};
+};
+
+// The thread that serves calls (0 when none does), and a stop asked for.
+std::atomic<DWORD> g_servingThread{0};
+std::atomic<bool> g_stopAsked{false};
+std::atomic<int> g_exitCode{0};
+constexpr UINT kStopServing = WM_APP + 0x5e1;
+// How long a server that was asked to stop waits for its clients to let go of its objects.
+constexpr ULONGLONG kLetGoMs = 5000;
+
+bool NothingServed() {
+    const std::lock_guard lock(g_servedLock);
+    return g_served.empty();
+}
+
+ServedDispatch::~ServedDispatch() {
+    bool last = false;
+    {
+        const std::lock_guard lock(g_servedLock);
+        g_served.erase(this);
+        last = g_served.empty();
+    }
+    m_served->Release();
+    // A server that was asked to stop ends when its clients have let go.
+    if (const DWORD thread = g_servingThread; last && g_stopAsked && thread != 0) {
+        PostThreadMessageW(thread, kStopServing, 0, 0);
+    }
+}
+
+}  // namespace
+
+namespace comwin {
+
+void* Serve(Served* served) {
+    return static_cast<IDispatch*>(new ServedDispatch(served));
+}
+
+Served* ServedBehind(void* dispatch) {
+    auto* object = static_cast<IDispatch*>(dispatch);
+    {
+        const std::lock_guard lock(g_servedLock);
+        if (g_served.count(object) == 0) {
+            return nullptr;
+        }
+    }
+    return static_cast<ServedDispatch*>(object)->Served();
+}
+
+std::int32_t RegisterClassObject(const void* clsid, ServedClass* served, std::uint32_t context,
+                                 std::uint32_t flags, std::uint32_t* cookie) {
+    auto* factory = new ServedFactory(served);
+    DWORD registered = 0;
+    const HRESULT hr = ::CoRegisterClassObject(Guid(clsid), factory, context, flags, &registered);
+    // The system holds its own reference while registered.
+    factory->Release();
+    *cookie = registered;
+    return hr;
+}
+
+std::int32_t RevokeClassObject(std::uint32_t cookie) {
+    return ::CoRevokeClassObject(cookie);
+}
+
+std::int32_t RegisterActive(void* dispatch, const void* clsid, std::uint32_t flags,
+                            std::uint32_t* registration) {
+    DWORD registered = 0;
+    const HRESULT hr =
+        ::RegisterActiveObject(static_cast<IUnknown*>(dispatch), Guid(clsid), flags, &registered);
+    *registration = registered;
+    return hr;
+}
+
+std::int32_t RevokeActive(std::uint32_t registration) {
+    return ::RevokeActiveObject(registration, nullptr);
+}
+
+int ServeCalls() {
+    MSG message;
+    // The thread's message queue exists before the stop can be posted to it.
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    g_servingThread = GetCurrentThreadId();
+    ULONGLONG letGoBy = 0;
+    int status = 0;
+    for (bool serving = true; serving;) {
+        DWORD waitMs = INFINITE;
+        if (g_stopAsked) {
+            // The answer to the call that asked for the stop is still to be sent, and its
+            // clients still to let go of the objects: the thread serves on until they have, for
+            // a bounded time.
+            const ULONGLONG now = GetTickCount64();
+            if (letGoBy == 0) {
+                letGoBy = now + kLetGoMs;
+            }
+            if (NothingServed() || now >= letGoBy) {
+                status = g_exitCode;
+                break;
+            }
+            waitMs = static_cast<DWORD>(letGoBy - now);
+        }
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
+            WAIT_OBJECT_0) {
+            continue;
+        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                status = static_cast<int>(message.wParam);
+                serving = false;
+                break;
+            }
+            if (message.hwnd == nullptr && message.message == kStopServing) {
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    g_servingThread = 0;
+    g_stopAsked = false;
+    return status;
+}
+
+void StopServing(int exitCode) {
+    g_exitCode = exitCode;
+    g_stopAsked = true;
+    if (const DWORD thread = g_servingThread; thread != 0) {
+        PostThreadMessageW(thread, kStopServing, 0, 0);
+    }
 }
 
 }  // namespace comwin

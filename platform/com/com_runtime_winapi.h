@@ -80,4 +80,54 @@ void* ArrayData(Array* array);
 std::int32_t PutArrayValue(Array* array, std::uint32_t i, const Value& value);
 std::int32_t TakeArrayValue(Array* array, std::uint32_t i, Value* value);
 
+// A copy of value that the receiver owns (texts, arrays and objects copied or referenced anew).
+std::int32_t CopyValue(const Value& value, Value* copy);
+
+// Serving. An object of this process, as the system's IDispatch reaches it: member ids come from
+// MemberId; Invoke has the arguments in call order (a property write's value last), which the
+// callee may move out of (the bridge frees what is left), and fills result (when not null) with
+// a value the bridge then owns.
+class Served {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual std::int32_t MemberId(const char16_t* name, std::int32_t* id) = 0;
+    virtual std::int32_t Invoke(std::int32_t id, std::uint16_t flags, Value* args,
+                                std::uint32_t count, Value* result, Failure* failure) = 0;
+
+protected:
+    ~Served() = default;
+};
+// The system's IDispatch for served, a new reference (it holds one of served's).
+void* Serve(Served* served);
+// The object of this process behind the system's IDispatch (one Serve made), else null.
+Served* ServedBehind(void* dispatch);
+
+// A class object of this process: CreateInstance answers the system's IDispatch of a new object.
+class ServedClass {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual std::int32_t CreateInstance(void** dispatch) = 0;
+    virtual std::int32_t LockServer(bool lock) = 0;
+
+protected:
+    ~ServedClass() = default;
+};
+// CoRegisterClassObject and CoRevokeClassObject with the system's class object for served.
+std::int32_t RegisterClassObject(const void* clsid, ServedClass* served, std::uint32_t context,
+                                 std::uint32_t flags, std::uint32_t* cookie);
+std::int32_t RevokeClassObject(std::uint32_t cookie);
+// RegisterActiveObject and RevokeActiveObject of the system's object dispatch.
+std::int32_t RegisterActive(void* dispatch, const void* clsid, std::uint32_t flags,
+                            std::uint32_t* registration);
+std::int32_t RevokeActive(std::uint32_t registration);
+
+// Handles the calling thread's window messages, and so the calls that come in, until StopServing
+// (from any thread) and then until every object served has been let go of (the answer to the
+// call that asked for the stop is sent meanwhile), at most 5 seconds more; answers the code given
+// there. A stop asked for before serving ends the next serving as soon as nothing is served.
+int ServeCalls();
+void StopServing(int exitCode);
+
 }  // namespace comwin

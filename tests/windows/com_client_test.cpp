@@ -18,6 +18,7 @@
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
 #include "tests/support/test_ui.h"
+#include "tests/windows/com_test_support.h"
 
 namespace {
 
@@ -30,29 +31,8 @@ constexpr CLSID kCrashingClass = MakeGuid("5D2F3B1A-6C4E-4F8A-9B7D-2E1C0A9F8D63"
 constexpr char16_t kCrashingClassText[] = u"{5D2F3B1A-6C4E-4F8A-9B7D-2E1C0A9F8D63}";
 constexpr char16_t kProgId[] = u"Daderud.ComClientTest";
 
-std::u16string Widen(const char* text) {
-    std::u16string wide;
-    for (const char* c = text; *c != 0; ++c) {
-        wide += *c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(*c));
-    }
-    return wide;
-}
-
-void SetDefaultValue(const std::u16string& subKey, const std::u16string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
-std::u16string Text(const VARIANT& v) {
-    EXPECT_EQ(v.vt, VT_BSTR);
-    return v.vt == VT_BSTR ? std::u16string(v.bstrVal, SysStringLen(v.bstrVal)) : u"";
-}
+using daderud_test::SetClassesDefault;
+using daderud_test::Text;
 
 CComVariant Array(VARTYPE vt, LONG lowerBound, ULONG count) {
     CComVariant v;
@@ -76,10 +56,9 @@ class ComClientTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         for (const char16_t* clsid : {kClassText, kCrashingClassText}) {
-            SetDefaultValue(std::u16string(u"CLSID\\") + clsid + u"\\LocalServer32",
-                            u"\"" + Widen(DADERUD_COM_TEST_SERVER) + u"\" " + clsid);
+            daderud_test::RegisterLocalServer(clsid, DADERUD_COM_TEST_SERVER);
         }
-        SetDefaultValue(std::u16string(kProgId) + u"\\CLSID", kClassText);
+        SetClassesDefault(std::u16string(kProgId) + u"\\CLSID", kClassText);
     }
 
     void SetUp() override {
@@ -280,11 +259,12 @@ TEST_F(ComClientTest, ObjectsAreWrappedAndUnwrapped) {
     ASSERT_EQ(same.vt, VT_DISPATCH);
     EXPECT_EQ(Text(Get(same.pdispVal, u"Name")), u"child of child of application");
 
-    // An object of this process is not served by the client.
+    // An object of this process is served to the server as an object of another process.
     CComPtr<IDispatch> local;
     local.Attach(new LocalObject);
-    EXPECT_EQ(Call(m_server.get(), u"Describe", {CComVariant(local.get())}).first,
-              DISP_E_TYPEMISMATCH);
+    auto [served, seen] = Call(m_server.get(), u"Describe", {CComVariant(local.get())});
+    ASSERT_EQ(served, S_OK);
+    EXPECT_EQ(Text(seen), u"9:foreign");
 }
 
 TEST_F(ComClientTest, MemberIdsAreLookedUpOncePerNameAndObject) {
