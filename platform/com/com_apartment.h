@@ -129,7 +129,7 @@ public:
     // Starts the registered server of clsid and waits for its class object (com_activation.cpp).
     HRESULT Activate(REFCLSID clsid);
 
-    // The introspection data of one of the runtime's paths (com_introspection.cpp): the server
+    // The introspection data of one of the runtime's paths (com_bus_description.cpp): the server
     // path with its calls and the objects served now as its child nodes; an object's path with
     // its calls and the interfaces it answers; any other path as an empty node.
     std::string IntrospectionOf(const std::string& path) const;

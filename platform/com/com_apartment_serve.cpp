@@ -13,7 +13,7 @@
 //   GetActiveObject(s clsid) -> (i hr, (soasb) object)
 //   CreateInstance(s clsid, s iid) -> (i hr, (soasb) object)
 // - at either, and at any path below kServerPath, org.freedesktop.DBus.Introspectable's
-//   Introspect, answered with what that path answers (com_introspection.cpp).
+//   Introspect, answered with what that path answers (com_bus_description.cpp).
 // docs/automation.md describes all of it for clients of other languages.
 
 #include <cstring>
