@@ -402,9 +402,45 @@ namespace {
 std::mutex g_servedLock;
 std::set<IDispatch*> g_served;
 
+// The reference count and QueryInterface of a system object of this process that answers one
+// interface besides IUnknown. The last Release deletes it as the Derived it is.
+template <class Derived, class Interface, const IID& kInterface>
+class SystemObject : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (iid == IID_IUnknown || iid == kInterface) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) {
+            delete static_cast<Derived*>(this);
+        }
+        return left;
+    }
+
+protected:
+    SystemObject() = default;
+    ~SystemObject() = default;
+
+private:
+    std::atomic<ULONG> m_references{1};
+};
+
 // The system's IDispatch of an object of this process: GetIDsOfNames and Invoke over what the
 // object answers, no type library.
-class ServedDispatch final : public IDispatch {
+class ServedDispatch final : public SystemObject<ServedDispatch, IDispatch, IID_IDispatch> {
+    friend SystemObject<ServedDispatch, IDispatch, IID_IDispatch>;
+
 public:
     explicit ServedDispatch(comwin::Served* served) : m_served(served) {
         m_served->AddRef();
@@ -416,26 +452,6 @@ public:
 
     comwin::Served* Served() const { return m_served; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count == nullptr) {
             return E_POINTER;
@@ -552,36 +568,17 @@ private:
     ~ServedDispatch();
 
     comwin::Served* m_served;
-    std::atomic<ULONG> m_references{1};
 };
 
 // The system's class object of a class of this process.
-class ServedFactory final : public IClassFactory {
+class ServedFactory final : public SystemObject<ServedFactory, IClassFactory, IID_IClassFactory> {
+    friend SystemObject<ServedFactory, IClassFactory, IID_IClassFactory>;
+
 public:
     explicit ServedFactory(comwin::ServedClass* served) : m_served(served) { m_served->AddRef(); }
     ServedFactory(const ServedFactory&) = delete;
     ServedFactory& operator=(const ServedFactory&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
         if (object == nullptr) {
             return E_POINTER;
@@ -607,7 +604,6 @@ private:
     ~ServedFactory() { m_served->Release(); }
 
     comwin::ServedClass* m_served;
-    std::atomic<ULONG> m_references{1};
 };
 
 // The thread that serves calls (0 when none does), and a stop asked for.
