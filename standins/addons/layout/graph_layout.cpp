@@ -12,12 +12,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "standins/addons/layout/label_placement.h"
+#include "standins/addons/layout/route_geometry.h"
 #include "standins/addons/layout/text_room.h"
 
 namespace {
@@ -156,95 +158,146 @@ struct Result {
     }
 };
 
+// The moment that many seconds from now.
+std::chrono::steady_clock::time_point SecondsFromNow(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds));
+}
+
+// A run of the engine in a child process, which hands its numbers back through a pipe; a child
+// still running when its run is given up is ended.
+class EngineChild {
+public:
+    EngineChild() = default;
+    EngineChild(const EngineChild&) = delete;
+    EngineChild& operator=(const EngineChild&) = delete;
+    ~EngineChild() { End(); }
+
+    // Starts work in a child; false with the reason in message when no child can be started.
+    bool Start(const std::function<std::vector<double>()>& work, std::string& message) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            message = std::string("no pipe for the layout engine: ") + std::strerror(errno);
+            return false;
+        }
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            message =
+                std::string("the layout engine could not be started: ") + std::strerror(errno);
+            return false;
+        }
+        if (child == 0) {
+            close(fds[0]);
+            const std::vector<double> out = work();
+            const std::size_t count = out.size();
+            const auto write_all = [&](const void* data, std::size_t size) {
+                const char* p = static_cast<const char*>(data);
+                while (size > 0) {
+                    const ssize_t n = write(fds[1], p, size);
+                    if (n <= 0) {
+                        _exit(2);
+                    }
+                    p += n;
+                    size -= static_cast<std::size_t>(n);
+                }
+            };
+            write_all(&count, sizeof count);
+            write_all(out.data(), count * sizeof(double));
+            _exit(0);
+        }
+        close(fds[1]);
+        m_pid = child;
+        m_fd = fds[0];
+        return true;
+    }
+
+    // Reads the child's numbers, waiting until the deadline at most; a child past it is ended.
+    EngineRun Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
+                     std::vector<double>& numbers) {
+        EngineRun run;
+        std::string bytes;
+        bool ended = false;
+        while (!ended) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                run.timedOut = true;
+                break;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready =
+                poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready < 0 && errno != EINTR) {
+                break;
+            }
+            if (ready > 0) {
+                char buffer[65536];
+                const ssize_t n = read(m_fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    bytes.append(buffer, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EINTR) {
+                    ended = true;
+                }
+            }
+        }
+        const int status = End(!ended);
+        if (run.timedOut) {
+            run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
+            return run;
+        }
+        std::size_t count = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
+            run.message = "the layout engine failed";
+            return run;
+        }
+        std::memcpy(&count, bytes.data(), sizeof count);
+        if (bytes.size() != sizeof count + count * sizeof(double)) {
+            run.message = "the layout engine's answer was cut short";
+            return run;
+        }
+        numbers.resize(count);
+        std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
+        run.ok = true;
+        return run;
+    }
+
+    // Ends the child (killed first when asked, as when its run is given up) and answers how
+    // it ended.
+    int End(bool kill = true) {
+        int status = 0;
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+        if (m_pid > 0) {
+            if (kill) {
+                ::kill(m_pid, SIGKILL);
+            }
+            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            m_pid = -1;
+        }
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+};
+
 // Runs work in a child process and reads its numbers back, waiting at most the deadline.
 EngineRun InChild(const std::function<std::vector<double>()>& work, double deadlineSeconds,
                   std::vector<double>& numbers) {
+    EngineChild child;
     EngineRun run;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        run.message = std::string("no pipe for the layout engine: ") + std::strerror(errno);
+    if (!child.Start(work, run.message)) {
         return run;
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        run.message =
-            std::string("the layout engine could not be started: ") + std::strerror(errno);
-        return run;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        const std::vector<double> out = work();
-        const std::size_t count = out.size();
-        const auto write_all = [&](const void* data, std::size_t size) {
-            const char* p = static_cast<const char*>(data);
-            while (size > 0) {
-                const ssize_t n = write(fds[1], p, size);
-                if (n <= 0) {
-                    _exit(2);
-                }
-                p += n;
-                size -= static_cast<std::size_t>(n);
-            }
-        };
-        write_all(&count, sizeof count);
-        write_all(out.data(), count * sizeof(double));
-        _exit(0);
-    }
-    close(fds[1]);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
-    std::string bytes;
-    bool ended = false;
-    while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.timedOut = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready > 0) {
-            char buffer[65536];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                bytes.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ended = true;
-            }
-        }
-    }
-    close(fds[0]);
-    if (!ended) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (run.timedOut) {
-        run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
-        return run;
-    }
-    std::size_t count = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
-        run.message = "the layout engine failed";
-        return run;
-    }
-    std::memcpy(&count, bytes.data(), sizeof count);
-    if (bytes.size() != sizeof count + count * sizeof(double)) {
-        run.message = "the layout engine's answer was cut short";
-        return run;
-    }
-    numbers.resize(count);
-    std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
-    run.ok = true;
-    return run;
+    return child.Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers);
 }
 
 // The process's Graphviz context, with the layouts' plugins loaded by a first small layout of
@@ -273,7 +326,8 @@ GVC_t* SharedContext() {
 // One graph of a page, built with cgraph and laid out with a layout of libgvc.
 class PageGraph {
 public:
-    PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed)
+    PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed,
+              bool reversed = false)
         : m_page(page) {
         m_gvc = SharedContext();
         Agdesc_t kind = Agdirected;
@@ -294,7 +348,12 @@ public:
         for (const PlanBox& b : page.boxes) {
             columns = std::max(columns, b.column + 1);
         }
-        for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        // dot takes the order of the columns' first arrangement from the order of the nodes
+        // and edges.
+        m_boxes.assign(page.boxes.size(), nullptr);
+        m_edges.assign(page.connectors.size(), nullptr);
+        for (std::size_t ii = 0; ii < page.boxes.size(); ++ii) {
+            const std::size_t i = reversed ? page.boxes.size() - 1 - ii : ii;
             const PlanBox& b = page.boxes[i];
             Agraph_t* owner = m_graph;
             if (!fixed && settings.clusters && columns > 1 && b.column >= 0) {
@@ -328,9 +387,10 @@ public:
                 }
                 Set(node, "pos", Num(nx * kPoints) + "," + Num(ny * kPoints));
             }
-            m_boxes.push_back(node);
+            m_boxes[i] = node;
         }
-        for (std::size_t i = 0; i < page.connectors.size(); ++i) {
+        for (std::size_t ii = 0; ii < page.connectors.size(); ++ii) {
+            const std::size_t i = reversed ? page.connectors.size() - 1 - ii : ii;
             const PlanConnector& c = page.connectors[i];
             // A free end stands in the cluster of the box at the other end.
             const auto clusterOf = [&](int box) {
@@ -358,7 +418,7 @@ public:
                           "</TR>");
                 Set(edge, "label", agstrdup_html(m_graph, const_cast<char*>(label.c_str())), true);
             }
-            m_edges.push_back(edge);
+            m_edges[i] = edge;
         }
         if (!fixed) {
             const DotLimits limits = DotLimitsFor(agnnodes(m_graph), agnedges(m_graph));
@@ -534,45 +594,12 @@ EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>&
     return result;
 }
 
-// Whether two straight pieces pass through each other (touching ends do not).
-bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, const PlanPoint& d,
-                 PlanPoint& at) {
-    const auto cross = [](const PlanPoint& o, const PlanPoint& p, const PlanPoint& q) {
-        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-    };
-    const double d1 = cross(c, d, a), d2 = cross(c, d, b);
-    const double d3 = cross(a, b, c), d4 = cross(a, b, d);
-    if ((d1 > 0) == (d2 > 0) || (d3 > 0) == (d4 > 0) || d1 == d2) {
-        return false;
-    }
-    const double t = d1 / (d1 - d2);
-    at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-    return true;
-}
-
-// Whether a straight piece passes through a rectangle (Liang and Barsky's clipping); touching
-// its outline is not passing through.
-bool PieceThrough(const PlanPoint& a, const PlanPoint& b, double left, double bottom, double right,
-                  double top) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
-    double t0 = 0, t1 = 1;
-    for (int n = 0; n < 4; ++n) {
-        if (p[n] == 0) {
-            if (q[n] <= 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[n] / p[n];
-        if (p[n] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-    }
-    return t0 < t1;
+// The room of a connector's labels, less the pads above and below them (the labels fill its
+// width): what no other route may pass through.
+PlanRect LabelRoom(const PlanConnector& c) {
+    const double pad = kLinePadPoints / kPoints;
+    return {c.labelAt.x - c.labelWidth / 2, c.labelAt.y - c.labelHeight / 2 + pad,
+            c.labelAt.x + c.labelWidth / 2, c.labelAt.y + c.labelHeight / 2 - pad};
 }
 
 // The routes that end at one side of one box all meet at the side's middle (the box's port),
@@ -629,7 +656,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
     // What a new stretch must not pass through: the boxes, their texts (a box's own text too)
     // and the rooms of the connectors' labels.
     struct Obstacle {
-        double left, bottom, right, top;
+        PlanRect room;
         int box = -1;                                          // the box it is, or -1
         std::size_t connector = static_cast<std::size_t>(-1);  // the connector whose room it is
     };
@@ -637,7 +664,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
     for (std::size_t n = 0; n < page.boxes.size(); ++n) {
         const PlanBox& other = page.boxes[n];
         obstacles.push_back(
-            {other.Left(), other.Bottom(), other.Right(), other.Top(), static_cast<int>(n)});
+            {{other.Left(), other.Bottom(), other.Right(), other.Top()}, static_cast<int>(n)});
         const TextRoom t = BoxTextRoom(other);
         if (t.width <= 0) {
             continue;
@@ -659,16 +686,12 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             default:
                 break;
         }
-        obstacles.push_back({l, lo, r, hi});
+        obstacles.push_back({{l, lo, r, hi}});
     }
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         const PlanConnector& c = page.connectors[i];
         if (c.labelWidth > 0) {
-            obstacles.push_back({c.labelAt.x - c.labelWidth / 2,
-                                 c.labelAt.y - c.labelHeight / 2 + kLinePadPoints / kPoints,
-                                 c.labelAt.x + c.labelWidth / 2,
-                                 c.labelAt.y + c.labelHeight / 2 - kLinePadPoints / kPoints, -1,
-                                 i});
+            obstacles.push_back({LabelRoom(c), -1, i});
         }
     }
     for (auto& [where, ends] : sides) {
@@ -710,8 +733,8 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                 for (std::size_t j = 1; j < routes[m].size(); ++j) {
                     for (std::size_t k = 1; k < routes[n].size(); ++k) {
                         PlanPoint at;
-                        if (PiecesCross(routes[m][j - 1], routes[m][j], routes[n][k - 1],
-                                        routes[n][k], at)) {
+                        if (StretchesCross(routes[m][j - 1], routes[m][j], routes[n][k - 1],
+                                           routes[n][k], at)) {
                             const double d = std::hypot(at.x - tip.x, at.y - tip.y);
                             if (d <= kMostReach) {
                                 reach = std::max(reach, d + 0.1);
@@ -790,9 +813,9 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         // What stands near enough for a new stretch to pass through it.
         std::vector<const Obstacle*> near;
         for (const Obstacle& ob : obstacles) {
-            if (ob.box != where.first && ob.left < tip.x + kMostReach &&
-                ob.right > tip.x - kMostReach && ob.bottom < tip.y + kMostReach &&
-                ob.top > tip.y - kMostReach) {
+            if (ob.box != where.first && ob.room.left < tip.x + kMostReach &&
+                ob.room.right > tip.x - kMostReach && ob.room.bottom < tip.y + kMostReach &&
+                ob.room.top > tip.y - kMostReach) {
                 near.push_back(&ob);
             }
         }
@@ -800,8 +823,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             for (std::size_t k = 0; k < ends.size(); ++k) {
                 const PlanPoint from = ends[k].entry, to = endAt(k);
                 for (const Obstacle* ob : near) {
-                    if (ob->connector != ends[k].connector &&
-                        PieceThrough(from, to, ob->left, ob->bottom, ob->right, ob->top)) {
+                    if (ob->connector != ends[k].connector && StretchThrough(from, to, ob->room)) {
                         return true;
                     }
                 }
@@ -846,12 +868,8 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
 // pass over the rooms there): a room another route passes through is given up, and the
 // connector's labels are then placed as those of a page without the engine's rooms are.
 void GiveUpCrossedRooms(PlanPage& page) {
-    const double pad = kLinePadPoints / kPoints;
     // Each route's bounds, so that routes far from a room are passed over at once.
-    struct Bounds {
-        double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
-    };
-    std::vector<Bounds> bounds(page.connectors.size());
+    std::vector<PlanRect> bounds(page.connectors.size(), PlanRect{1e300, 1e300, -1e300, -1e300});
     for (std::size_t j = 0; j < page.connectors.size(); ++j) {
         for (const PlanPoint& p : page.connectors[j].route) {
             bounds[j] = {std::min(bounds[j].left, p.x), std::min(bounds[j].bottom, p.y),
@@ -863,35 +881,16 @@ void GiveUpCrossedRooms(PlanPage& page) {
         if (c.labelWidth <= 0) {
             continue;
         }
-        // The pads are above and below the labels: the labels fill the room's width.
-        const double left = c.labelAt.x - c.labelWidth / 2;
-        const double right = c.labelAt.x + c.labelWidth / 2;
-        const double bottom = c.labelAt.y - c.labelHeight / 2 + pad;
-        const double top = c.labelAt.y + c.labelHeight / 2 - pad;
-        const auto inside = [&](const PlanPoint& p) {
-            return p.x > left && p.x < right && p.y > bottom && p.y < top;
-        };
+        const PlanRect room = LabelRoom(c);
         bool crossed = false;
         for (std::size_t j = 0; j < page.connectors.size() && !crossed; ++j) {
             const std::vector<PlanPoint>& route = page.connectors[j].route;
-            if (bounds[j].right <= left || bounds[j].left >= right || bounds[j].top <= bottom ||
-                bounds[j].bottom >= top) {
+            if (j == i || bounds[j].right <= room.left || bounds[j].left >= room.right ||
+                bounds[j].top <= room.bottom || bounds[j].bottom >= room.top) {
                 continue;
             }
-            for (std::size_t k = 1; j != i && k < route.size() && !crossed; ++k) {
-                // Each straight piece, at steps of a tenth of the room's smaller side.
-                const PlanPoint& a = route[k - 1];
-                const PlanPoint& b = route[k];
-                if (std::max(a.x, b.x) <= left || std::min(a.x, b.x) >= right ||
-                    std::max(a.y, b.y) <= bottom || std::min(a.y, b.y) >= top) {
-                    continue;  // the piece stays beside the room
-                }
-                const double step = std::max(0.01, std::min(right - left, top - bottom) / 10);
-                const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step);
-                for (int n = 0; n <= steps && !crossed; ++n) {
-                    const double t = static_cast<double>(n) / steps;
-                    crossed = inside({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
-                }
+            for (std::size_t k = 1; k < route.size() && !crossed; ++k) {
+                crossed = StretchThrough(route[k - 1], route[k], room);
             }
         }
         if (crossed) {
@@ -1004,34 +1003,89 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
-    std::vector<double> numbers;
-    DotLimits limits;
     SharedContext();
-    EngineRun run = InChild(
-        [&] {
-            PageGraph graph(page, options, settings, false);
+    using Orders = EngineSettings::Orders;
+    const bool listed = settings.orders != Orders::Reversed;
+    const bool reversed = settings.orders != Orders::Listed;
+    const auto deadline = SecondsFromNow(settings.deadlineSeconds);
+    const PlanPage given = page;
+    const auto work = [&](bool reverse) {
+        return [&given, &options, &settings, reverse] {
+            PageGraph graph(given, options, settings, false, reverse);
             return graph.Run("dot");
-        },
-        settings.deadlineSeconds, numbers);
+        };
+    };
+    // The page laid out from the engine's numbers, its ends spread and its crossed rooms given
+    // up, as it will be drawn.
+    const auto laidOut = [&](EngineRun run, const std::vector<double>& numbers, bool reverse,
+                             PlanPage& out) {
+        out = given;
+        run = Apply(out, run, numbers, true);
+        if (run.ok) {
+            SpreadEnds(out, options);
+            GiveUpCrossedRooms(out);
+            std::vector<std::vector<PlanPoint>> routes;
+            for (const PlanConnector& c : out.connectors) {
+                routes.push_back(c.route);
+            }
+            run.crossings = RouteCrossings(routes, kCrossingMargin);
+            run.reversed = reverse;
+        }
+        return run;
+    };
+    // The second order starts beside the first where the machine has a processor to spare for
+    // it, else only once the first has crossings.
+    static const bool side_by_side = sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    EngineChild first, second;
+    EngineRun best;
+    bool secondStarted = false;
+    if (listed) {
+        if (!first.Start(work(false), best.message)) {
+            return best;
+        }
+        if (reversed && side_by_side) {
+            secondStarted = second.Start(work(true), best.message);
+        }
+        std::vector<double> numbers;
+        const EngineRun run = first.Finish(deadline, settings.deadlineSeconds, numbers);
+        best = run.ok ? laidOut(run, numbers, false, page) : run;
+        if (!best.ok) {
+            page = given;
+        }
+    }
+    PlanPage other;
+    if (reversed && (!best.ok || best.crossings > 0)) {
+        std::string why;
+        if (!secondStarted && std::chrono::steady_clock::now() < deadline) {
+            secondStarted = second.Start(work(true), why);
+        }
+        if (secondStarted) {
+            std::vector<double> numbers;
+            EngineRun run = second.Finish(deadline, settings.deadlineSeconds, numbers);
+            if (run.ok) {
+                run = laidOut(run, numbers, true, other);
+            }
+            if (run.ok && (!best.ok || run.crossings < best.crossings)) {
+                page = std::move(other);
+                best = run;
+            } else if (!best.ok && !listed) {
+                best = run;
+            }
+        } else if (!listed) {
+            best.message = why;
+        }
+    }
     {
         // The limits the child used, for the report (worked out the same way here).
         int nodes = static_cast<int>(page.boxes.size());
         for (const PlanConnector& c : page.connectors) {
             nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
         }
-        limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
+        const DotLimits limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
+        best.mclimit100 = static_cast<int>(std::lround(limits.mclimit * 100));
     }
-    run.engine = "dot";
-    run.mclimit100 = static_cast<int>(std::lround(limits.mclimit * 100));
-    if (!run.ok) {
-        return run;
-    }
-    run = Apply(page, run, numbers, true);
-    if (run.ok) {
-        SpreadEnds(page, options);
-        GiveUpCrossedRooms(page);
-    }
-    return run;
+    best.engine = "dot";
+    return best;
 }
 
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings) {

@@ -12,10 +12,14 @@
 //   settings ask for clusters.
 //
 // LayOutPage places and routes with dot (flow left to right, recycles back), with its iteration
-// limits bounded by the size of the page; RoutePage keeps every box where it stands and only
-// routes, over those fixed places (neato's -n2: the "nop2" layout). Each run happens in a child
-// process with a deadline: a run past its deadline is ended and the caller falls back, so that
-// no page makes a drawing hang.
+// limits bounded by the size of the page. dot orders each column starting from the order the
+// graph is handed to it, and one order may leave lines crossing that the other does not: the
+// page is handed over both as it lists its boxes and in the opposite order, and the layout whose
+// routes (as the page draws them) cross least is kept. The second run starts beside the first,
+// and is ended unused when the first crosses no line. RoutePage keeps every box where it stands and
+// only routes, over those fixed places (neato's -n2: the "nop2" layout). Each run happens in a
+// child process with a deadline: a run past its deadline is ended and the caller falls back, so
+// that no page makes a drawing hang.
 //
 // The spacings of the preferences become the engine's: m_alg_as (block to block) the space
 // between columns (ranksep) and between clusters, m_alg_ll (line to line) the space between
@@ -34,6 +38,8 @@ struct EngineRun {
     bool timedOut = false;  // the run passed its deadline and was ended
     std::string engine;     // "dot" or "nop2"
     int mclimit100 = 100;   // dot's crossing minimisation, as a hundredth of its default
+    bool reversed = false;  // the graph kept was handed over with its boxes in reverse order
+    int crossings = 0;      // pairs of the page's routes that cross
     std::string message;    // why it failed, when it did
 };
 
@@ -43,7 +49,14 @@ struct EngineSettings {
     // some pages with clusters (those then fall back).
     bool clusters = false;
     double deadlineSeconds = 30;
+    // The orders the graph is handed to dot in, of which the layout crossing least is kept.
+    enum class Orders { Listed, Reversed, Both };
+    Orders orders = Orders::Both;
 };
+
+// How near the end of a route two routes may meet without crossing: where the routes joining
+// one box meet it.
+constexpr double kCrossingMargin = 0.5 / 72.0;
 
 // Places every box of the page (their sizes and texts as planned) and routes every connector
 // with dot; positions are page inches from the content's lower left corner. Boxes, routes and

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "standins/addons/layout/route_geometry.h"
 #include "standins/addons/layout/text_room.h"
 
 namespace {
@@ -32,30 +33,9 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
-// Whether the segment passes through the rectangle (Liang and Barsky's clipping).
+// Whether some of the segment runs inside the rectangle.
 bool Crosses(const Segment& s, const Rect& r) {
-    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-    double t0 = 0, t1 = 1;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {s.x1 - r.left, r.right - s.x1, s.y1 - r.bottom, r.top - s.y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    return true;
+    return StretchThrough({s.x1, s.y1}, {s.x2, s.y2}, {r.left, r.bottom, r.right, r.top});
 }
 
 std::size_t CodePoints(const std::string& line) {

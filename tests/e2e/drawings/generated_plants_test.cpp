@@ -104,11 +104,8 @@ COptions DemoOptions() {
 class GeneratedPlantsTest : public daderud_test::VisioModelTest {
 protected:
     // Draws the plant as the add-on does, saves it and judges the file.
-    // With crossingsAboveDotKnown, a drawing whose only problems are pages where the lines cross
-    // more often than in dot's layout is reported as skipped, with those pages, not as passed:
-    // the engine does not reach dot's count there yet, and every other defect still fails.
-    void ExpectHandedOnAsDrawn(const PlantModel& model, const COptions& options, std::size_t pages,
-                               bool crossingsAboveDotKnown = false) {
+    void ExpectHandedOnAsDrawn(const PlantModel& model, const COptions& options,
+                               std::size_t pages) {
         Start();
         CVisioDocuments documents;
         ASSERT_EQ(S_OK, m_app.Documents(documents));
@@ -126,28 +123,7 @@ protected:
         ASSERT_TRUE(drawing_check::HandOnProblems(file.string(), "dot", Folder("dot").string(),
                                                   problems, why))
             << why;
-        if (crossingsAboveDotKnown && OnlyCrossingsAboveDot(problems)) {
-            GTEST_SKIP() << "known shortfall: more line crossings than dot's own layout\n"
-                         << problems;
-        }
         EXPECT_TRUE(problems.empty()) << problems;
-    }
-
-    // Whether every problem line (those before the table) is a page's crossings above dot's.
-    static bool OnlyCrossingsAboveDot(const std::string& problems) {
-        const std::string table = problems.substr(0, problems.find("\n\n"));
-        if (table.empty()) {
-            return false;
-        }
-        std::size_t start = 0;
-        while (start < table.size()) {
-            const std::size_t end = std::min(table.find('\n', start), table.size());
-            if (table.substr(start, end - start).find(", dot's layout ") == std::string::npos) {
-                return false;
-            }
-            start = end + 1;
-        }
-        return true;
     }
 };
 
@@ -160,7 +136,7 @@ TEST_F(GeneratedPlantsTest, AHundredItemsOnPagesOfSevenSteps) {
 TEST_F(GeneratedPlantsTest, ThreeHundredItemsOnPagesOfSevenSteps) {
     const PlantModel model = GeneratedPlant(300);
     EXPECT_EQ(600u, model.streams.size());
-    ExpectHandedOnAsDrawn(model, DemoOptions(), 9, /*crossingsAboveDotKnown=*/true);
+    ExpectHandedOnAsDrawn(model, DemoOptions(), 9);
 }
 
 TEST_F(GeneratedPlantsTest, NinetyItemsOnOnePage) {

@@ -1,6 +1,7 @@
 // The equipment diagram laid out by the engine: every stream from its box's outline to the
 // other's along a route that passes through no box, labels in room of their own, flow from left
-// to right; routing over kept places; a run past its deadline changes nothing.
+// to right; of the page handed over in two orders, the layout crossing least; routing over kept
+// places; a run past its deadline changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "standins/addons/layout/equipment_plan.h"
 #include "standins/addons/layout/graph_layout.h"
 #include "standins/addons/layout/label_placement.h"
+#include "standins/addons/layout/route_geometry.h"
 
 namespace {
 
@@ -293,6 +295,81 @@ TEST(GraphLayout, ARunPastItsDeadlineIsEndedAndChangesNothing) {
     }
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         EXPECT_EQ(page.connectors[i].route.size(), before.connectors[i].route.size());
+    }
+}
+
+// Items in steps of five, each feeding an item of the next step and one more of its own step or
+// the next two chosen by a fixed sequence: a tangle whose lines cross however they are placed.
+PlantModel Tangle(int items) {
+    PlantModel m;
+    m.projectName = "Tangle";
+    for (int i = 1; i <= items; ++i) {
+        m.equipment.push_back(
+            {i, "T-" + std::to_string(100 + i), "Reactor", 1000, "L", 0, "Steel", ""});
+    }
+    const int steps = (items + 4) / 5;
+    for (int s = 1; s <= steps; ++s) {
+        m.steps.push_back({s, 1, "Tangled", s, "Step " + std::to_string(s)});
+    }
+    long id = 0;
+    for (int i = 1; i <= items; ++i) {
+        const long step = (i - 1) / 5 + 1;
+        const long next = std::min<long>(items, step * 5 + 1 + (i * 7) % 5);
+        const long other = std::min<long>(items, (step - 1) * 5 + 1 + (i * 3 + 2) % 10);
+        if (next != i) {
+            m.streams.push_back({++id, "S" + std::to_string(id), 2, i, next, step, "A", 10});
+        }
+        if (other != i && other != next) {
+            m.streams.push_back({++id, "S" + std::to_string(id), 2, i, other, step, "A", 10});
+        }
+    }
+    WithConditions(m);
+    return m;
+}
+
+int CrossingsOf(const PlanPage& page) {
+    std::vector<std::vector<PlanPoint>> routes;
+    for (const PlanConnector& c : page.connectors) {
+        routes.push_back(c.route);
+    }
+    return RouteCrossings(routes, kCrossingMargin);
+}
+
+// The page is laid out with its boxes handed to dot in the order listed and in the opposite
+// order, and the layout whose routes cross least is kept: on one tangle the listed order
+// crosses less, on the other the reversed one.
+TEST(GraphLayout, OfTwoOrdersTheLayoutCrossingLeastIsKept) {
+    COptions o;
+    o.m_sep_bystep = false;
+    using Orders = EngineSettings::Orders;
+    for (const int items : {20, 25}) {
+        const PlanPage planned = PlanEquipmentDiagram(Tangle(items), o).pages.at(0);
+        const auto layOut = [&](Orders orders, PlanPage& page) {
+            page = planned;
+            EngineSettings settings;
+            settings.orders = orders;
+            const EngineRun run = LayOutPage(page, o, settings);
+            EXPECT_TRUE(run.ok) << run.message;
+            EXPECT_EQ(run.crossings, CrossingsOf(page)) << items << " items";
+            return run;
+        };
+        PlanPage listed, reversed, both;
+        const EngineRun runListed = layOut(Orders::Listed, listed);
+        const EngineRun runReversed = layOut(Orders::Reversed, reversed);
+        const EngineRun runBoth = layOut(Orders::Both, both);
+        EXPECT_FALSE(runListed.reversed);
+        EXPECT_TRUE(runReversed.reversed);
+        ASSERT_NE(runListed.crossings, runReversed.crossings)
+            << items << " items: the two orders must differ for this plant to show the choice";
+        EXPECT_EQ(runBoth.crossings, std::min(runListed.crossings, runReversed.crossings))
+            << items << " items";
+        const PlanPage& kept = runBoth.reversed ? reversed : listed;
+        EXPECT_EQ(runBoth.reversed, runReversed.crossings < runListed.crossings) << items;
+        for (std::size_t i = 0; i < both.boxes.size(); ++i) {
+            EXPECT_EQ(both.boxes[i].x, kept.boxes[i].x) << items << " items, box " << i;
+            EXPECT_EQ(both.boxes[i].y, kept.boxes[i].y) << items << " items, box " << i;
+        }
+        ExpectRoutedAroundTheBoxes(both);
     }
 }
 
