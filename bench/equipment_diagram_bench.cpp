@@ -1,15 +1,22 @@
-// The equipment diagram of a large project, 200 equipment items and 400 streams on one page,
-// drawn in a running Visio stand-in through automation and saved, as the equipment add-on draws
-// it, in a few bulk calls a page (BM_DrawThroughAutomation); against writing the same drawing,
+// The equipment diagram of a generated plant (bench/generated_plant.h) drawn in a running Visio
+// stand-in through automation and saved, as the equipment add-on draws it, in a few bulk calls a
+// page (BM_DrawThroughAutomation), against writing the same drawing, laid out the same way and
 // read back from that file, directly with the same .vsdx writer in this process
-// (BM_WriteDirectly). The goal: automation at most three times the direct write. The stand-in
-// runs as its own process on a private bus started for the run and is told to quit at the end.
+// (BM_WriteDirectly): 300 items on pages as the demo's preferences make them, and 200 items on
+// one page. The goal: automation at most twice the direct write. BM_WholeDiagram is the whole
+// of the add-on's work on a plant already read: laying the pages out, drawing them through
+// automation and saving, from 30 to 3,000 items on pages as the preferences make them, and on
+// one page up to the largest that stays under two seconds. The stand-in runs as its own process
+// on a private bus started for the run and is told to quit at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/generated_plant.h"
 #include "bench/visio_bench_environment.h"
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
@@ -20,56 +27,12 @@
 
 namespace {
 
-constexpr int kEquipment = 200;
-constexpr int kStreams = 400;
-constexpr int kSteps = 20;
-
-// A plant of 200 items in 20 steps, 400 streams of the four kinds between them, the same on
-// every run.
-PlantModel LargePlant() {
-    PlantModel model;
-    model.projectName = "Large plant";
-    const char* classes[] = {"Reactor", "Receiver", "Storage tank", "Condenser",
-                             "Filter",  "Dryer",    "Crystallizer", "Pump"};
-    for (int i = 1; i <= kEquipment; ++i) {
-        model.equipment.push_back(PlantEquipment{
-            i, "E-" + std::to_string(100 + i), classes[i % 8], 500.0 + 37.0 * (i % 90), "L",
-            i % 8 == 3 ? 6.0 : 0.0, "Stainless steel 316L", i % 5 == 0 ? "Glass" : ""});
-    }
-    for (int s = 1; s <= kSteps; ++s) {
-        model.steps.push_back(PlantStep{s, 1, "Large process", s, "Step " + std::to_string(s)});
-    }
-    unsigned seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<long>((seed >> 8) % static_cast<unsigned>(n));
-    };
-    for (int k = 1; k <= kStreams; ++k) {
-        const int kind = k % 8 == 0 ? 0 : k % 8 == 1 ? 1 : k % 8 == 2 ? 3 : 2;
-        const long step = 1 + (k - 1) % kSteps;
-        // Items of the step (ten a step) and of the next one.
-        const long from = (step - 1) * 10 + 1 + next(10);
-        const long to = (step % kSteps) * 10 + 1 + next(10);
-        model.streams.push_back(PlantStream{k, "Stream " + std::to_string(k), kind,
-                                            kind == 0 || kind == 3 ? 0 : from, kind == 1 ? 0 : to,
-                                            step, "Material", 100.0 + k});
-    }
-    return model;
-}
-
 struct Setup {
     VisioBenchEnvironment environment{DADERUD_VISIO_PATH};
     CVisioApplication app;
-    PlantModel model = LargePlant();
-    COptions options;
-    EquipmentPlan plan;
-    std::filesystem::path file = environment.Folder() / "Large_Equipment_Diagram.vsd";
-    drawing::Drawing saved;
-    int shapes = 0;
 
     Setup() {
-        options.m_sep_bystep = false;  // the whole plant on one page
-        plan = PlanEquipmentDiagram(model, options);
+        setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
         if (FAILED(GetVisioApplication(app))) {
             std::abort();
         }
@@ -85,61 +48,141 @@ Setup& TheSetup() {
     return setup;
 }
 
-void BM_DrawThroughAutomation(benchmark::State& state) {
-    Setup& s = TheSetup();
-    for (auto _ : state) {
-        CVisioDocuments documents;
-        CVisioDocument document;
-        if (FAILED(s.app.Documents(documents)) || FAILED(documents.Add(CComBSTR(u""), document))) {
-            state.SkipWithError("no new drawing");
-            return;
-        }
-        EquipmentPlan plan = s.plan;
-        std::vector<LayoutShape> shapes;
-        try {
-            shapes = DrawEquipmentDiagram(document, plan, s.model, s.options, nullptr);
-        } catch (const AddonError& e) {
-            // Reported, and the run goes on to its end, which ends the stand-in and the bus.
-            state.SkipWithError(e.what());
-            return;
-        }
-        if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(s.file).str())))) {
-            state.SkipWithError("SaveAs failed");
-            return;
-        }
-        state.PauseTiming();
-        s.shapes = static_cast<int>(shapes.size());
-        document.Close();
-        state.ResumeTiming();
+// A plant of that many items, on pages or on one page, laid out once; the file its drawing is
+// saved in, and that file read back.
+struct Case {
+    PlantModel model;
+    COptions options;
+    EquipmentPlan plan;
+    std::filesystem::path file;
+    drawing::Drawing saved;
+    int shapes = 0;
+};
+
+Case& CaseOf(const benchmark::State& state) {
+    static std::map<std::pair<long, long>, std::unique_ptr<Case>> cases;
+    std::unique_ptr<Case>& c = cases[{state.range(0), state.range(1)}];
+    if (!c) {
+        c = std::make_unique<Case>();
+        c->model = bench_plant::Plant(static_cast<int>(state.range(0)));
+        c->options = bench_plant::Options(state.range(1) != 0);
+        c->plan = PlanEquipmentDiagram(c->model, c->options);
+        c->file = TheSetup().environment.Folder() /
+                  ("Equipment_Diagram_" + std::to_string(state.range(0)) +
+                   (state.range(1) != 0 ? "_one_page" : "") + ".vsd");
     }
-    state.counters["layout_shapes"] = s.shapes;
+    return *c;
 }
-BENCHMARK(BM_DrawThroughAutomation)->Unit(benchmark::kMillisecond);
+
+// Draws the plan into a new drawing through automation and saves it in the case's file; the
+// shapes the add-on keeps in the layout store.
+bool DrawAndSave(benchmark::State& state, Case& c, EquipmentPlan plan) {
+    Setup& s = TheSetup();
+    CVisioDocuments documents;
+    CVisioDocument document;
+    if (FAILED(s.app.Documents(documents)) || FAILED(documents.Add(CComBSTR(u""), document))) {
+        state.SkipWithError("no new drawing");
+        return false;
+    }
+    std::vector<LayoutShape> shapes;
+    try {
+        shapes = DrawEquipmentDiagram(document, plan, c.model, c.options, nullptr);
+    } catch (const AddonError& e) {
+        // Reported, and the run goes on to its end, which ends the stand-in and the bus.
+        state.SkipWithError(e.what());
+        return false;
+    }
+    if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(c.file).str())))) {
+        state.SkipWithError("SaveAs failed");
+        return false;
+    }
+    state.PauseTiming();
+    c.shapes = static_cast<int>(shapes.size());
+    document.Close();
+    state.ResumeTiming();
+    return true;
+}
+
+void BM_DrawThroughAutomation(benchmark::State& state) {
+    Case& c = CaseOf(state);
+    for (auto _ : state) {
+        if (!DrawAndSave(state, c, c.plan)) {
+            return;
+        }
+    }
+    state.counters["pages"] = static_cast<double>(c.plan.pages.size());
+    state.counters["layout_shapes"] = c.shapes;
+}
 
 void BM_WriteDirectly(benchmark::State& state) {
-    Setup& s = TheSetup();
-    if (s.saved.pages.empty()) {
-        if (!std::filesystem::exists(s.file)) {
+    Case& c = CaseOf(state);
+    if (c.saved.pages.empty()) {
+        if (!std::filesystem::exists(c.file)) {
             state.SkipWithError("run BM_DrawThroughAutomation first: it makes the drawing");
             return;
         }
-        if (!drawing::LoadVsdx(s.file.string(), s.saved).ok()) {
+        if (!drawing::LoadVsdx(c.file.string(), c.saved).ok()) {
             state.SkipWithError("the drawing cannot be read back");
             return;
         }
     }
-    const std::string direct = (s.environment.Folder() / "direct.vsdx").string();
+    const std::string direct = (TheSetup().environment.Folder() / "direct.vsdx").string();
     for (auto _ : state) {
-        if (!drawing::SaveVsdx(s.saved, direct).ok()) {
+        if (!drawing::SaveVsdx(c.saved, direct).ok()) {
             state.SkipWithError("SaveVsdx failed");
             return;
         }
     }
-    state.counters["shapes"] = static_cast<double>(s.saved.pages.at(0).shapes.size());
+    std::size_t shapes = 0;
+    for (const auto& page : c.saved.pages) {
+        shapes += page.shapes.size();
+    }
+    state.counters["shapes"] = static_cast<double>(shapes);
 }
-BENCHMARK(BM_WriteDirectly)->Unit(benchmark::kMillisecond);
+
+void BM_WholeDiagram(benchmark::State& state) {
+    Case& c = CaseOf(state);
+    for (auto _ : state) {
+        EquipmentPlan plan = PlanEquipmentDiagram(c.model, c.options);
+        if (!DrawAndSave(state, c, std::move(plan))) {
+            return;
+        }
+    }
+    state.counters["pages"] = static_cast<double>(c.plan.pages.size());
+    state.SetComplexityN(state.range(0));
+}
 
 }  // namespace
+
+// {items, on one page}
+BENCHMARK(BM_DrawThroughAutomation)
+    ->Args({300, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WriteDirectly)
+    ->Args({300, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WholeDiagram)
+    ->Args({30, 0})
+    ->Args({100, 0})
+    ->Args({300, 0})
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
+BENCHMARK(BM_WholeDiagram)
+    ->Args({30, 1})
+    ->Args({90, 1})
+    ->Args({300, 1})
+    ->Args({600, 1})
+    ->Args({800, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 namespace {
 
