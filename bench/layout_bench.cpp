@@ -1,11 +1,12 @@
 // The equipment diagram's layout step against the engine alone, for generated plants of 30 to
 // 3,000 items with two streams an item, ten items a step: BM_LayoutStep plans every page as the
 // add-on does (pages of seven steps, as the demo's preferences make them; the engine run in its
-// child process, its answer read back, labels placed, pages fitted); BM_DotAlone runs dot
-// alone, in this process, on the same graphs. The goal: the layout step at most 1.5 times dot
-// alone. The OnePage variants put the whole plant on one page, up to the largest that stays
-// under two seconds (about 1,000 items; 1,500 take 5 s); the Clusters variant shows what a cluster
-// per step costs.
+// child processes, a page handed over in two orders side by side, the answers read back, labels
+// placed, pages fitted); BM_DotAlone runs dot alone, once a page, in this process, on the same
+// graphs. The goal: the layout step at most 1.5 times dot alone. The OnePage variants put the
+// whole plant on one page, up to the largest that stays under two seconds (about 1,000 items;
+// 1,500 take 5 s); the ListedOrderOnly variant shows what the second order costs, the Clusters
+// variant what a cluster per step costs.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,11 @@ namespace {
 using bench_plant::Options;
 using bench_plant::Plant;
 
-void Run(benchmark::State& state, bool onePage, bool clusters) {
+void Run(benchmark::State& state, bool onePage, bool clusters, const char* orders = "both") {
     const PlantModel model = Plant(static_cast<int>(state.range(0)));
     const COptions o = Options(onePage);
     setenv("DADERUD_LAYOUT_CLUSTERS", clusters ? "1" : "0", 1);
+    setenv("DADERUD_LAYOUT_ORDERS", orders, 1);
     setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
     for (auto _ : state) {
         EquipmentPlan plan = PlanEquipmentDiagram(model, o);
@@ -52,6 +54,9 @@ void BM_LayoutStep(benchmark::State& state) {
 }
 void BM_DotAlone(benchmark::State& state) {
     RunDot(state, false);
+}
+void BM_LayoutStepListedOrderOnly(benchmark::State& state) {
+    Run(state, false, false, "listed");
 }
 void BM_LayoutStepClusters(benchmark::State& state) {
     Run(state, false, true);
@@ -83,6 +88,12 @@ BENCHMARK(BM_DotAlone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity();
+BENCHMARK(BM_LayoutStepListedOrderOnly)
+    ->Arg(30)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LayoutStepClusters)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutStepOnePage)
     ->Arg(30)

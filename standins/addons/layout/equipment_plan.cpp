@@ -170,6 +170,12 @@ EngineSettings EngineSettingsFromEnvironment() {
             settings.deadlineSeconds = seconds;
         }
     }
+    if (const char* orders = std::getenv("DADERUD_LAYOUT_ORDERS")) {
+        const std::string o = orders;
+        settings.orders = o == "listed"     ? EngineSettings::Orders::Listed
+                          : o == "reversed" ? EngineSettings::Orders::Reversed
+                                            : EngineSettings::Orders::Both;
+    }
     return settings;
 }
 

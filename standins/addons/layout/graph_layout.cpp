@@ -207,6 +207,8 @@ public:
             };
             write_all(&count, sizeof count);
             write_all(out.data(), count * sizeof(double));
+            // The answer is complete here: the parent need not wait for this process to go.
+            close(fds[1]);
             _exit(0);
         }
         close(fds[1]);
@@ -244,19 +246,24 @@ public:
                 }
             }
         }
-        const int status = End(!ended);
-        if (run.timedOut) {
-            run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
-            return run;
-        }
+        // A complete answer is taken as it is; the child, which closed its end of the pipe
+        // when it was done, is reaped when the run ends.
         std::size_t count = 0;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
-            run.message = "the layout engine failed";
-            return run;
+        if (bytes.size() >= sizeof count) {
+            std::memcpy(&count, bytes.data(), sizeof count);
         }
-        std::memcpy(&count, bytes.data(), sizeof count);
-        if (bytes.size() != sizeof count + count * sizeof(double)) {
-            run.message = "the layout engine's answer was cut short";
+        const bool complete = ended && bytes.size() >= sizeof count &&
+                              bytes.size() == sizeof count + count * sizeof(double);
+        if (!complete) {
+            const int status = End(!ended);
+            if (run.timedOut) {
+                run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
+            } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+                       bytes.size() < sizeof count) {
+                run.message = "the layout engine failed";
+            } else {
+                run.message = "the layout engine's answer was cut short";
+            }
             return run;
         }
         numbers.resize(count);
@@ -300,26 +307,9 @@ EngineRun InChild(const std::function<std::vector<double>()>& work, double deadl
     return child.Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers);
 }
 
-// The process's Graphviz context, with the layouts' plugins loaded by a first small layout of
-// each: made once, before the first child process, so that every child finds it ready instead
-// of loading the plugins anew.
-GVC_t* SharedContext() {
-    static GVC_t* const context = [] {
-        GVC_t* gvc = gvContext();
-        for (const char* engine : {"dot", "nop2"}) {
-            Agraph_t* g = agopen(const_cast<char*>("warm"), Agdirected, nullptr);
-            Agnode_t* a = agnode(g, const_cast<char*>("a"), 1);
-            agsafeset(a, const_cast<char*>("pos"), const_cast<char*>("0,0"), const_cast<char*>(""));
-            agsafeset(a, const_cast<char*>("label"),
-                      agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD>a</TD></TR></TABLE>")),
-                      const_cast<char*>(""));
-            if (gvLayout(gvc, g, engine) == 0) {
-                gvFreeLayout(gvc, g);
-            }
-            agclose(g);
-        }
-        return gvc;
-    }();
+// The process's Graphviz context.
+GVC_t* Context() {
+    static GVC_t* const context = gvContext();
     return context;
 }
 
@@ -329,7 +319,7 @@ public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed,
               bool reversed = false)
         : m_page(page) {
-        m_gvc = SharedContext();
+        m_gvc = Context();
         Agdesc_t kind = Agdirected;
         m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
         Set(m_graph, "rankdir", "LR");
@@ -900,12 +890,57 @@ void GiveUpCrossedRooms(PlanPage& page) {
     }
 }
 
+// The process's Graphviz context, made ready before the first child process by laying out a
+// small page of every kind with each layout: the plugins loaded, the fonts found and the
+// libraries' calls bound, so that every child finds them ready instead of doing it anew.
+GVC_t* SharedContext() {
+    static GVC_t* const context = [] {
+        PlanPage page;
+        for (int i = 0; i < 3; ++i) {
+            PlanBox b;
+            b.x = 2.0 * i;
+            b.width = 1;
+            b.height = 0.6;
+            b.text = "B-" + std::to_string(i) + "\n600 L";
+            b.fontSize = 10;
+            b.labelPos = i;
+            b.column = i;
+            page.boxes.push_back(b);
+        }
+        const auto connect = [&](int from, int to) {
+            PlanConnector c;
+            c.from = from;
+            c.to = to;
+            c.label = "S";
+            c.composition = "Water 10 kg";
+            c.route = {{from < 0 ? -1.5 : 2.0 * from, 0}, {to < 0 ? 5.5 : 2.0 * to, 0}};
+            page.connectors.push_back(c);
+        };
+        connect(-1, 0);
+        connect(0, 1);
+        connect(1, 2);
+        connect(2, 0);
+        connect(2, -1);
+        const COptions options;
+        for (PlanConnector& c : page.connectors) {
+            SizeConnectorLabel(c, options);
+        }
+        for (const bool fixed : {false, true}) {
+            PageGraph graph(page, options, EngineSettings{}, fixed);
+            graph.Run(fixed ? "nop2" : "dot");
+        }
+        return Context();
+    }();
+    return context;
+}
+
 }  // namespace
 
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
+    SharedContext();
     PageGraph graph(page, options, settings, false);
     return graph.LayOutOnly("dot");
 }
