@@ -12,6 +12,11 @@ namespace {
 // Every part carries the same time, so that the same drawing always gives the same bytes.
 constexpr time_t kPartTime = 946684800;  // 2000-01-01
 
+// Parts are deflated at zlib's level 2: on a large drawing's XML it takes about 40% of the
+// default level's time (as fast as level 1, whose files are larger still) for files about a
+// quarter larger, and readers inflate either alike.
+constexpr zip_uint32_t kDeflateLevel = 2;
+
 std::string Lowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
@@ -101,7 +106,7 @@ FileResult PackageWriter::Finish(std::string& bytes) const {
             return fail("Cannot add " + name + " to the package");
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 0) != 0 ||
+        if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
             zip_file_set_mtime(archive, at, kPartTime, 0) != 0) {
             return fail("Cannot add " + name + " to the package");
         }
