@@ -1,7 +1,7 @@
 // The equipment diagram's layout step against the engine alone, for generated plants of 30 to
 // 3,000 items with two streams an item, ten items a step: BM_LayoutStep plans every page as the
 // add-on does (pages of seven steps, as the demo's preferences make them; the engine run in its
-// child processes, a page handed over in two orders side by side, the answers read back, labels
+// worker processes, a page handed over in two orders side by side, the answers read back, labels
 // placed, pages fitted); BM_DotAlone runs dot alone, once a page, in this process, on the same
 // graphs. The goal: the layout step at most 1.5 times dot alone. The OnePage variants put the
 // whole plant on one page, up to the largest that stays under two seconds (about 1,000 items;

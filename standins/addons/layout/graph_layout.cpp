@@ -5,6 +5,7 @@
 #include <graphviz/types.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "standins/addons/layout/label_placement.h"
@@ -163,148 +165,6 @@ std::chrono::steady_clock::time_point SecondsFromNow(double seconds) {
     return std::chrono::steady_clock::now() +
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                std::chrono::duration<double>(seconds));
-}
-
-// A run of the engine in a child process, which hands its numbers back through a pipe; a child
-// still running when its run is given up is ended.
-class EngineChild {
-public:
-    EngineChild() = default;
-    EngineChild(const EngineChild&) = delete;
-    EngineChild& operator=(const EngineChild&) = delete;
-    ~EngineChild() { End(); }
-
-    // Starts work in a child; false with the reason in message when no child can be started.
-    bool Start(const std::function<std::vector<double>()>& work, std::string& message) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            message = std::string("no pipe for the layout engine: ") + std::strerror(errno);
-            return false;
-        }
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            message =
-                std::string("the layout engine could not be started: ") + std::strerror(errno);
-            return false;
-        }
-        if (child == 0) {
-            close(fds[0]);
-            const std::vector<double> out = work();
-            const std::size_t count = out.size();
-            const auto write_all = [&](const void* data, std::size_t size) {
-                const char* p = static_cast<const char*>(data);
-                while (size > 0) {
-                    const ssize_t n = write(fds[1], p, size);
-                    if (n <= 0) {
-                        _exit(2);
-                    }
-                    p += n;
-                    size -= static_cast<std::size_t>(n);
-                }
-            };
-            write_all(&count, sizeof count);
-            write_all(out.data(), count * sizeof(double));
-            // The answer is complete here: the parent need not wait for this process to go.
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        m_pid = child;
-        m_fd = fds[0];
-        return true;
-    }
-
-    // Reads the child's numbers, waiting until the deadline at most; a child past it is ended.
-    EngineRun Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
-                     std::vector<double>& numbers) {
-        EngineRun run;
-        std::string bytes;
-        bool ended = false;
-        while (!ended) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                run.timedOut = true;
-                break;
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready =
-                poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR) {
-                break;
-            }
-            if (ready > 0) {
-                char buffer[65536];
-                const ssize_t n = read(m_fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    bytes.append(buffer, static_cast<std::size_t>(n));
-                } else if (n == 0 || errno != EINTR) {
-                    ended = true;
-                }
-            }
-        }
-        // A complete answer is taken as it is; the child, which closed its end of the pipe
-        // when it was done, is reaped when the run ends.
-        std::size_t count = 0;
-        if (bytes.size() >= sizeof count) {
-            std::memcpy(&count, bytes.data(), sizeof count);
-        }
-        const bool complete = ended && bytes.size() >= sizeof count &&
-                              bytes.size() == sizeof count + count * sizeof(double);
-        if (!complete) {
-            const int status = End(!ended);
-            if (run.timedOut) {
-                run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
-            } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-                       bytes.size() < sizeof count) {
-                run.message = "the layout engine failed";
-            } else {
-                run.message = "the layout engine's answer was cut short";
-            }
-            return run;
-        }
-        numbers.resize(count);
-        std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
-        run.ok = true;
-        return run;
-    }
-
-    // Ends the child (killed first when asked, as when its run is given up) and answers how
-    // it ended.
-    int End(bool kill = true) {
-        int status = 0;
-        if (m_fd >= 0) {
-            close(m_fd);
-            m_fd = -1;
-        }
-        if (m_pid > 0) {
-            if (kill) {
-                ::kill(m_pid, SIGKILL);
-            }
-            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            m_pid = -1;
-        }
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_fd = -1;
-};
-
-// Runs work in a child process and reads its numbers back, waiting at most the deadline.
-EngineRun InChild(const std::function<std::vector<double>()>& work, double deadlineSeconds,
-                  std::vector<double>& numbers) {
-    EngineChild child;
-    EngineRun run;
-    if (!child.Start(work, run.message)) {
-        return run;
-    }
-    return child.Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers);
 }
 
 // The process's Graphviz context.
@@ -890,6 +750,356 @@ void GiveUpCrossedRooms(PlanPage& page) {
     }
 }
 
+// What a run of the engine is handed: the page's boxes and connectors as far as the graph needs
+// them, the spacings and settings, and how to lay it out; as bytes, for a worker process.
+struct Request {
+    PlanPage page;
+    COptions options;
+    EngineSettings settings;
+    bool fixed = false;
+    bool reversed = false;
+
+    std::string Bytes() const {
+        std::vector<double> n = {fixed ? 1.0 : 0.0,
+                                 reversed ? 1.0 : 0.0,
+                                 settings.clusters ? 1.0 : 0.0,
+                                 options.m_alg_ll,
+                                 options.m_alg_as,
+                                 options.m_alg_ln,
+                                 static_cast<double>(page.boxes.size()),
+                                 static_cast<double>(page.connectors.size())};
+        std::string texts;
+        for (const PlanBox& b : page.boxes) {
+            n.insert(n.end(),
+                     {b.x, b.y, b.width, b.height, b.fontSize, static_cast<double>(b.labelPos),
+                      static_cast<double>(b.column), static_cast<double>(b.text.size())});
+            texts += b.text;
+        }
+        for (const PlanConnector& c : page.connectors) {
+            const PlanPoint a = c.route.empty() ? PlanPoint{} : c.route.front();
+            const PlanPoint e = c.route.empty() ? PlanPoint{} : c.route.back();
+            n.insert(n.end(), {static_cast<double>(c.from), static_cast<double>(c.to), c.labelWidth,
+                               c.labelHeight, a.x, a.y, e.x, e.y});
+        }
+        std::string out(sizeof(std::size_t) + n.size() * sizeof(double), '\0');
+        const std::size_t count = n.size();
+        std::memcpy(out.data(), &count, sizeof count);
+        std::memcpy(out.data() + sizeof count, n.data(), n.size() * sizeof(double));
+        return out + texts;
+    }
+
+    static bool FromBytes(const std::string& in, Request& r) {
+        std::size_t count = 0;
+        if (in.size() < sizeof count) {
+            return false;
+        }
+        std::memcpy(&count, in.data(), sizeof count);
+        if (count < 8 || in.size() < sizeof count + count * sizeof(double)) {
+            return false;
+        }
+        std::vector<double> n(count);
+        std::memcpy(n.data(), in.data() + sizeof count, count * sizeof(double));
+        std::size_t text = sizeof count + count * sizeof(double);
+        r.fixed = n[0] != 0;
+        r.reversed = n[1] != 0;
+        r.settings.clusters = n[2] != 0;
+        r.options.m_alg_ll = n[3];
+        r.options.m_alg_as = n[4];
+        r.options.m_alg_ln = n[5];
+        const auto boxes = static_cast<std::size_t>(n[6]);
+        const auto connectors = static_cast<std::size_t>(n[7]);
+        if (count != 8 + 8 * boxes + 8 * connectors) {
+            return false;
+        }
+        std::size_t k = 8;
+        r.page.boxes.resize(boxes);
+        for (PlanBox& b : r.page.boxes) {
+            b.x = n[k];
+            b.y = n[k + 1];
+            b.width = n[k + 2];
+            b.height = n[k + 3];
+            b.fontSize = n[k + 4];
+            b.labelPos = static_cast<int>(n[k + 5]);
+            b.column = static_cast<int>(n[k + 6]);
+            const auto length = static_cast<std::size_t>(n[k + 7]);
+            if (text + length > in.size()) {
+                return false;
+            }
+            b.text = in.substr(text, length);
+            text += length;
+            k += 8;
+        }
+        r.page.connectors.resize(connectors);
+        for (PlanConnector& c : r.page.connectors) {
+            c.from = static_cast<int>(n[k]);
+            c.to = static_cast<int>(n[k + 1]);
+            if (c.from >= static_cast<int>(boxes) || c.to >= static_cast<int>(boxes)) {
+                return false;
+            }
+            c.labelWidth = n[k + 2];
+            c.labelHeight = n[k + 3];
+            c.route = {{n[k + 4], n[k + 5]}, {n[k + 6], n[k + 7]}};
+            k += 8;
+        }
+        return text == in.size();
+    }
+};
+
+// Whole blocks through a socket; false when the other end has gone.
+bool SendAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+bool ReceiveAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A worker's life: each request laid out and answered, until its parent goes.
+[[noreturn]] void ServeRequests(int fd) {
+    for (;;) {
+        std::size_t size = 0;
+        if (!ReceiveAll(fd, &size, sizeof size) || size > (std::size_t{1} << 31)) {
+            _exit(0);
+        }
+        std::string bytes(size, '\0');
+        if (!ReceiveAll(fd, bytes.data(), size)) {
+            _exit(0);
+        }
+        Request request;
+        std::vector<double> out;
+        if (Request::FromBytes(bytes, request)) {
+            PageGraph graph(request.page, request.options, request.settings, request.fixed,
+                            request.reversed);
+            out = graph.Run(request.fixed ? "nop2" : "dot");
+        }
+        const std::size_t count = out.size();
+        if (!SendAll(fd, &count, sizeof count) ||
+            !SendAll(fd, out.data(), count * sizeof(double))) {
+            _exit(0);
+        }
+    }
+}
+
+// A child process that lays pages out as it is asked, one after the other, and hands back the
+// numbers of each: started at its first request, it keeps Graphviz, its heap and its caches
+// warm from one page to the next. A worker past its deadline, or failing, is ended, and the next
+// request starts a new one; a worker ends by itself when its parent goes.
+class EngineWorker {
+public:
+    EngineWorker() = default;
+    EngineWorker(const EngineWorker&) = delete;
+    EngineWorker& operator=(const EngineWorker&) = delete;
+    ~EngineWorker() { End(); }
+
+    // Hands the request over, starting the worker if it is not running; false with the reason
+    // when it cannot.
+    bool Send(const Request& request, std::string& message) {
+        const std::string bytes = request.Bytes();
+        const std::size_t size = bytes.size();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if ((m_pid < 0 || m_owner != getpid()) && !Start(message)) {
+                return false;
+            }
+            if (SendAll(m_fd, &size, sizeof size) && SendAll(m_fd, bytes.data(), size)) {
+                return true;
+            }
+            End();  // gone since its last answer: once more with a new one
+        }
+        message = "the layout engine could not be handed the page";
+        return false;
+    }
+
+    // Reads the answer to the request handed over last, waiting until the deadline at most
+    // (answers not wanted any more are passed over first); a worker past it, or failing, is
+    // ended.
+    EngineRun Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
+                     std::vector<double>& numbers) {
+        EngineRun run;
+        std::string bytes;
+        std::size_t count = 0;
+        bool complete = false;
+        bool gone = false;
+        while (!complete && !gone) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                run.timedOut = true;
+                break;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready =
+                poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready < 0 && errno != EINTR) {
+                gone = true;
+            }
+            if (ready > 0) {
+                char buffer[65536];
+                const ssize_t n = read(m_fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    bytes.append(buffer, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EINTR) {
+                    gone = true;
+                }
+            }
+            // Each whole answer at the front: passed over while unwanted, else the one sought.
+            while (!complete && bytes.size() >= sizeof count) {
+                std::memcpy(&count, bytes.data(), sizeof count);
+                if (count > (std::size_t{1} << 28)) {
+                    gone = true;  // not an answer: the worker is not to be trusted
+                    break;
+                }
+                const std::size_t size = sizeof count + count * sizeof(double);
+                if (bytes.size() < size) {
+                    break;
+                }
+                if (m_unwanted > 0) {
+                    --m_unwanted;
+                    bytes.erase(0, size);
+                } else {
+                    complete = true;
+                }
+            }
+        }
+        if (!complete || bytes.size() != sizeof count + count * sizeof(double)) {
+            End();
+            if (run.timedOut) {
+                run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
+            } else if (bytes.size() < sizeof count) {
+                run.message = "the layout engine failed";
+            } else {
+                run.message = "the layout engine's answer was cut short";
+            }
+            return run;
+        }
+        numbers.resize(count);
+        std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
+        run.ok = true;
+        return run;
+    }
+
+    // The answer to the request handed over last is not wanted: the worker goes on with it,
+    // and it is passed over when the next answer is read.
+    void Forget() {
+        if (m_pid > 0 && m_owner == getpid()) {
+            ++m_unwanted;
+        }
+    }
+
+    // Ends the worker, as when its answer is not wanted any more. (A process forked from the
+    // worker's parent leaves the parent's worker alone.)
+    void End() {
+        if (m_owner != getpid()) {
+            return;
+        }
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            m_pid = -1;
+        }
+        m_unwanted = 0;
+    }
+
+private:
+    bool Start(std::string& message) {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            message = std::string("no socket for the layout engine: ") + std::strerror(errno);
+            return false;
+        }
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            message =
+                std::string("the layout engine could not be started: ") + std::strerror(errno);
+            return false;
+        }
+        if (child == 0) {
+            // The worker keeps its socket and the standard streams only, so that it holds no
+            // other file, pipe or connection of its parent's open while it lives.
+            const int fd = dup2(fds[1], 3);
+            if (fd != 3) {
+                _exit(2);
+            }
+            close_range(4, ~0U, 0);
+            const char ready = 1;
+            if (!SendAll(3, &ready, 1)) {
+                _exit(2);
+            }
+            ServeRequests(3);
+        }
+        close(fds[1]);
+        // Started once it says it holds nothing else of this process's.
+        char ready = 0;
+        if (!ReceiveAll(fds[0], &ready, 1)) {
+            close(fds[0]);
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            message = "the layout engine did not start";
+            return false;
+        }
+        m_pid = child;
+        m_fd = fds[0];
+        m_owner = getpid();
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    pid_t m_owner = -1;
+    int m_unwanted = 0;  // answers still to come that no one waits for
+};
+
+// The process's workers: one for each order a page may be handed over in; one page at a time
+// uses them.
+EngineWorker& Worker(int k) {
+    static EngineWorker workers[2];
+    return workers[k];
+}
+std::mutex& WorkersInUse() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Lays the request out in the first worker, waiting at most the deadline.
+EngineRun RunInWorker(const Request& request, double deadlineSeconds,
+                      std::vector<double>& numbers) {
+    EngineRun run;
+    if (!Worker(0).Send(request, run.message)) {
+        return run;
+    }
+    return Worker(0).Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers);
+}
+
 // The process's Graphviz context, made ready before the first child process by laying out a
 // small page of every kind with each layout: the plugins loaded, the fonts found and the
 // libraries' calls bound, so that every child finds them ready instead of doing it anew.
@@ -1035,6 +1245,7 @@ DotLimits DotLimitsFor(int nodes, int edges) {
 }
 
 EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings) {
+    const std::lock_guard<std::mutex> one_at_a_time(WorkersInUse());
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
@@ -1044,11 +1255,8 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     const bool reversed = settings.orders != Orders::Listed;
     const auto deadline = SecondsFromNow(settings.deadlineSeconds);
     const PlanPage given = page;
-    const auto work = [&](bool reverse) {
-        return [&given, &options, &settings, reverse] {
-            PageGraph graph(given, options, settings, false, reverse);
-            return graph.Run("dot");
-        };
+    const auto request = [&](bool reverse) {
+        return Request{given, options, settings, false, reverse};
     };
     // The page laid out from the engine's numbers, its ends spread and its crossed rooms given
     // up, as it will be drawn.
@@ -1068,18 +1276,21 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
         }
         return run;
     };
-    // The second order starts beside the first where the machine has a processor to spare for
-    // it, else only once the first has crossings.
+    // The listed order goes to the first worker, the reversed one to the second: beside the
+    // first where the machine has a processor to spare for it, else only once the first has
+    // crossings.
     static const bool side_by_side = sysconf(_SC_NPROCESSORS_ONLN) > 1;
-    EngineChild first, second;
+    EngineWorker& first = Worker(0);
+    EngineWorker& second = Worker(1);
     EngineRun best;
     bool secondStarted = false;
     if (listed) {
-        if (!first.Start(work(false), best.message)) {
+        if (!first.Send(request(false), best.message)) {
             return best;
         }
         if (reversed && side_by_side) {
-            secondStarted = second.Start(work(true), best.message);
+            std::string why;
+            secondStarted = second.Send(request(true), why);
         }
         std::vector<double> numbers;
         const EngineRun run = first.Finish(deadline, settings.deadlineSeconds, numbers);
@@ -1088,14 +1299,14 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
             page = given;
         }
     }
-    PlanPage other;
     if (reversed && (!best.ok || best.crossings > 0)) {
         std::string why;
         if (!secondStarted && std::chrono::steady_clock::now() < deadline) {
-            secondStarted = second.Start(work(true), why);
+            secondStarted = second.Send(request(true), why);
         }
         if (secondStarted) {
             std::vector<double> numbers;
+            PlanPage other;
             EngineRun run = second.Finish(deadline, settings.deadlineSeconds, numbers);
             if (run.ok) {
                 run = laidOut(run, numbers, true, other);
@@ -1109,6 +1320,8 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
         } else if (!listed) {
             best.message = why;
         }
+    } else if (secondStarted) {
+        second.Forget();  // the first crosses no line: the second's answer is not wanted
     }
     {
         // The limits the child used, for the report (worked out the same way here).
@@ -1145,12 +1358,9 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
     }
     std::vector<double> numbers;
     SharedContext();
-    EngineRun run = InChild(
-        [&] {
-            PageGraph graph(page, options, settings, true);
-            return graph.Run("nop2");
-        },
-        settings.deadlineSeconds, numbers);
+    const std::lock_guard<std::mutex> one_at_a_time(WorkersInUse());
+    EngineRun run = RunInWorker(Request{page, options, settings, true, false},
+                                settings.deadlineSeconds, numbers);
     run.engine = "nop2";
     if (!run.ok) {
         return run;

@@ -16,10 +16,12 @@
 // graph is handed to it, and one order may leave lines crossing that the other does not: the
 // page is handed over both as it lists its boxes and in the opposite order, and the layout whose
 // routes (as the page draws them) cross least is kept. The second run starts beside the first,
-// and is ended unused when the first crosses no line. RoutePage keeps every box where it stands and
-// only routes, over those fixed places (neato's -n2: the "nop2" layout). Each run happens in a
-// child process with a deadline: a run past its deadline is ended and the caller falls back, so
-// that no page makes a drawing hang.
+// and its answer is passed over when the first crosses no line. RoutePage keeps every box where
+// it stands and only routes, over those fixed places (neato's -n2: the "nop2" layout). Each run
+// happens in a worker process (one for each order, started at the first page and kept warm from
+// one page to the next) with a deadline: a worker past its deadline, or failing, is ended and
+// the caller falls back, so that no page makes a drawing hang nor a failing engine take the
+// drawing down; the next page starts a new worker.
 //
 // The spacings of the preferences become the engine's: m_alg_as (block to block) the space
 // between columns (ranksep) and between clusters, m_alg_ll (line to line) the space between
@@ -38,8 +40,8 @@ struct EngineRun {
     bool timedOut = false;  // the run passed its deadline and was ended
     std::string engine;     // "dot" or "nop2"
     int mclimit100 = 100;   // dot's crossing minimisation, as a hundredth of its default
-    bool reversed = false;  // the graph kept was handed over with its boxes in reverse order
-    int crossings = 0;      // pairs of the page's routes that cross
+    bool reversed = false;  // dot's layout kept had the graph's boxes in reverse order
+    int crossings = 0;      // pairs of the routes of dot's layout kept that cross
     std::string message;    // why it failed, when it did
 };
 

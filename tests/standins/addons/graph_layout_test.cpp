@@ -1,9 +1,11 @@
 // The equipment diagram laid out by the engine: every stream from its box's outline to the
 // other's along a route that passes through no box, labels in room of their own, flow from left
 // to right; of the page handed over in two orders, the layout crossing least; routing over kept
-// places; a run past its deadline changes nothing.
+// places; a run past its deadline changes nothing, and the next starts anew.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -192,21 +194,6 @@ PlantModel Gathering() {
     return m;
 }
 
-// Whether two straight pieces pass through each other, and where.
-bool PiecesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, const PlanPoint& d,
-                 PlanPoint& at) {
-    const auto side = [](const PlanPoint& o, const PlanPoint& p, const PlanPoint& q) {
-        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-    };
-    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
-    if ((d1 > 0) == (d2 > 0) || (d3 > 0) == (d4 > 0)) {
-        return false;
-    }
-    const double t = d1 / (d1 - d2);
-    at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-    return true;
-}
-
 // Streams that meet one box end at points of their own on its outline, and do not cross each
 // other on their way in (the router brings them all to one point, from where they part).
 TEST(GraphLayout, StreamsMeetingOneBoxEndApartAndDoNotCrossOnTheWayIn) {
@@ -244,8 +231,8 @@ TEST(GraphLayout, StreamsMeetingOneBoxEndApartAndDoNotCrossOnTheWayIn) {
                     for (std::size_t j = 1; j < p.route.size(); ++j) {
                         for (std::size_t k = 1; k < q.route.size(); ++k) {
                             PlanPoint at;
-                            if (PiecesCross(p.route[j - 1], p.route[j], q.route[k - 1], q.route[k],
-                                            at)) {
+                            if (StretchesCross(p.route[j - 1], p.route[j], q.route[k - 1],
+                                               q.route[k], at)) {
                                 EXPECT_GT(OutlineDistance(box, at), 1.0)
                                     << "crossing at " << at.x << "," << at.y;
                             }
@@ -296,6 +283,18 @@ TEST(GraphLayout, ARunPastItsDeadlineIsEndedAndChangesNothing) {
     for (std::size_t i = 0; i < page.connectors.size(); ++i) {
         EXPECT_EQ(page.connectors[i].route.size(), before.connectors[i].route.size());
     }
+
+    // The workers past their deadline were ended; the next page starts new ones, which hold
+    // none of this process's files: a pipe made now sees its end once this process closes its
+    // writing end.
+    int fds[2];
+    ASSERT_EQ(0, pipe2(fds, O_NONBLOCK));
+    const EngineRun next = LayOutPage(page, o, EngineSettings{});
+    EXPECT_TRUE(next.ok) << next.message;
+    close(fds[1]);
+    char c = 0;
+    EXPECT_EQ(0, read(fds[0], &c, 1)) << "a worker holds the pipe open";
+    close(fds[0]);
 }
 
 // Items in steps of five, each feeding an item of the next step and one more of its own step or
