@@ -3,10 +3,6 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 #include <graphviz/types.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "standins/addons/layout/engine_worker.h"
 #include "standins/addons/layout/label_placement.h"
 #include "standins/addons/layout/route_geometry.h"
 #include "standins/addons/layout/text_room.h"
@@ -845,244 +842,31 @@ struct Request {
     }
 };
 
-// Whole blocks through a socket; false when the other end has gone.
-bool SendAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
+// A worker's answer to a request: the graph laid out, its numbers (none when the request
+// cannot be read or the engine fails).
+std::vector<double> LayOutRequest(const std::string& bytes) {
+    Request request;
+    if (!Request::FromBytes(bytes, request)) {
+        return {};
     }
-    return true;
-}
-bool ReceiveAll(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    PageGraph graph(request.page, request.options, request.settings, request.fixed,
+                    request.reversed);
+    return graph.Run(request.fixed ? "nop2" : "dot");
 }
 
-// A worker's life: each request laid out and answered, until its parent goes.
-[[noreturn]] void ServeRequests(int fd) {
-    for (;;) {
-        std::size_t size = 0;
-        if (!ReceiveAll(fd, &size, sizeof size) || size > (std::size_t{1} << 31)) {
-            _exit(0);
-        }
-        std::string bytes(size, '\0');
-        if (!ReceiveAll(fd, bytes.data(), size)) {
-            _exit(0);
-        }
-        Request request;
-        std::vector<double> out;
-        if (Request::FromBytes(bytes, request)) {
-            PageGraph graph(request.page, request.options, request.settings, request.fixed,
-                            request.reversed);
-            out = graph.Run(request.fixed ? "nop2" : "dot");
-        }
-        const std::size_t count = out.size();
-        if (!SendAll(fd, &count, sizeof count) ||
-            !SendAll(fd, out.data(), count * sizeof(double))) {
-            _exit(0);
-        }
-    }
+// An engine run as the worker's answer tells it.
+EngineRun RunOf(const WorkerAnswer& answer) {
+    EngineRun run;
+    run.ok = answer.ok;
+    run.timedOut = answer.timedOut;
+    run.message = answer.message;
+    return run;
 }
-
-// A child process that lays pages out as it is asked, one after the other, and hands back the
-// numbers of each: started at its first request, it keeps Graphviz, its heap and its caches
-// warm from one page to the next. A worker past its deadline, or failing, is ended, and the next
-// request starts a new one; a worker ends by itself when its parent goes.
-class EngineWorker {
-public:
-    EngineWorker() = default;
-    EngineWorker(const EngineWorker&) = delete;
-    EngineWorker& operator=(const EngineWorker&) = delete;
-    ~EngineWorker() { End(); }
-
-    // Hands the request over, starting the worker if it is not running; false with the reason
-    // when it cannot.
-    bool Send(const Request& request, std::string& message) {
-        const std::string bytes = request.Bytes();
-        const std::size_t size = bytes.size();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if ((m_pid < 0 || m_owner != getpid()) && !Start(message)) {
-                return false;
-            }
-            if (SendAll(m_fd, &size, sizeof size) && SendAll(m_fd, bytes.data(), size)) {
-                return true;
-            }
-            End();  // gone since its last answer: once more with a new one
-        }
-        message = "the layout engine could not be handed the page";
-        return false;
-    }
-
-    // Reads the answer to the request handed over last, waiting until the deadline at most
-    // (answers not wanted any more are passed over first); a worker past it, or failing, is
-    // ended.
-    EngineRun Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
-                     std::vector<double>& numbers) {
-        EngineRun run;
-        std::string bytes;
-        std::size_t count = 0;
-        bool complete = false;
-        bool gone = false;
-        while (!complete && !gone) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                run.timedOut = true;
-                break;
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready =
-                poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR) {
-                gone = true;
-            }
-            if (ready > 0) {
-                char buffer[65536];
-                const ssize_t n = read(m_fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    bytes.append(buffer, static_cast<std::size_t>(n));
-                } else if (n == 0 || errno != EINTR) {
-                    gone = true;
-                }
-            }
-            // Each whole answer at the front: passed over while unwanted, else the one sought.
-            while (!complete && bytes.size() >= sizeof count) {
-                std::memcpy(&count, bytes.data(), sizeof count);
-                if (count > (std::size_t{1} << 28)) {
-                    gone = true;  // not an answer: the worker is not to be trusted
-                    break;
-                }
-                const std::size_t size = sizeof count + count * sizeof(double);
-                if (bytes.size() < size) {
-                    break;
-                }
-                if (m_unwanted > 0) {
-                    --m_unwanted;
-                    bytes.erase(0, size);
-                } else {
-                    complete = true;
-                }
-            }
-        }
-        if (!complete || bytes.size() != sizeof count + count * sizeof(double)) {
-            End();
-            if (run.timedOut) {
-                run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
-            } else if (bytes.size() < sizeof count) {
-                run.message = "the layout engine failed";
-            } else {
-                run.message = "the layout engine's answer was cut short";
-            }
-            return run;
-        }
-        numbers.resize(count);
-        std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
-        run.ok = true;
-        return run;
-    }
-
-    // The answer to the request handed over last is not wanted: the worker goes on with it,
-    // and it is passed over when the next answer is read.
-    void Forget() {
-        if (m_pid > 0 && m_owner == getpid()) {
-            ++m_unwanted;
-        }
-    }
-
-    // Ends the worker, as when its answer is not wanted any more. (A process forked from the
-    // worker's parent leaves the parent's worker alone.)
-    void End() {
-        if (m_owner != getpid()) {
-            return;
-        }
-        if (m_fd >= 0) {
-            close(m_fd);
-            m_fd = -1;
-        }
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            m_pid = -1;
-        }
-        m_unwanted = 0;
-    }
-
-private:
-    bool Start(std::string& message) {
-        int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-            message = std::string("no socket for the layout engine: ") + std::strerror(errno);
-            return false;
-        }
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            message =
-                std::string("the layout engine could not be started: ") + std::strerror(errno);
-            return false;
-        }
-        if (child == 0) {
-            // The worker keeps its socket and the standard streams only, so that it holds no
-            // other file, pipe or connection of its parent's open while it lives.
-            const int fd = dup2(fds[1], 3);
-            if (fd != 3) {
-                _exit(2);
-            }
-            close_range(4, ~0U, 0);
-            const char ready = 1;
-            if (!SendAll(3, &ready, 1)) {
-                _exit(2);
-            }
-            ServeRequests(3);
-        }
-        close(fds[1]);
-        // Started once it says it holds nothing else of this process's.
-        char ready = 0;
-        if (!ReceiveAll(fds[0], &ready, 1)) {
-            close(fds[0]);
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            message = "the layout engine did not start";
-            return false;
-        }
-        m_pid = child;
-        m_fd = fds[0];
-        m_owner = getpid();
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    pid_t m_owner = -1;
-    int m_unwanted = 0;  // answers still to come that no one waits for
-};
 
 // The process's workers: one for each order a page may be handed over in; one page at a time
 // uses them.
 EngineWorker& Worker(int k) {
-    static EngineWorker workers[2];
+    static EngineWorker workers[2] = {EngineWorker(LayOutRequest), EngineWorker(LayOutRequest)};
     return workers[k];
 }
 std::mutex& WorkersInUse() {
@@ -1094,10 +878,10 @@ std::mutex& WorkersInUse() {
 EngineRun RunInWorker(const Request& request, double deadlineSeconds,
                       std::vector<double>& numbers) {
     EngineRun run;
-    if (!Worker(0).Send(request, run.message)) {
+    if (!Worker(0).Send(request.Bytes(), run.message)) {
         return run;
     }
-    return Worker(0).Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers);
+    return RunOf(Worker(0).Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers));
 }
 
 // The process's Graphviz context, made ready before the first child process by laying out a
@@ -1285,15 +1069,15 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     EngineRun best;
     bool secondStarted = false;
     if (listed) {
-        if (!first.Send(request(false), best.message)) {
+        if (!first.Send(request(false).Bytes(), best.message)) {
             return best;
         }
         if (reversed && side_by_side) {
             std::string why;
-            secondStarted = second.Send(request(true), why);
+            secondStarted = second.Send(request(true).Bytes(), why);
         }
         std::vector<double> numbers;
-        const EngineRun run = first.Finish(deadline, settings.deadlineSeconds, numbers);
+        const EngineRun run = RunOf(first.Finish(deadline, settings.deadlineSeconds, numbers));
         best = run.ok ? laidOut(run, numbers, false, page) : run;
         if (!best.ok) {
             page = given;
@@ -1302,12 +1086,12 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     if (reversed && (!best.ok || best.crossings > 0)) {
         std::string why;
         if (!secondStarted && std::chrono::steady_clock::now() < deadline) {
-            secondStarted = second.Send(request(true), why);
+            secondStarted = second.Send(request(true).Bytes(), why);
         }
         if (secondStarted) {
             std::vector<double> numbers;
             PlanPage other;
-            EngineRun run = second.Finish(deadline, settings.deadlineSeconds, numbers);
+            EngineRun run = RunOf(second.Finish(deadline, settings.deadlineSeconds, numbers));
             if (run.ok) {
                 run = laidOut(run, numbers, true, other);
             }

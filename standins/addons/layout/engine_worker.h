@@ -1,0 +1,59 @@
+#pragma once
+// A child process that answers requests one after the other, each a block of bytes answered by
+// numbers: the layout engine runs in workers, so that a page past its deadline, or an engine
+// that fails, ends a worker and not the drawing. Forked at its first request, a worker keeps
+// what its parent had made ready (the engine's context) and its own heap and caches warm from
+// one request to the next. It keeps its socket and the standard streams only, holding no other
+// file, pipe or connection of its parent's open, and ends by itself when its parent goes. A
+// worker past its deadline, or failing, is ended, and the next request starts a new one.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// What became of a request.
+struct WorkerAnswer {
+    bool ok = false;        // its numbers were read
+    bool timedOut = false;  // the worker passed the deadline and was ended
+    std::string message;    // why there are no numbers, when there are none
+};
+
+class EngineWorker {
+public:
+    // What the worker makes of a request.
+    using Handler = std::vector<double> (*)(const std::string& request);
+
+    explicit EngineWorker(Handler handler) : m_handler(handler) {}
+    EngineWorker(const EngineWorker&) = delete;
+    EngineWorker& operator=(const EngineWorker&) = delete;
+    ~EngineWorker() { End(); }
+
+    // Hands the request over, starting the worker if it is not running; false with the reason
+    // when it cannot.
+    bool Send(const std::string& bytes, std::string& message);
+
+    // Reads the answer to the request handed over last, waiting until the deadline at most
+    // (answers not wanted any more are passed over first); a worker past it, or failing, is
+    // ended.
+    WorkerAnswer Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
+                        std::vector<double>& numbers);
+
+    // The answer to the request handed over last is not wanted: the worker goes on with it,
+    // and it is passed over when the next answer is read.
+    void Forget();
+
+    // Ends the worker, as when its answer is not wanted any more. (A process forked from the
+    // worker's parent leaves the parent's worker alone.)
+    void End();
+
+private:
+    bool Start(std::string& message);
+
+    Handler m_handler;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    pid_t m_owner = -1;
+    int m_unwanted = 0;  // answers still to come that no one waits for
+};

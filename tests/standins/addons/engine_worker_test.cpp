@@ -1,0 +1,103 @@
+// The worker process the layout engine runs in: requests answered in order by one warm process,
+// an answer no one wants passed over, a worker past its deadline or dying ended and replaced by
+// the next request, and none of this process's files held open by it.
+
+#include "standins/addons/layout/engine_worker.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+// A request is a letter and a number: "a5" answers {5, the worker's process id}, "s5" the same
+// after 5 ms, "x" ends the worker without an answer.
+std::vector<double> Answer(const std::string& request) {
+    if (request.empty() || request[0] == 'x') {
+        _exit(3);
+    }
+    const double n = std::stod(request.substr(1));
+    if (request[0] == 's') {
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(n)));
+    }
+    return {n, static_cast<double>(getpid())};
+}
+
+std::chrono::steady_clock::time_point In(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds));
+}
+
+// Hands one request over and reads its answer.
+WorkerAnswer Ask(EngineWorker& worker, const std::string& request, std::vector<double>& numbers,
+                 double seconds = 30) {
+    std::string why;
+    if (!worker.Send(request, why)) {
+        WorkerAnswer failed;
+        failed.message = why;
+        return failed;
+    }
+    return worker.Finish(In(seconds), seconds, numbers);
+}
+
+TEST(EngineWorker, OneProcessAnswersEachRequestInTurnAndPassesOverUnwantedAnswers) {
+    EngineWorker worker(Answer);
+    std::vector<double> numbers;
+    ASSERT_TRUE(Ask(worker, "a1", numbers).ok);
+    ASSERT_EQ(2u, numbers.size());
+    EXPECT_EQ(1, numbers[0]);
+    const double pid = numbers[1];
+    EXPECT_NE(getpid(), static_cast<pid_t>(pid));
+
+    // A slow answer no one waits for any more: the next answer read is the next request's.
+    std::string why;
+    ASSERT_TRUE(worker.Send("s50", why)) << why;
+    worker.Forget();
+    ASSERT_TRUE(Ask(worker, "a7", numbers).ok);
+    EXPECT_EQ(7, numbers[0]);
+    EXPECT_EQ(pid, numbers[1]) << "the same process answers";
+}
+
+TEST(EngineWorker, AWorkerPastItsDeadlineOrDyingIsEndedAndTheNextRequestStartsANewOne) {
+    EngineWorker worker(Answer);
+    std::vector<double> numbers;
+    ASSERT_TRUE(Ask(worker, "a1", numbers).ok);
+    const double first = numbers[1];
+
+    const WorkerAnswer late = Ask(worker, "s2000", numbers, 0.05);
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(late.timedOut);
+    EXPECT_NE(std::string::npos, late.message.find("longer than")) << late.message;
+    // Ended: it is no process any more (reaped, so not even a zombie).
+    EXPECT_NE(0, kill(static_cast<pid_t>(first), 0));
+
+    ASSERT_TRUE(Ask(worker, "a2", numbers).ok);
+    const double second = numbers[1];
+    EXPECT_NE(first, second);
+
+    const WorkerAnswer died = Ask(worker, "x", numbers);
+    EXPECT_FALSE(died.ok);
+    EXPECT_FALSE(died.timedOut);
+    EXPECT_EQ("the layout engine failed", died.message);
+
+    ASSERT_TRUE(Ask(worker, "a3", numbers).ok);
+    EXPECT_EQ(3, numbers[0]);
+    EXPECT_NE(second, numbers[1]);
+}
+
+TEST(EngineWorker, AWorkerHoldsNoneOfItsParentsFiles) {
+    int fds[2];
+    ASSERT_EQ(0, pipe2(fds, O_NONBLOCK));
+    EngineWorker worker(Answer);
+    std::vector<double> numbers;
+    ASSERT_TRUE(Ask(worker, "a1", numbers).ok);
+    close(fds[1]);
+    char c = 0;
+    EXPECT_EQ(0, read(fds[0], &c, 1)) << "the worker holds the pipe open";
+    close(fds[0]);
+}
+
+}  // namespace
