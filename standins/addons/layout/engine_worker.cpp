@@ -167,8 +167,16 @@ void EngineWorker::End() {
         m_fd = -1;
     }
     if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        // Killed only while it is still this process's child: a worker that has gone and been
+        // reaped by another (as a test ends every process it started) has left its number to
+        // whatever process comes next.
+        pid_t state = 0;
+        while ((state = waitpid(m_pid, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (state == 0) {
+            kill(m_pid, SIGKILL);
+            while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
         m_pid = -1;
     }

@@ -1,11 +1,13 @@
 // The worker process the layout engine runs in: requests answered in order by one warm process,
-// an answer no one wants passed over, a worker past its deadline or dying ended and replaced by
-// the next request, and none of this process's files held open by it.
+// an answer no one wants passed over, a worker past its deadline, dying or ended by another
+// replaced at the next request, and none of this process's files held open by it.
 
 #include "standins/addons/layout/engine_worker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -86,6 +88,15 @@ TEST(EngineWorker, AWorkerPastItsDeadlineOrDyingIsEndedAndTheNextRequestStartsAN
     ASSERT_TRUE(Ask(worker, "a3", numbers).ok);
     EXPECT_EQ(3, numbers[0]);
     EXPECT_NE(second, numbers[1]);
+
+    // Ended and reaped by another, as a test ends every process it started: the next request
+    // starts a new worker.
+    const auto third = static_cast<pid_t>(numbers[1]);
+    ASSERT_EQ(0, kill(third, SIGKILL));
+    ASSERT_EQ(third, waitpid(third, nullptr, 0));
+    ASSERT_TRUE(Ask(worker, "a4", numbers).ok);
+    EXPECT_EQ(4, numbers[0]);
+    EXPECT_NE(third, static_cast<pid_t>(numbers[1]));
 }
 
 TEST(EngineWorker, AWorkerHoldsNoneOfItsParentsFiles) {
