@@ -19,11 +19,10 @@ std::string Seconds(double v) {
     return text;
 }
 
-// Whole blocks through a socket; false when the other end has gone.
-bool SendAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+// A whole block through a socket, one way or the other; false when the other end has gone.
+bool Whole(int fd, char* p, std::size_t size, bool sending) {
     while (size > 0) {
-        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+        const ssize_t n = sending ? send(fd, p, size, MSG_NOSIGNAL) : read(fd, p, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -35,20 +34,11 @@ bool SendAll(int fd, const void* data, std::size_t size) {
     }
     return true;
 }
+bool SendAll(int fd, const void* data, std::size_t size) {
+    return Whole(fd, const_cast<char*>(static_cast<const char*>(data)), size, true);
+}
 bool ReceiveAll(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return Whole(fd, static_cast<char*>(data), size, false);
 }
 
 // A worker's life: each request answered, until its parent goes.
