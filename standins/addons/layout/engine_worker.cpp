@@ -64,6 +64,7 @@ bool ReceiveAll(int fd, void* data, std::size_t size) {
 }  // namespace
 
 bool EngineWorker::Send(const std::string& bytes, std::string& message) {
+    PassOverUnwanted();
     const std::size_t size = bytes.size();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if ((m_pid < 0 || m_owner != getpid()) && !Start(message)) {
@@ -81,65 +82,86 @@ bool EngineWorker::Send(const std::string& bytes, std::string& message) {
 WorkerAnswer EngineWorker::Finish(std::chrono::steady_clock::time_point deadline,
                                   double deadlineSeconds, std::vector<double>& numbers) {
     WorkerAnswer run;
-    std::string bytes;
-    std::size_t count = 0;
-    bool complete = false;
+    std::size_t size = 0;
     bool gone = false;
-    while (!complete && !gone) {
+    while ((size = WholeAnswer()) == 0 && !gone) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timedOut = true;
             break;
         }
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            gone = true;
-        }
-        if (ready > 0) {
-            char buffer[65536];
-            const ssize_t n = read(m_fd, buffer, sizeof buffer);
-            if (n > 0) {
-                bytes.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                gone = true;
-            }
-        }
-        // Each whole answer at the front: passed over while unwanted, else the one sought.
-        while (!complete && bytes.size() >= sizeof count) {
-            std::memcpy(&count, bytes.data(), sizeof count);
-            if (count > (std::size_t{1} << 28)) {
-                gone = true;  // not an answer: the worker is not to be trusted
-                break;
-            }
-            const std::size_t size = sizeof count + count * sizeof(double);
-            if (bytes.size() < size) {
-                break;
-            }
-            if (m_unwanted > 0) {
-                --m_unwanted;
-                bytes.erase(0, size);
-            } else {
-                complete = true;
-            }
-        }
+        gone = ReadSome(static_cast<int>(std::min<long long>(left.count(), 1000))) < 0;
     }
-    if (!complete || bytes.size() != sizeof count + count * sizeof(double)) {
+    if (size == 0 || size == kNoAnswer || m_buffer.size() != size) {
+        const bool nothing = m_buffer.size() < sizeof(std::size_t);
         End();
         if (run.timedOut) {
             run.message = "the layout engine took longer than " + Seconds(deadlineSeconds) + " s";
-        } else if (bytes.size() < sizeof count) {
+        } else if (nothing) {
             run.message = "the layout engine failed";
         } else {
             run.message = "the layout engine's answer was cut short";
         }
         return run;
     }
-    numbers.resize(count);
-    std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
+    numbers.resize((size - sizeof(std::size_t)) / sizeof(double));
+    std::memcpy(numbers.data(), m_buffer.data() + sizeof(std::size_t),
+                numbers.size() * sizeof(double));
+    m_buffer.clear();
     run.ok = true;
     return run;
+}
+
+int EngineWorker::ReadSome(int timeoutMs) {
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeoutMs);
+    if (ready <= 0) {
+        return ready < 0 && errno != EINTR ? -1 : 0;
+    }
+    char buffer[65536];
+    const ssize_t n = read(m_fd, buffer, sizeof buffer);
+    if (n > 0) {
+        m_buffer.append(buffer, static_cast<std::size_t>(n));
+        return 1;
+    }
+    return n < 0 && errno == EINTR ? 0 : -1;
+}
+
+std::size_t EngineWorker::WholeAnswer() {
+    for (;;) {
+        std::size_t count = 0;
+        if (m_buffer.size() < sizeof count) {
+            return 0;
+        }
+        std::memcpy(&count, m_buffer.data(), sizeof count);
+        if (count > (std::size_t{1} << 28)) {
+            return kNoAnswer;  // not an answer: the worker is not to be trusted
+        }
+        const std::size_t size = sizeof count + count * sizeof(double);
+        if (m_buffer.size() < size) {
+            return 0;
+        }
+        if (m_unwanted == 0) {
+            return size;
+        }
+        --m_unwanted;
+        m_buffer.erase(0, size);
+    }
+}
+
+void EngineWorker::PassOverUnwanted() {
+    while (m_unwanted > 0) {
+        if (WholeAnswer() == kNoAnswer) {
+            break;
+        }
+        if (m_unwanted == 0 || ReadSome(0) <= 0) {
+            break;
+        }
+    }
+    if (m_unwanted > 0) {
+        End();  // still at work on an answer no one wants: a new worker starts sooner
+    }
 }
 
 void EngineWorker::Forget() {
@@ -171,6 +193,7 @@ void EngineWorker::End() {
         m_pid = -1;
     }
     m_unwanted = 0;
+    m_buffer.clear();
 }
 
 bool EngineWorker::Start(std::string& message) {

@@ -41,7 +41,8 @@ public:
                         std::vector<double>& numbers);
 
     // The answer to the request handed over last is not wanted: the worker goes on with it,
-    // and it is passed over when the next answer is read.
+    // and it is passed over when the next answer is read; a worker still at it when the next
+    // request comes is ended, and a new one takes the request.
     void Forget();
 
     // Ends the worker, as when its answer is not wanted any more. (A process forked from the
@@ -49,11 +50,23 @@ public:
     void End();
 
 private:
+    static constexpr std::size_t kNoAnswer = static_cast<std::size_t>(-1);
+
     bool Start(std::string& message);
+    // Reads what the worker has written, waiting up to the timeout: 1 when it read some, 0
+    // when there was nothing, -1 when the worker has gone.
+    int ReadSome(int timeoutMs);
+    // The size of the whole answer at the front of what was read, once the unwanted ones
+    // before it are passed over: 0 while it is not all there, kNoAnswer when it is no answer.
+    std::size_t WholeAnswer();
+    // Passes over the unwanted answers the worker has written; one still at work on one is
+    // ended.
+    void PassOverUnwanted();
 
     Handler m_handler;
     pid_t m_pid = -1;
     int m_fd = -1;
     pid_t m_owner = -1;
-    int m_unwanted = 0;  // answers still to come that no one waits for
+    int m_unwanted = 0;    // answers still to come that no one waits for
+    std::string m_buffer;  // what was read of the answers
 };

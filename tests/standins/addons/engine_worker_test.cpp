@@ -45,7 +45,7 @@ WorkerAnswer Ask(EngineWorker& worker, const std::string& request, std::vector<d
     return worker.Finish(In(seconds), seconds, numbers);
 }
 
-TEST(EngineWorker, OneProcessAnswersEachRequestInTurnAndPassesOverUnwantedAnswers) {
+TEST(EngineWorker, OneProcessAnswersEachRequestInTurnAndUnwantedAnswersArePassedOver) {
     EngineWorker worker(Answer);
     std::vector<double> numbers;
     ASSERT_TRUE(Ask(worker, "a1", numbers).ok);
@@ -53,14 +53,24 @@ TEST(EngineWorker, OneProcessAnswersEachRequestInTurnAndPassesOverUnwantedAnswer
     EXPECT_EQ(1, numbers[0]);
     const double pid = numbers[1];
     EXPECT_NE(getpid(), static_cast<pid_t>(pid));
-
-    // A slow answer no one waits for any more: the next answer read is the next request's.
-    std::string why;
-    ASSERT_TRUE(worker.Send("s50", why)) << why;
-    worker.Forget();
-    ASSERT_TRUE(Ask(worker, "a7", numbers).ok);
-    EXPECT_EQ(7, numbers[0]);
+    ASSERT_TRUE(Ask(worker, "a2", numbers).ok);
+    EXPECT_EQ(2, numbers[0]);
     EXPECT_EQ(pid, numbers[1]) << "the same process answers";
+
+    // Answers no one waits for any more, a quick one and a slow one: the next answer read is
+    // the next request's, and a worker still at work on an unwanted answer has made way for a
+    // new one.
+    std::string why;
+    ASSERT_TRUE(worker.Send("a3", why)) << why;
+    worker.Forget();
+    ASSERT_TRUE(Ask(worker, "a4", numbers).ok);
+    EXPECT_EQ(4, numbers[0]);
+    ASSERT_TRUE(worker.Send("s5000", why)) << why;
+    const double before = numbers[1];
+    worker.Forget();
+    ASSERT_TRUE(Ask(worker, "a5", numbers).ok);
+    EXPECT_EQ(5, numbers[0]);
+    EXPECT_NE(before, numbers[1]);
 }
 
 TEST(EngineWorker, AWorkerPastItsDeadlineOrDyingIsEndedAndTheNextRequestStartsANewOne) {
