@@ -119,3 +119,12 @@ target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
+
+# The Visio stand-in's drawing files: .vsdx packages written and read back under Wine, damaged
+# packages, formulas, SVG previews; the suites of the Linux build.
+set(drawing_tests ${t}/standins/visio/drawing)
+daderud_windows_test(test_standins_visio_drawing daderud_component_core
+    ${drawing_tests}/drawing_test_support.cpp ${drawing_tests}/formula_test.cpp
+    ${drawing_tests}/svg_test.cpp ${drawing_tests}/vsdx_damage_test.cpp
+    ${drawing_tests}/vsdx_file_test.cpp)
+target_link_libraries(test_standins_visio_drawing PRIVATE daderud_drawing win_zip)
