@@ -110,8 +110,9 @@ target_link_options(daderud_component PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-un
 
 # The Visio stand-in's drawing files (.vsdx with libzip and pugixml, SVG previews) and the text
 # metrics they wrap texts with: FreeType, over a font lookup of their own (font_files_win.cpp).
-# Carlito, the metric twin of Calibri, travels in bin/fonts, where the lookup finds it beside
-# the programs; it is Debian's (fonts-crosextra-carlito).
+# Carlito and Liberation Sans, the metric twins of Calibri and Arial, travel in bin/fonts, where
+# the lookup finds them beside the programs; they are Debian's (fonts-crosextra-carlito,
+# fonts-liberation2).
 set(support_dir ${PROJECT_SOURCE_DIR}/standins/support)
 add_library(daderud_text_metrics STATIC ${support_dir}/text_metrics.cpp
     ${support_dir}/text_wrap.cpp ${support_dir}/font_files_win.cpp
@@ -120,8 +121,11 @@ target_include_directories(daderud_text_metrics PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_text_metrics PRIVATE win_freetype uuid ole32 shell32)
 find_file(DADERUD_CARLITO Carlito-Regular.ttf PATHS /usr/share/fonts/truetype/crosextra
     NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(DADERUD_LIBERATION_SANS LiberationSans-Regular.ttf
+    PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fonts)
-file(COPY ${DADERUD_CARLITO} DESTINATION ${CMAKE_BINARY_DIR}/bin/fonts)
+file(COPY ${DADERUD_CARLITO} ${DADERUD_LIBERATION_SANS} DESTINATION ${CMAKE_BINARY_DIR}/bin/fonts)
 daderud_windows_sources(drawing_sources ${PROJECT_SOURCE_DIR}/standins/visio/drawing)
 add_library(daderud_drawing STATIC ${drawing_sources})
 target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
