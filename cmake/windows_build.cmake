@@ -24,7 +24,7 @@ add_link_options(-static)
 
 # The libraries built for Windows by scripts/build-windows-deps.sh, and Debian's mingw-w64 zlib;
 # each an interface target named win_<library>.
-foreach(lib sqlite3 sodium zip pugixml freetype)
+foreach(lib sqlite3 sodium zip pugixml freetype expat graphviz_layout)
     if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/lib${lib}.a)
         message(FATAL_ERROR "lib${lib}.a for Windows is not in ${DADERUD_WINDOWS_DEPS}: run "
             "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
@@ -48,6 +48,13 @@ target_link_libraries(win_zip INTERFACE win_zlib)
 daderud_windows_library(win_pugixml pugixml.hpp pugixml)
 daderud_windows_library(win_freetype ft2build.h freetype freetype2)
 target_link_libraries(win_freetype INTERFACE win_zlib)
+daderud_windows_library(win_expat expat.h expat)
+target_compile_definitions(win_expat INTERFACE XML_STATIC)
+# Graphviz's layout library, static, with its layout plugins in it (the program hands them to
+# gvContextPlugins).
+daderud_windows_library(win_graphviz graphviz/gvc.h graphviz_layout)
+find_library(WIN_GRAPHVIZ_REGEX_LIBRARY NAMES libgraphviz_regex.a REQUIRED)
+target_link_libraries(win_graphviz INTERFACE ${WIN_GRAPHVIZ_REGEX_LIBRARY} win_expat win_zlib)
 
 # The sources of a ring in their Windows forms.
 set(windows_linux_only
@@ -130,6 +137,27 @@ daderud_windows_sources(drawing_sources ${PROJECT_SOURCE_DIR}/standins/visio/dra
 add_library(daderud_drawing STATIC ${drawing_sources})
 target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_drawing PUBLIC win_pugixml PRIVATE win_zip daderud_text_metrics)
+
+# The two add-ons, the programs the Visio stand-in runs, with what they share with the host
+# stand-in, and the layout engine's process (daderud-layout-engine.exe), which the add-ons start
+# for each layout with a deadline (standins/addons/layout/engine_process_win.cpp).
+add_library(daderud_standin_support STATIC ${support_dir}/registry_text.cpp
+    ${support_dir}/model_set.cpp)
+target_include_directories(daderud_standin_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_standin_support PUBLIC daderud_platform)
+set(addons_dir ${PROJECT_SOURCE_DIR}/standins/addons)
+daderud_windows_sources(addon_sources ${addons_dir})
+add_library(daderud_addon_core STATIC ${addon_sources})
+target_include_directories(daderud_addon_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_addon_core PUBLIC daderud_component_core daderud_standin_support
+    daderud_platform daderud_text_metrics PRIVATE win_graphviz)
+add_executable(daderud-layout-engine ${addons_dir}/layout_engine_main.cpp)
+target_link_libraries(daderud-layout-engine PRIVATE daderud_addon_core)
+add_executable(daderud-equipment-addon ${addons_dir}/equipment_addon_main.cpp)
+target_link_libraries(daderud-equipment-addon PRIVATE daderud_addon_core)
+add_dependencies(daderud-equipment-addon daderud-layout-engine)
+add_executable(daderud-block-addon ${addons_dir}/block_addon_main.cpp)
+target_link_libraries(daderud-block-addon PRIVATE daderud_addon_core)
 
 # daderud-vis.exe: the host's command line with the actions that need no COM server (bitness,
 # preferences); the others say that this build cannot run them yet. CLI11 is a header library:
