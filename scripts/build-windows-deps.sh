@@ -2,7 +2,8 @@
 # Builds the libraries the Windows build links as static mingw-w64 libraries from Debian's source
 # packages, into build/windows-deps/prefix (include/, lib/): SQLite and libsodium (the
 # databases), libzip and pugixml (drawing files; zlib is Debian's libz-mingw-w64-dev, which
-# scripts/install-deps.sh installs) and FreeType (text metrics). Each library that is built leaves
+# scripts/install-deps.sh installs), FreeType (text metrics), and expat and Graphviz's layout
+# library (the add-ons' layouts; bison and flex generate Graphviz's parsers). Each library that is built leaves
 # a stamp, prefix/.built/<source package>, holding the version it was built from; a run builds
 # the libraries that have no stamp and keeps the others, so a second run costs nothing and a
 # prefix made before a library was added to the list gets that library (a prefix from before
