@@ -180,6 +180,13 @@ target_compile_definitions(test_standins_addons_layout PRIVATE
     DADERUD_LAYOUT_FIGURES="Z:${layout_figures}")
 add_dependencies(test_standins_addons_layout daderud-layout-engine)
 set_tests_properties(test_standins_addons_layout PROPERTIES FIXTURES_SETUP layout_figures)
+# The add-on programs, run as Visio runs them.
+daderud_windows_test(test_windows_addons daderud_component_core
+    ${t}/windows/addon_programs_test.cpp)
+target_compile_definitions(test_windows_addons PRIVATE
+    DADERUD_EQUIPMENT_ADDON="Z:$<TARGET_FILE:daderud-equipment-addon>"
+    DADERUD_BLOCK_ADDON="Z:$<TARGET_FILE:daderud-block-addon>")
+add_dependencies(test_windows_addons daderud-equipment-addon daderud-block-addon)
 execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
         ${DADERUD_HOST_PKG_CONFIG} --cflags --libs libgvc libcgraph
     OUTPUT_VARIABLE host_graphviz_flags OUTPUT_STRIP_TRAILING_WHITESPACE
