@@ -119,3 +119,21 @@ target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
+
+# The Visio stand-in as a Windows program (daderud-visio.exe), its add-on runner and trust check,
+# and the user32 windows they stand on; with an X server of their own (Xvfb) for user32.
+# argument_echo.exe splits its own command line with the system's CommandLineToArgvW.
+add_executable(argument_echo ${t}/windows/argument_echo.cpp)
+target_compile_options(argument_echo PRIVATE -municode)
+target_link_options(argument_echo PRIVATE -municode)
+target_link_libraries(argument_echo PRIVATE shell32)
+daderud_windows_test(test_windows_visio daderud_component_core
+    ${t}/windows/visio_server_test.cpp ${t}/windows/addon_runner_test.cpp
+    ${t}/windows/window_user32_test.cpp ${t}/windows/process_winapi.cpp)
+target_link_libraries(test_windows_visio PRIVATE daderud_visio_model daderud_drawing advapi32
+    shell32 gdi32 user32)
+target_compile_definitions(test_windows_visio PRIVATE
+    DADERUD_VISIO_PROGRAM="Z:$<TARGET_FILE:daderud-visio>"
+    DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
+add_dependencies(test_windows_visio daderud-visio argument_echo)
+set_tests_properties(test_windows_visio PROPERTIES ENVIRONMENT DADERUD_WINE_X11=1)
