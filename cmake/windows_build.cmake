@@ -22,22 +22,32 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(-static)
 
-# SQLite and libsodium, built for Windows by scripts/build-windows-deps.sh.
-if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsqlite3.a OR NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsodium.a)
-    message(FATAL_ERROR "SQLite and libsodium for Windows are not in ${DADERUD_WINDOWS_DEPS}: run "
-        "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
-endif()
-find_path(WIN_SQLITE_INCLUDE sqlite3.h REQUIRED)
-find_library(WIN_SQLITE_LIBRARY NAMES libsqlite3.a sqlite3 REQUIRED)
-find_path(WIN_SODIUM_INCLUDE sodium.h REQUIRED)
-find_library(WIN_SODIUM_LIBRARY NAMES libsodium.a sodium REQUIRED)
-add_library(win_sqlite3 INTERFACE)
-target_include_directories(win_sqlite3 SYSTEM INTERFACE ${WIN_SQLITE_INCLUDE})
-target_link_libraries(win_sqlite3 INTERFACE ${WIN_SQLITE_LIBRARY})
-add_library(win_sodium INTERFACE)
-target_include_directories(win_sodium SYSTEM INTERFACE ${WIN_SODIUM_INCLUDE})
+# The libraries built for Windows by scripts/build-windows-deps.sh, and Debian's mingw-w64 zlib;
+# each an interface target named win_<library>.
+foreach(lib sqlite3 sodium zip pugixml freetype)
+    if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/lib${lib}.a)
+        message(FATAL_ERROR "lib${lib}.a for Windows is not in ${DADERUD_WINDOWS_DEPS}: run "
+            "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
+    endif()
+endforeach()
+function(daderud_windows_library name header library)
+    string(TOUPPER ${name} upper)
+    find_path(WIN_${upper}_INCLUDE ${header} PATH_SUFFIXES ${ARGN} REQUIRED)
+    find_library(WIN_${upper}_LIBRARY NAMES lib${library}.a REQUIRED)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} SYSTEM INTERFACE ${WIN_${upper}_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${WIN_${upper}_LIBRARY})
+endfunction()
+daderud_windows_library(win_sqlite3 sqlite3.h sqlite3)
+daderud_windows_library(win_sodium sodium.h sodium)
 target_compile_definitions(win_sodium INTERFACE SODIUM_STATIC)
-target_link_libraries(win_sodium INTERFACE ${WIN_SODIUM_LIBRARY})
+daderud_windows_library(win_zlib zlib.h z)
+daderud_windows_library(win_zip zip.h zip)
+target_compile_definitions(win_zip INTERFACE ZIP_STATIC)
+target_link_libraries(win_zip INTERFACE win_zlib)
+daderud_windows_library(win_pugixml pugixml.hpp pugixml)
+daderud_windows_library(win_freetype ft2build.h freetype freetype2)
+target_link_libraries(win_freetype INTERFACE win_zlib)
 
 # The sources of a ring in their Windows forms.
 set(windows_linux_only
@@ -98,6 +108,28 @@ target_compile_definitions(daderud_component PRIVATE DADERUD_VIS_BUILDING)
 # Only what carries DADERUD_VIS_API: no symbol of the static run-time libraries either.
 target_link_options(daderud_component PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 
+# The Visio stand-in's drawing files (.vsdx with libzip and pugixml, SVG previews) and the text
+# metrics they wrap texts with: FreeType, over a font lookup of their own (font_files_win.cpp).
+# Carlito and Liberation Sans, the metric twins of Calibri and Arial, travel in bin/fonts, where
+# the lookup finds them beside the programs; they are Debian's (fonts-crosextra-carlito,
+# fonts-liberation2).
+set(support_dir ${PROJECT_SOURCE_DIR}/standins/support)
+add_library(daderud_text_metrics STATIC ${support_dir}/text_metrics.cpp
+    ${support_dir}/text_wrap.cpp ${support_dir}/font_files_win.cpp
+    ${support_dir}/font_files_winapi.cpp)
+target_include_directories(daderud_text_metrics PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_text_metrics PRIVATE win_freetype uuid ole32 shell32)
+find_file(DADERUD_CARLITO Carlito-Regular.ttf PATHS /usr/share/fonts/truetype/crosextra
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(DADERUD_LIBERATION_SANS LiberationSans-Regular.ttf
+    PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fonts)
+file(COPY ${DADERUD_CARLITO} ${DADERUD_LIBERATION_SANS} DESTINATION ${CMAKE_BINARY_DIR}/bin/fonts)
+daderud_windows_sources(drawing_sources ${PROJECT_SOURCE_DIR}/standins/visio/drawing)
+add_library(daderud_drawing STATIC ${drawing_sources})
+target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_drawing PUBLIC win_pugixml PRIVATE win_zip daderud_text_metrics)
 
 # daderud-vis.exe: the host's command line with the actions that need no COM server (bitness,
 # preferences); the others say that this build cannot run them yet. CLI11 is a header library:

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows build links, SQLite and libsodium, as static mingw-w64
-# libraries from Debian's source packages, into build/windows-deps/prefix (include/, lib/). A
-# prefix that is already complete is kept, so a second run costs nothing.
+# Builds the libraries the Windows build links as static mingw-w64 libraries from Debian's source
+# packages, into build/windows-deps/prefix (include/, lib/): SQLite and libsodium (the
+# databases), libzip and pugixml (drawing files; zlib is Debian's libz-mingw-w64-dev, which
+# scripts/install-deps.sh installs) and FreeType (text metrics). Each library that is built leaves
+# a stamp, prefix/.built/<source package>, holding the version it was built from; a run builds
+# the libraries that have no stamp and keeps the others, so a second run costs nothing and a
+# prefix made before a library was added to the list gets that library (a prefix from before
+# the stamps has none and is built anew).
 #
 # Source packages need deb-src entries, which the machine's apt configuration may lack: the
 # entries are made at run time from the machine's own apt sources (each deb entry as a deb-src
@@ -9,13 +14,21 @@
 # the machine's configuration is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 root=$PWD/build/windows-deps
 prefix=$root/prefix
-stamp=$prefix/.complete
+stamps=$prefix/.built
 host=x86_64-w64-mingw32
-if [ -f "$stamp" ]; then
+# The source packages, in the order they are built.
+libraries=(sqlite3 libsodium libzip pugixml freetype)
+missing=()
+for lib in "${libraries[@]}"; do
+    [ -f "$stamps/$lib" ] || missing+=("$lib")
+done
+if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
+echo "Building for Windows: ${missing[*]}"
 mkdir -p "$root"
 cd "$root"
 
@@ -51,39 +64,94 @@ fi
 # A source of the machine's that publishes no source packages fails its part of the update; the
 # packages needed here come from the others, and apt-get source says so when they do not.
 apt-get "${apt_opts[@]}" update -q || echo "Some source indexes could not be fetched; going on."
-rm -rf src
 mkdir -p src
-(cd src && apt-get "${apt_opts[@]}" source -q sqlite3 libsodium)
+for lib in "${missing[@]}"; do
+    rm -rf src/"$lib"[-_]* "$root/build-$lib"
+done
+(cd src && apt-get "${apt_opts[@]}" source -q "${missing[@]}" >apt-source.log)
+# A package's unpacked source and its Debian version.
+source_dir() {
+    find "$root/src" -maxdepth 1 -type d -name "$1-*" | head -n 1
+}
+source_version() {
+    sed -n 's/^Version: //p' "$root/src/$1"_*.dsc | head -n 1
+}
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-rm -rf "$prefix"
-mkdir -p "$prefix/include" "$prefix/lib"
+# The stamps of an old prefix were one file for all; its libraries are built anew.
+rm -f "$prefix/.complete"
+mkdir -p "$prefix/include" "$prefix/lib" "$stamps"
+
+# A library with a CMake build: configured with the Windows build's own toolchain file (which
+# finds Debian's mingw-w64 libraries and this prefix), built and installed static.
+cmake_build() {
+    local lib=$1
+    shift
+    local build=$root/build-$lib
+    cmake -S "$(source_dir "$lib")" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log"
+    cmake --build "$build" -j "$jobs" >"$build.make.log"
+    cmake --install "$build" >"$build.install.log"
+}
 
 # SQLite: the amalgamation is generated on the build machine (it needs tclsh), then compiled for
 # Windows with the options the Windows build relies on.
-sqlite_src=$(find "$root/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -n 1)
-mkdir -p "$root/sqlite-build"
-(
-    cd "$root/sqlite-build"
-    "$sqlite_src/configure" --disable-tcl --disable-readline >configure.log
-    make -j "$jobs" sqlite3.c >make.log
-    $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
-        -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o
-    $host-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
-    cp sqlite3.h sqlite3ext.h "$prefix/include/"
-)
+build_sqlite3() {
+    local build=$root/build-sqlite3
+    mkdir -p "$build"
+    (
+        cd "$build"
+        "$(source_dir sqlite3)/configure" --disable-tcl --disable-readline >configure.log
+        make -j "$jobs" sqlite3.c >make.log
+        $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+            -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o
+        rm -f "$prefix/lib/libsqlite3.a"
+        $host-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+        cp sqlite3.h sqlite3ext.h "$prefix/include/"
+    )
+}
 
 # libsodium: its own autotools build, cross-compiled, static only.
-sodium_src=$(find "$root/src" -maxdepth 1 -type d -name 'libsodium-*' | head -n 1)
-(
-    cd "$sodium_src"
-    if [ ! -x configure ]; then
-        ./autogen.sh -s >autogen.log
-    fi
-    ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
-        CC=$host-gcc-posix >configure.log
-    make -j "$jobs" >make.log
-    make install >install.log
-)
-touch "$stamp"
+build_libsodium() {
+    (
+        cd "$(source_dir libsodium)"
+        if [ ! -x configure ]; then
+            ./autogen.sh -s >autogen.log
+        fi
+        ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
+            CC=$host-gcc-posix >configure.log
+        make -j "$jobs" >make.log
+        make install >install.log
+    )
+}
+
+# libzip over Debian's mingw-w64 zlib (its static library, so that no zlib DLL travels), with
+# deflate only: drawing files need nothing else, and no encryption.
+build_libzip() {
+    cmake_build libzip -DZLIB_INCLUDE_DIR=/usr/$host/include -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
+        -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+}
+
+# pugixml as Debian builds it (no wchar_t mode, XPath and exceptions on), static.
+build_pugixml() {
+    cmake_build pugixml -DPUGIXML_BUILD_TESTS=OFF
+}
+
+# FreeType over the same zlib (else it carries a copy of its own, which clashes with zlib's in a
+# program that links both); none of the other optional libraries (PNG glyphs, HarfBuzz, bzip2,
+# brotli) is needed to read advance widths and kerning.
+build_freetype() {
+    cmake_build freetype -DFT_REQUIRE_ZLIB=TRUE -DZLIB_INCLUDE_DIR=/usr/$host/include \
+        -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+        -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+}
+
+for lib in "${missing[@]}"; do
+    echo "Building $lib $(source_version "$lib")"
+    "build_${lib}"
+    source_version "$lib" >"$stamps/$lib"
+done
 echo "Windows libraries ready in $prefix"

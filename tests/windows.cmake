@@ -120,6 +120,54 @@ target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
 
+# The Visio stand-in's drawing files: .vsdx packages written and read back under Wine, damaged
+# packages, formulas, SVG previews; the suites of the Linux build.
+set(drawing_tests ${t}/standins/visio/drawing)
+daderud_windows_test(test_standins_visio_drawing daderud_component_core
+    ${drawing_tests}/drawing_test_support.cpp ${drawing_tests}/formula_test.cpp
+    ${drawing_tests}/svg_test.cpp ${drawing_tests}/vsdx_damage_test.cpp
+    ${drawing_tests}/vsdx_file_test.cpp)
+target_link_libraries(test_standins_visio_drawing PRIVATE daderud_drawing win_zip)
+
+# Text metrics: the suites of the Linux build that need no cairo, and the widths of the Linux
+# build compared with this build's. The Linux figures come from text_widths_main.cpp built with
+# the build machine's compiler over the Linux form of the text metrics (fontconfig and FreeType
+# of the build machine) and run while this build is made; text_widths.exe is the same program
+# for Windows, which a test runs after putting a font in the system's Fonts folder.
+find_program(DADERUD_HOST_CXX NAMES g++ c++ PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(DADERUD_HOST_PKG_CONFIG pkg-config PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
+        ${DADERUD_HOST_PKG_CONFIG} --cflags --libs freetype2 fontconfig
+    OUTPUT_VARIABLE host_font_flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(host_font_flags UNIX_COMMAND "${host_font_flags}")
+set(host_dir ${CMAKE_BINARY_DIR}/linux)
+file(MAKE_DIRECTORY ${host_dir})
+set(host_text_widths_sources ${t}/windows/text_widths_main.cpp
+    ${PROJECT_SOURCE_DIR}/standins/support/text_metrics.cpp
+    ${PROJECT_SOURCE_DIR}/standins/support/font_files.cpp)
+add_custom_command(OUTPUT ${host_dir}/text_widths.txt
+    COMMAND ${DADERUD_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+        ${host_text_widths_sources} ${host_font_flags} -o ${host_dir}/text_widths
+    COMMAND ${host_dir}/text_widths > ${host_dir}/text_widths.txt
+    DEPENDS ${host_text_widths_sources} ${PROJECT_SOURCE_DIR}/standins/support/text_metrics.h
+        ${PROJECT_SOURCE_DIR}/standins/support/font_files.h
+    COMMENT "Measuring texts with the Linux build's text metrics" VERBATIM)
+add_custom_target(linux_text_widths DEPENDS ${host_dir}/text_widths.txt)
+find_file(DADERUD_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_executable(text_widths ${t}/windows/text_widths_main.cpp)
+target_link_libraries(text_widths PRIVATE daderud_text_metrics)
+set(support_tests ${t}/standins/support)
+daderud_windows_test(test_standins_support daderud_component_core
+    ${support_tests}/text_metrics_test.cpp ${support_tests}/text_wrap_test.cpp
+    ${t}/windows/text_metrics_win_test.cpp)
+target_link_libraries(test_standins_support PRIVATE daderud_text_metrics)
+target_compile_definitions(test_standins_support PRIVATE
+    DADERUD_LINUX_TEXT_WIDTHS="Z:${host_dir}/text_widths.txt"
+    DADERUD_TEXT_WIDTHS_PROGRAM="Z:$<TARGET_FILE:text_widths>"
+    DADERUD_DEJAVU_SANS="Z:${DADERUD_DEJAVU_SANS}")
+add_dependencies(test_standins_support linux_text_widths text_widths)
+
 # The Visio stand-in as a Windows program (daderud-visio.exe), its add-on runner and trust check,
 # and the user32 windows they stand on; with an X server of their own (Xvfb) for user32.
 # argument_echo.exe splits its own command line with the system's CommandLineToArgvW.
