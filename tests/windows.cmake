@@ -177,7 +177,7 @@ target_link_options(argument_echo PRIVATE -municode)
 target_link_libraries(argument_echo PRIVATE shell32)
 daderud_windows_test(test_windows_visio daderud_component_core
     ${t}/windows/visio_server_test.cpp ${t}/windows/addon_runner_test.cpp
-    ${t}/windows/window_user32_test.cpp ${t}/windows/process_winapi.cpp)
+    ${t}/windows/window_user32_test.cpp ${t}/windows/visio_test_winapi.cpp)
 target_link_libraries(test_windows_visio PRIVATE daderud_visio_model daderud_drawing advapi32
     shell32 gdi32 user32)
 target_compile_definitions(test_windows_visio PRIVATE

@@ -19,7 +19,7 @@
 #include "tests/platform/win/command_line_cases.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/com_test_support.h"
-#include "tests/windows/process_winapi.h"
+#include "tests/windows/visio_test_winapi.h"
 
 namespace {
 

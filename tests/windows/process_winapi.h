@@ -1,64 +1,13 @@
 #pragma once
-// Other processes through the system (process_winapi.cpp alone includes <windows.h>), for the
-// tests of servers that end and of programs started with a command line.
+// Waiting on another process through the system (process_winapi.cpp alone includes <windows.h>),
+// for the tests of servers that end.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace daderud_test {
 
 // Whether the process with this id has ended, or ends within timeoutMs milliseconds (a process
 // that cannot be opened has ended).
 bool ProcessEnds(std::uint32_t processId, std::uint32_t timeoutMs);
-
-// A process held open by its handle from the moment it is watched, so that its end is seen
-// whenever it comes (its id is never taken for a later process's).
-class ProcessWatch {
-public:
-    explicit ProcessWatch(std::uint32_t processId);
-    ~ProcessWatch();
-    ProcessWatch(const ProcessWatch&) = delete;
-    ProcessWatch& operator=(const ProcessWatch&) = delete;
-
-    bool Opened() const { return m_process != nullptr; }
-    // Whether it ends within timeoutMs milliseconds (waiting on its handle).
-    bool Ends(std::uint32_t timeoutMs);
-    // Its exit code, once it has ended.
-    std::uint32_t ExitCode();
-
-private:
-    void* m_process = nullptr;
-};
-
-// Runs a program with the command line given and waits for its end: its exit code, or -1 when
-// it cannot be started.
-long RunProgram(const std::u16string& program, const std::u16string& commandLine);
-
-// Asks a top-level window of any process to close (posts WM_CLOSE to the system's window).
-bool PostClose(std::uint64_t window);
-// Sends a window of this thread a message and answers what its window procedure answered:
-// WM_CLOSE, WM_KEYDOWN with a virtual-key code.
-constexpr std::uint32_t kCloseMessage = 0x0010;
-constexpr std::uint32_t kKeyDownMessage = 0x0100;
-std::intptr_t SendToWindow(std::uint64_t window, std::uint32_t message, std::uintptr_t wParam);
-// Paints the window's invalid area now (UpdateWindow sends WM_PAINT) and answers the colour,
-// 0x00RRGGBB, of a pixel of its client area as the screen shows it; 0xFFFFFFFF when it cannot
-// be read.
-std::uint32_t ClientPixel(std::uint64_t window, int x, int y);
-
-// The arguments of a command line as the system splits them (shell32's CommandLineToArgvW).
-std::vector<std::u16string> SystemSplitCommandLine(const std::u16string& commandLine);
-
-// Gives the group (a SID in text, "S-1-1-0" for Everyone) rights on the file or folder through an
-// entry of its access list (not inherited by what a folder holds); 0 or the system's
-// error. Null access list: rights of 0xFFFFFFFF.
-std::uint32_t GrantRights(const std::u16string& path, const char* sid, std::uint32_t rights);
-// Makes the SID the owner of the file or folder; 0 or the system's error.
-std::uint32_t ChangeOwner(const std::u16string& path, const char* sid);
-// The system's rights: writing, and reading and running.
-constexpr std::uint32_t kWriteRights = 0x40000000;       // GENERIC_WRITE
-constexpr std::uint32_t kReadAndRunRights = 0xA0000000;  // GENERIC_READ | GENERIC_EXECUTE
-constexpr std::uint32_t kNoAccessList = 0xFFFFFFFF;
 
 }  // namespace daderud_test

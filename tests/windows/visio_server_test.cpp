@@ -22,7 +22,7 @@
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/com_test_support.h"
-#include "tests/windows/process_winapi.h"
+#include "tests/windows/visio_test_winapi.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win/window.h"
-#include "tests/windows/process_winapi.h"
+#include "tests/windows/visio_test_winapi.h"
 
 namespace {
 
