@@ -149,19 +149,20 @@ add_executable(daderud-vis ${host_dir}/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
 
 # daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
-# the same sources as on Linux (daderud_visio_model); the window is a user32 window
-# (visio_window_win.cpp), without the page's picture: the page painter and the viewer it paints
-# for draw with cairo, which the Windows build does not have. The add-ons run as Windows
+# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
+# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
+# draw with cairo, which the Windows build does not have. The add-ons run as Windows
 # processes (addon_runner_win.cpp) and are trusted by their owners and access lists
 # (addon_trust_win.cpp).
 daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
 list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
-list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window_win)\\.cpp$")
+list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
 add_library(daderud_visio_model STATIC ${visio_sources})
 target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
 add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
-    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_win.cpp)
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
 target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
 
 if(DADERUD_BUILD_TESTS)
