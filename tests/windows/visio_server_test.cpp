@@ -132,6 +132,7 @@ protected:
     void TearDown() override {
         CoUninitialize();
         RunVisio(u"/UnregServer");
+        RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\16.0\\Visio");
     }
 
     // Starts the server through its ProgID, and watches its process from then on.
