@@ -95,7 +95,7 @@ add_library(daderud_platform SHARED ${platform_sources})
 set_target_properties(daderud_platform PROPERTIES PREFIX "")
 target_include_directories(daderud_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_platform PUBLIC win_sqlite3 win_sodium PRIVATE advapi32 ole32
-    oleaut32 uuid)
+    oleaut32 uuid user32 gdi32)
 target_link_options(daderud_platform PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
 
 daderud_windows_sources(component_sources ${PROJECT_SOURCE_DIR}/src)
@@ -168,13 +168,30 @@ file(MAKE_DIRECTORY ${cli11_include})
 file(CREATE_LINK ${DADERUD_CLI11_DIR}/CLI ${cli11_include}/CLI SYMBOLIC)
 set(host_dir ${PROJECT_SOURCE_DIR}/standins/daderud)
 add_library(daderud_host STATIC ${host_dir}/daderud_host.cpp ${host_dir}/vis_actions.cpp
-    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp ${host_dir}/action_outcome.cpp
-    ${PROJECT_SOURCE_DIR}/standins/support/model_set.cpp)
+    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp ${host_dir}/action_outcome.cpp)
 target_include_directories(daderud_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(daderud_host SYSTEM PRIVATE ${cli11_include})
-target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform)
+target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform
+    daderud_standin_support)
 add_executable(daderud-vis ${host_dir}/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
+
+# daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
+# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
+# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
+# draw with cairo, which the Windows build does not have. The add-ons run as Windows
+# processes (addon_runner_win.cpp) and are trusted by their owners and access lists
+# (addon_trust_win.cpp).
+daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
+list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
+list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
+add_library(daderud_visio_model STATIC ${visio_sources})
+target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
+add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
+target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
 
 if(DADERUD_BUILD_TESTS)
     enable_testing()

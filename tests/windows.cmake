@@ -44,10 +44,20 @@ add_test(NAME layout_template
 set_tests_properties(layout_template PROPERTIES FIXTURES_REQUIRED wine_prefix
     FIXTURES_SETUP layout_template TIMEOUT 300)
 
+# Wine's top-level windows need an X server: the test programs that show them have one of their
+# own (run_in_wine.sh --xvfb).
+find_program(DADERUD_XVFB Xvfb REQUIRED)
+
 # A test program: name, the component library it links (daderud_component_core for the
-# internals, daderud_component for the DLL as a host sees it), sources.
+# internals, daderud_component for the DLL as a host sees it), sources; XVFB among them gives it
+# an X server of its own.
 function(daderud_windows_test name component)
-    add_executable(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 2 test "XVFB" "" "")
+    set(display)
+    if(test_XVFB)
+        set(display --xvfb ${DADERUD_XVFB})
+    endif()
+    add_executable(${name} ${test_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${component} daderud_test_support gmock_main)
     target_compile_definitions(${name} PRIVATE
         DADERUD_SCHEMA_DIR="${win_schema_dir}"
@@ -57,7 +67,7 @@ function(daderud_windows_test name component)
         DADERUD_VIS_PROGRAM="Z:$<TARGET_FILE:daderud-vis>")
     add_dependencies(${name} daderud_component daderud-vis daderud-mkdb)
     add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${display} ${DADERUD_WINE64}
             ${wine_template} ${wine_work} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;layout_template"
         TIMEOUT 600)
@@ -66,7 +76,7 @@ endfunction()
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/no_desktop_test.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -120,6 +130,11 @@ target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
 
+# Message boxes are the system's: shown under an X server of the test's own, found and clicked
+# from another thread.
+daderud_windows_test(test_windows_message_box daderud_component_core XVFB
+    ${t}/windows/message_box_test.cpp ${t}/windows/dialog_winapi.cpp)
+
 # The Visio stand-in's drawing files: .vsdx packages written and read back under Wine, damaged
 # packages, formulas, SVG previews; the suites of the Linux build.
 set(drawing_tests ${t}/standins/visio/drawing)
@@ -170,8 +185,9 @@ add_dependencies(test_standins_support linux_text_widths text_widths)
 
 # The equipment diagram's layout: the graph layout suite of the Linux build, and the engine
 # process against the Linux build's engine. The Windows test writes the graphs of a plant's two
-# pages and their answers into wine/layout-figures; layout_check, built for the build machine over the Linux
-# build's engine and its Graphviz, lays the same graph out and compares (linux_layout_check).
+# pages and their answers into wine/layout-figures; layout_check, built for the build machine
+# over the Linux build's engine and its Graphviz, lays the same graphs out and compares
+# (linux_layout_check).
 set(layout_figures ${CMAKE_BINARY_DIR}/wine/layout-figures)
 daderud_windows_test(test_standins_addons_layout daderud_component_core
     ${t}/standins/addons/graph_layout_test.cpp ${t}/windows/graph_layout_win_test.cpp)
@@ -206,3 +222,20 @@ add_test(NAME linux_layout_check
     COMMAND ${host_dir}/layout_check ${layout_figures}/page1.recipe ${layout_figures}/page1.windows
         ${layout_figures}/page2.recipe ${layout_figures}/page2.windows)
 set_tests_properties(linux_layout_check PROPERTIES FIXTURES_REQUIRED layout_figures TIMEOUT 120)
+
+# The Visio stand-in as a Windows program (daderud-visio.exe), its add-on runner and trust check,
+# and the user32 windows they stand on; with an X server of their own (Xvfb) for user32.
+# argument_echo.exe splits its own command line with the system's CommandLineToArgvW.
+add_executable(argument_echo ${t}/windows/argument_echo.cpp)
+target_compile_options(argument_echo PRIVATE -municode)
+target_link_options(argument_echo PRIVATE -municode)
+target_link_libraries(argument_echo PRIVATE shell32)
+daderud_windows_test(test_windows_visio daderud_component_core XVFB
+    ${t}/windows/visio_server_test.cpp ${t}/windows/addon_runner_test.cpp
+    ${t}/windows/window_user32_test.cpp ${t}/windows/visio_test_winapi.cpp)
+target_link_libraries(test_windows_visio PRIVATE daderud_visio_model daderud_drawing advapi32
+    shell32 gdi32 user32)
+target_compile_definitions(test_windows_visio PRIVATE
+    DADERUD_VISIO_PROGRAM="Z:$<TARGET_FILE:daderud-visio>"
+    DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
+add_dependencies(test_windows_visio daderud-visio argument_echo)
