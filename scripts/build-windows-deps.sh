@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows build links, SQLite and libsodium, as static mingw-w64
-# libraries from Debian's source packages, into build/windows-deps/prefix (include/, lib/). A
-# prefix that is already complete is kept, so a second run costs nothing.
+# Builds the libraries the Windows build links, SQLite and libsodium, and Google Benchmark for the
+# Windows benchmarks, as static mingw-w64 libraries from Debian's source packages, into
+# build/windows-deps/prefix (include/, lib/). Each part that is already complete (its stamp in
+# the prefix) is kept, so a second run costs nothing.
 #
 # Source packages need deb-src entries, which the machine's apt configuration may lack: the
 # entries are made at run time from the machine's own apt sources (each deb entry as a deb-src
@@ -12,8 +13,9 @@ cd "$(dirname "$0")/.."
 root=$PWD/build/windows-deps
 prefix=$root/prefix
 stamp=$prefix/.complete
+benchmark_stamp=$prefix/.benchmark-complete
 host=x86_64-w64-mingw32
-if [ -f "$stamp" ]; then
+if [ -f "$stamp" ] && [ -f "$benchmark_stamp" ]; then
     exit 0
 fi
 mkdir -p "$root"
@@ -51,11 +53,14 @@ fi
 # A source of the machine's that publishes no source packages fails its part of the update; the
 # packages needed here come from the others, and apt-get source says so when they do not.
 apt-get "${apt_opts[@]}" update -q || echo "Some source indexes could not be fetched; going on."
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# SQLite and libsodium (a new prefix: the parts below are built again into it).
+if [ ! -f "$stamp" ]; then
 rm -rf src
 mkdir -p src
 (cd src && apt-get "${apt_opts[@]}" source -q sqlite3 libsodium)
 
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 rm -rf "$prefix"
 mkdir -p "$prefix/include" "$prefix/lib"
 
@@ -86,4 +91,25 @@ sodium_src=$(find "$root/src" -maxdepth 1 -type d -name 'libsodium-*' | head -n 
     make install >install.log
 )
 touch "$stamp"
+fi
+
+# Google Benchmark: its own CMake build with the Windows build's toolchain, static, without its
+# tests; installed with its CMake package (lib/cmake/benchmark), which the Windows build finds.
+if [ ! -f "$benchmark_stamp" ]; then
+    rm -rf bench-src benchmark-build
+    mkdir -p bench-src
+    (cd bench-src && apt-get "${apt_opts[@]}" source -q benchmark)
+    benchmark_src=$(find "$root/bench-src" -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)
+    # The version, which the package's build gives from its name (it reads no Git tags).
+    benchmark_version=${benchmark_src##*/benchmark-}
+    cmake -S "$benchmark_src" -B "$root/benchmark-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/../../cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+        -DGIT_VERSION="$benchmark_version" \
+        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+        -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >"$root/benchmark-configure.log"
+    cmake --build "$root/benchmark-build" -j "$jobs" >"$root/benchmark-make.log"
+    cmake --install "$root/benchmark-build" >"$root/benchmark-install.log"
+    touch "$benchmark_stamp"
+fi
 echo "Windows libraries ready in $prefix"

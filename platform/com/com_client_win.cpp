@@ -3,8 +3,10 @@
 #include "platform/com/com_client_win.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -445,6 +447,14 @@ HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
     return S_OK;
 }
 
+class ServedObject;
+
+// The objects of this process that are served, each by one system object for as long as anyone
+// holds that: passed again, an object goes out as the same system object, so that the far side
+// sees one object (one identity, one reference count) however often it gets it.
+std::mutex g_exportLock;
+std::unordered_map<CDispatchObject*, ServedObject*> g_exported;
+
 // An object of this process as the system's COM reaches it: member ids are the positions in its
 // member table (from 1), and calls go to its Invoke by name.
 class ServedObject final : public comwin::Served {
@@ -457,6 +467,9 @@ public:
     ServedObject& operator=(const ServedObject&) = delete;
 
     IDispatch* Object() const { return m_object; }
+    // The system's object that serves this one (set once, when it is made; not a reference).
+    void* System() const { return m_system; }
+    void SetSystem(void* system) { m_system = system; }
 
     void AddRef() override { ++m_references; }
     void Release() override {
@@ -517,11 +530,20 @@ public:
     }
 
 private:
-    ~ServedObject() { m_object->Release(); }
+    ~ServedObject() {
+        {
+            const std::lock_guard lock(g_exportLock);
+            if (auto it = g_exported.find(m_object); it != g_exported.end() && it->second == this) {
+                g_exported.erase(it);
+            }
+        }
+        m_object->Release();
+    }
 
     CDispatchObject* m_object;
+    void* m_system = nullptr;
     std::vector<CDispatchObject::MemberInfo> m_members;
-    ULONG m_references = 0;
+    std::atomic<ULONG> m_references{0};
 };
 
 IDispatch* Unwrap(void* dispatch) {
@@ -537,8 +559,23 @@ IDispatch* Unwrap(void* dispatch) {
 }  // namespace
 
 void* Export(IUnknown* object) {
-    auto* served = dynamic_cast<CDispatchObject*>(object);
-    return served != nullptr ? comwin::Serve(new ServedObject(served)) : nullptr;
+    auto* local = dynamic_cast<CDispatchObject*>(object);
+    if (local == nullptr) {
+        return nullptr;
+    }
+    const std::lock_guard lock(g_exportLock);
+    if (auto it = g_exported.find(local); it != g_exported.end()) {
+        // Still served: the same system object again (unless its last holder is letting go of
+        // it right now; then a new one takes its place).
+        if (void* again = comwin::ServedAgain(it->second->System())) {
+            return again;
+        }
+    }
+    auto* served = new ServedObject(local);
+    void* system = comwin::Serve(served);
+    served->SetSystem(system);
+    g_exported[local] = served;
+    return system;
 }
 
 std::int32_t RetryBusyCall(std::uint32_t elapsedMs, std::uint32_t rejectType) {

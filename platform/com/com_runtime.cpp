@@ -131,7 +131,7 @@ void CoStopServing(int exitCode) {
     }
 }
 
-HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const int* fds,
+HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const WaitHandle* fds,
                                  DWORD* index) {
     if (index == nullptr) {
         return E_POINTER;

@@ -102,6 +102,10 @@ protected:
 void* Serve(Served* served);
 // The object of this process behind the system's IDispatch (one Serve made), else null.
 Served* ServedBehind(void* dispatch);
+// A new reference to the system's IDispatch that Serve made, when it is still served (not yet
+// let go of by everyone); else null. dispatch need not be live: it is only compared with those
+// that are.
+void* ServedAgain(void* dispatch);
 
 // A class object of this process: CreateInstance answers the system's IDispatch of a new object.
 class ServedClass {
@@ -122,6 +126,12 @@ std::int32_t RevokeClassObject(std::uint32_t cookie);
 std::int32_t RegisterActive(void* dispatch, const void* clsid, std::uint32_t flags,
                             std::uint32_t* registration);
 std::int32_t RevokeActive(std::uint32_t registration);
+
+// CoWaitForMultipleHandles (no flags) on the system's handles: S_OK with the position of the
+// signalled one in index, RPC_S_CALLPENDING when the time passed first, else the system's
+// failure. The thread's messages, and so the calls that come in, are handled meanwhile.
+std::int32_t WaitForHandles(std::uint32_t timeoutMs, std::uint32_t count, void* const* handles,
+                            std::uint32_t* index);
 
 // Handles the calling thread's window messages, and so the calls that come in, until StopServing
 // (from any thread) and then until every object served has been let go of (the answer to the
