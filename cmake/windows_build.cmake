@@ -77,7 +77,7 @@ daderud_windows_sources(platform_sources ${PROJECT_SOURCE_DIR}/platform)
 add_library(daderud_platform SHARED ${platform_sources})
 set_target_properties(daderud_platform PROPERTIES PREFIX "")
 target_include_directories(daderud_platform PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(daderud_platform PUBLIC win_sqlite3 win_sodium PRIVATE advapi32 ole32
+target_link_libraries(daderud_platform PUBLIC win_sqlite3 win_sodium PRIVATE advapi32 user32 ole32
     oleaut32 uuid)
 target_link_options(daderud_platform PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
 

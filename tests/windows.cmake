@@ -44,10 +44,20 @@ add_test(NAME layout_template
 set_tests_properties(layout_template PROPERTIES FIXTURES_REQUIRED wine_prefix
     FIXTURES_SETUP layout_template TIMEOUT 300)
 
+# Wine's top-level windows need an X server: the test programs that show them have one of their
+# own (run_in_wine.sh --xvfb).
+find_program(DADERUD_XVFB Xvfb REQUIRED)
+
 # A test program: name, the component library it links (daderud_component_core for the
-# internals, daderud_component for the DLL as a host sees it), sources.
+# internals, daderud_component for the DLL as a host sees it), sources; XVFB among them gives it
+# an X server of its own.
 function(daderud_windows_test name component)
-    add_executable(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 2 test "XVFB" "" "")
+    set(display)
+    if(test_XVFB)
+        set(display --xvfb ${DADERUD_XVFB})
+    endif()
+    add_executable(${name} ${test_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${component} daderud_test_support gmock_main)
     target_compile_definitions(${name} PRIVATE
         DADERUD_SCHEMA_DIR="${win_schema_dir}"
@@ -57,7 +67,7 @@ function(daderud_windows_test name component)
         DADERUD_VIS_PROGRAM="Z:$<TARGET_FILE:daderud-vis>")
     add_dependencies(${name} daderud_component daderud-vis daderud-mkdb)
     add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${display} ${DADERUD_WINE64}
             ${wine_template} ${wine_work} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;layout_template"
         TIMEOUT 600)
@@ -66,7 +76,7 @@ endfunction()
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/no_desktop_test.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -119,3 +129,8 @@ target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
+
+# Message boxes are the system's: shown under an X server of the test's own, found and clicked
+# from another thread.
+daderud_windows_test(test_windows_message_box daderud_component_core XVFB
+    ${t}/windows/message_box_test.cpp ${t}/windows/dialog_winapi.cpp)
