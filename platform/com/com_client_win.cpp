@@ -424,7 +424,10 @@ HRESULT FromArray(comwin::Array* array, VARIANT& v) {
 HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
     VariantInit(&v);
     if ((value.vt & VT_ARRAY) != 0) {
-        return FromArray(value.array, v);
+        // The array is freed whatever FromArray answers: nothing of it is left in value.
+        const HRESULT hr = FromArray(value.array, v);
+        value.vt = VT_EMPTY;
+        return hr;
     }
     switch (value.vt) {
         case VT_EMPTY:

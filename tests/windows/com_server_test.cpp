@@ -186,6 +186,28 @@ TEST_F(ComServerTest, ValuesComeBackWhole) {
     EXPECT_EQ(Text(Get(m_server.get(), u"Name")), withZero);
 }
 
+TEST_F(ComServerTest, ArraysHandedToAServedObjectAreFreedOnce) {
+    // Each call's arrays are the server's to free, once: freed twice, the next call's arguments
+    // no longer cross (ERROR_NOACCESS from the system's marshalling).
+    CComVariant texts;
+    texts.vt = VT_ARRAY | VT_BSTR;
+    texts.parray = SafeArrayCreateVector(VT_BSTR, 0, 1000);
+    for (ULONG i = 0; i < 1000; ++i) {
+        static_cast<BSTR*>(texts.parray->pvData)[i] = SysAllocString(u"Width*0.5");
+    }
+    CComVariant numbers;
+    numbers.vt = VT_ARRAY | VT_I2;
+    numbers.parray = SafeArrayCreateVector(VT_I2, 0, 4000);
+    for (int call = 0; call < 50; ++call) {
+        auto [hr, described] =
+            Call(m_server.get(), u"Describe", {numbers, texts, CComVariant(LONG{call})});
+        ASSERT_EQ(hr, S_OK) << "call " << call;
+        const std::string number = std::to_string(call);
+        ASSERT_EQ(Text(described),
+                  u"8192+2:4000|8192+8:1000|3:" + std::u16string(number.begin(), number.end()));
+    }
+}
+
 TEST_F(ComServerTest, ObjectsCrossBothWays) {
     // The server's objects come out as objects of the system's, and handed back are its own.
     CComVariant child = Get(m_server.get(), u"Child");
