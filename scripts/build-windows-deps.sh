@@ -53,44 +53,45 @@ fi
 # A source of the machine's that publishes no source packages fails its part of the update; the
 # packages needed here come from the others, and apt-get source says so when they do not.
 apt-get "${apt_opts[@]}" update -q || echo "Some source indexes could not be fetched; going on."
+
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # SQLite and libsodium (a new prefix: the parts below are built again into it).
 if [ ! -f "$stamp" ]; then
-rm -rf src
-mkdir -p src
-(cd src && apt-get "${apt_opts[@]}" source -q sqlite3 libsodium)
+    rm -rf src
+    mkdir -p src
+    (cd src && apt-get "${apt_opts[@]}" source -q sqlite3 libsodium)
 
-rm -rf "$prefix"
-mkdir -p "$prefix/include" "$prefix/lib"
+    rm -rf "$prefix"
+    mkdir -p "$prefix/include" "$prefix/lib"
 
-# SQLite: the amalgamation is generated on the build machine (it needs tclsh), then compiled for
-# Windows with the options the Windows build relies on.
-sqlite_src=$(find "$root/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -n 1)
-mkdir -p "$root/sqlite-build"
-(
-    cd "$root/sqlite-build"
-    "$sqlite_src/configure" --disable-tcl --disable-readline >configure.log
-    make -j "$jobs" sqlite3.c >make.log
-    $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
-        -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o
-    $host-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
-    cp sqlite3.h sqlite3ext.h "$prefix/include/"
-)
+    # SQLite: the amalgamation is generated on the build machine (it needs tclsh), then compiled for
+    # Windows with the options the Windows build relies on.
+    sqlite_src=$(find "$root/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -n 1)
+    mkdir -p "$root/sqlite-build"
+    (
+        cd "$root/sqlite-build"
+        "$sqlite_src/configure" --disable-tcl --disable-readline >configure.log
+        make -j "$jobs" sqlite3.c >make.log
+        $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+            -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o
+        $host-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+        cp sqlite3.h sqlite3ext.h "$prefix/include/"
+    )
 
-# libsodium: its own autotools build, cross-compiled, static only.
-sodium_src=$(find "$root/src" -maxdepth 1 -type d -name 'libsodium-*' | head -n 1)
-(
-    cd "$sodium_src"
-    if [ ! -x configure ]; then
-        ./autogen.sh -s >autogen.log
-    fi
-    ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
-        CC=$host-gcc-posix >configure.log
-    make -j "$jobs" >make.log
-    make install >install.log
-)
-touch "$stamp"
+    # libsodium: its own autotools build, cross-compiled, static only.
+    sodium_src=$(find "$root/src" -maxdepth 1 -type d -name 'libsodium-*' | head -n 1)
+    (
+        cd "$sodium_src"
+        if [ ! -x configure ]; then
+            ./autogen.sh -s >autogen.log
+        fi
+        ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
+            CC=$host-gcc-posix >configure.log
+        make -j "$jobs" >make.log
+        make install >install.log
+    )
+    touch "$stamp"
 fi
 
 # Google Benchmark: its own CMake build with the Windows build's toolchain, static, without its
