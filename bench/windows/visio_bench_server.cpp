@@ -28,36 +28,13 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/com/variant.h"
 #include "src/visio/visio_unknown.h"
+#include "tests/windows/application_factory.h"
 
 namespace {
-
-DWORD g_activeCookie = 0;
-DWORD g_classCookie = 0;
 
 // The cells of the page's shapes: (shape, section, row, column) -> formula.
 using CellKey = std::tuple<short, short, short, short>;
 using Cells = std::map<CellKey, std::u16string>;
-
-HRESULT ShortOf(const VARIANT& v, short& value) {
-    switch (v.vt) {
-        case VT_I2:
-            value = v.iVal;
-            return S_OK;
-        case VT_I4:
-            value = static_cast<short>(v.lVal);
-            return S_OK;
-        default:
-            return DISP_E_TYPEMISMATCH;
-    }
-}
-
-HRESULT TextOf(const VARIANT& v, std::u16string& text) {
-    if (v.vt != VT_BSTR) {
-        return DISP_E_TYPEMISMATCH;
-    }
-    text.assign(v.bstrVal == nullptr ? u"" : v.bstrVal, SysStringLen(v.bstrVal));
-    return S_OK;
-}
 
 class Cell final : public CDispatchObject {
 public:
@@ -69,7 +46,7 @@ public:
                 PutText(result, it == m_cells->end() ? std::u16string(u"0") : it->second);
                 return S_OK;
             },
-            [this](const VARIANT& value) { return TextOf(value, (*m_cells)[m_key]); });
+            [this](const VARIANT& value) { return ArgText(value, (*m_cells)[m_key]); });
     }
 
 private:
@@ -86,17 +63,19 @@ public:
             return S_OK;
         });
         AddMethod(u"CellsSRC", [this](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
-            short at[3] = {};
+            LONG at[3] = {};
             if (args.size() != 3) {
                 return DISP_E_BADPARAMCOUNT;
             }
             for (std::size_t i = 0; i < 3; ++i) {
-                if (FAILED(ShortOf(args[i], at[i]))) {
+                if (FAILED(ArgLong(args[i], at[i]))) {
                     return DISP_E_TYPEMISMATCH;
                 }
             }
             CComPtr<IDispatch> cell;
-            cell.Attach(new Cell(m_cells, CellKey{m_id, at[0], at[1], at[2]}));
+            cell.Attach(
+                new Cell(m_cells, CellKey{m_id, static_cast<short>(at[0]),
+                                          static_cast<short>(at[1]), static_cast<short>(at[2])}));
             PutObject(result, cell.get());
             return S_OK;
         });
@@ -171,8 +150,8 @@ public:
                 if (texts.vt == (VT_ARRAY | VT_BSTR)) {
                     const BSTR text = static_cast<const BSTR*>(texts.parray->pvData)[i];
                     formulas[i].assign(text == nullptr ? u"" : text, SysStringLen(text));
-                } else if (FAILED(TextOf(static_cast<const VARIANT*>(texts.parray->pvData)[i],
-                                         formulas[i]))) {
+                } else if (FAILED(ArgText(static_cast<const VARIANT*>(texts.parray->pvData)[i],
+                                          formulas[i]))) {
                     return DISP_E_TYPEMISMATCH;
                 }
             }
@@ -199,7 +178,7 @@ public:
                 PutText(result, m_addonPaths);
                 return S_OK;
             },
-            [this](const VARIANT& value) { return TextOf(value, m_addonPaths); });
+            [this](const VARIANT& value) { return ArgText(value, m_addonPaths); });
         AddProperty(u"ActivePage", [this](VARIANT* result) {
             PutObject(result, m_page.get());
             return S_OK;
@@ -209,8 +188,7 @@ public:
             return S_OK;
         });
         AddMethod(u"Quit", [](DispatchArgs, VARIANT*, EXCEPINFO*) {
-            RevokeActiveObject(g_activeCookie, nullptr);
-            CoRevokeClassObject(g_classCookie);
+            daderud_test::g_registration.Revoke();
             CoStopServing(0);
             return S_OK;
         });
@@ -219,32 +197,6 @@ public:
 private:
     std::u16string m_addonPaths = u"C:\\Program Files\\Daderud\\Addons;C:\\Users\\Public\\Addons";
     CComPtr<IDispatch> m_page;
-};
-
-// Every instance the class hands out is the application.
-class Factory final : public IClassFactory {
-public:
-    explicit Factory(IDispatch* application) : m_application(application) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (outer != nullptr) {
-            return CLASS_E_NOAGGREGATION;
-        }
-        return m_application->QueryInterface(iid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    IDispatch* m_application;
 };
 
 }  // namespace
@@ -257,15 +209,10 @@ int main() {
     {
         CComPtr<IDispatch> application;
         application.Attach(new Application);
-        Factory factory(application.get());
-        if (SUCCEEDED(RegisterActiveObject(application.get(), CLSID_VisioApplication,
-                                           ACTIVEOBJECT_STRONG, &g_activeCookie)) &&
-            SUCCEEDED(CoRegisterClassObject(CLSID_VisioApplication, &factory, CLSCTX_LOCAL_SERVER,
-                                            REGCLS_MULTIPLEUSE, &g_classCookie))) {
-            status = CoServeCalls();
-        } else {
-            std::fprintf(stderr, "visio_bench_server: cannot register\n");
-        }
+        status = daderud_test::ServeApplication(application.get(), CLSID_VisioApplication);
+    }
+    if (status == 1) {
+        std::fprintf(stderr, "visio_bench_server: cannot register\n");
     }
     CoUninitialize();
     return status;
