@@ -197,3 +197,8 @@ if(DADERUD_BUILD_TESTS)
     enable_testing()
     include(${PROJECT_SOURCE_DIR}/tests/windows.cmake)
 endif()
+
+# The benchmarks under Wine (bench/windows.cmake), with Google Benchmark for Windows.
+if(DADERUD_BUILD_BENCH)
+    include(${PROJECT_SOURCE_DIR}/bench/windows.cmake)
+endif()

@@ -3,7 +3,8 @@
 # packages, into build/windows-deps/prefix (include/, lib/): SQLite and libsodium (the
 # databases), libzip and pugixml (drawing files; zlib is Debian's libz-mingw-w64-dev, which
 # scripts/install-deps.sh installs), FreeType (text metrics), and expat and Graphviz's layout
-# library (the add-ons' layouts; bison and flex generate Graphviz's parsers). Each library that is built leaves
+# library (the add-ons' layouts; bison and flex generate Graphviz's parsers), and Google Benchmark
+# (the Windows benchmarks). Each library that is built leaves
 # a stamp, prefix/.built/<source package>, holding the version it was built from; a run builds
 # the libraries that have no stamp and keeps the others, so a second run costs nothing and a
 # prefix made before a library was added to the list gets that library (a prefix from before
@@ -22,7 +23,7 @@ prefix=$root/prefix
 stamps=$prefix/.built
 host=x86_64-w64-mingw32
 # The source packages, in the order they are built.
-libraries=(sqlite3 libsodium libzip pugixml freetype expat graphviz)
+libraries=(sqlite3 libsodium libzip pugixml freetype expat graphviz benchmark)
 missing=()
 for lib in "${libraries[@]}"; do
     [ -f "$stamps/$lib" ] || missing+=("$lib")
@@ -217,6 +218,16 @@ build_graphviz() {
     $host-ranlib "$prefix/lib/libgraphviz_layout.a"
     # The libraries it installed on their own are all in that archive.
     rm -f "$prefix"/lib/lib{cdt,cgraph,gvc,pathplan,xdot,gvplugin_dot_layout,gvplugin_neato_layout}.a
+}
+
+# Google Benchmark: its own CMake build, static, without its tests; installed with its CMake
+# package (lib/cmake/benchmark), which the Windows build finds. The package's build reads no Git
+# tags, so its version is given from the source's name.
+build_benchmark() {
+    local src
+    src=$(source_dir benchmark)
+    cmake_build benchmark -DGIT_VERSION="${src##*/benchmark-}" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF
 }
 
 for lib in "${missing[@]}"; do

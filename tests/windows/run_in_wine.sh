@@ -19,9 +19,11 @@ work=$3
 shift 3
 server=$(dirname "$wine")/wineserver
 program=$1
+mkdir -p "$work"
+# Wine takes only an absolute prefix.
+work=$(cd "$work" && pwd)
 prefix=$work/$(basename "$program" .exe).prefix
 rm -rf "$prefix"
-mkdir -p "$work"
 cp -a "$template" "$prefix" || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
