@@ -22,22 +22,39 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(-static)
 
-# SQLite and libsodium, built for Windows by scripts/build-windows-deps.sh.
-if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsqlite3.a OR NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/libsodium.a)
-    message(FATAL_ERROR "SQLite and libsodium for Windows are not in ${DADERUD_WINDOWS_DEPS}: run "
-        "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
-endif()
-find_path(WIN_SQLITE_INCLUDE sqlite3.h REQUIRED)
-find_library(WIN_SQLITE_LIBRARY NAMES libsqlite3.a sqlite3 REQUIRED)
-find_path(WIN_SODIUM_INCLUDE sodium.h REQUIRED)
-find_library(WIN_SODIUM_LIBRARY NAMES libsodium.a sodium REQUIRED)
-add_library(win_sqlite3 INTERFACE)
-target_include_directories(win_sqlite3 SYSTEM INTERFACE ${WIN_SQLITE_INCLUDE})
-target_link_libraries(win_sqlite3 INTERFACE ${WIN_SQLITE_LIBRARY})
-add_library(win_sodium INTERFACE)
-target_include_directories(win_sodium SYSTEM INTERFACE ${WIN_SODIUM_INCLUDE})
+# The libraries built for Windows by scripts/build-windows-deps.sh, and Debian's mingw-w64 zlib;
+# each an interface target named win_<library>.
+foreach(lib sqlite3 sodium zip pugixml freetype expat graphviz_layout)
+    if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/lib${lib}.a)
+        message(FATAL_ERROR "lib${lib}.a for Windows is not in ${DADERUD_WINDOWS_DEPS}: run "
+            "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
+    endif()
+endforeach()
+function(daderud_windows_library name header library)
+    string(TOUPPER ${name} upper)
+    find_path(WIN_${upper}_INCLUDE ${header} PATH_SUFFIXES ${ARGN} REQUIRED)
+    find_library(WIN_${upper}_LIBRARY NAMES lib${library}.a REQUIRED)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} SYSTEM INTERFACE ${WIN_${upper}_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${WIN_${upper}_LIBRARY})
+endfunction()
+daderud_windows_library(win_sqlite3 sqlite3.h sqlite3)
+daderud_windows_library(win_sodium sodium.h sodium)
 target_compile_definitions(win_sodium INTERFACE SODIUM_STATIC)
-target_link_libraries(win_sodium INTERFACE ${WIN_SODIUM_LIBRARY})
+daderud_windows_library(win_zlib zlib.h z)
+daderud_windows_library(win_zip zip.h zip)
+target_compile_definitions(win_zip INTERFACE ZIP_STATIC)
+target_link_libraries(win_zip INTERFACE win_zlib)
+daderud_windows_library(win_pugixml pugixml.hpp pugixml)
+daderud_windows_library(win_freetype ft2build.h freetype freetype2)
+target_link_libraries(win_freetype INTERFACE win_zlib)
+daderud_windows_library(win_expat expat.h expat)
+target_compile_definitions(win_expat INTERFACE XML_STATIC)
+# Graphviz's layout library, static, with its layout plugins in it (the program hands them to
+# gvContextPlugins).
+daderud_windows_library(win_graphviz graphviz/gvc.h graphviz_layout)
+find_library(WIN_GRAPHVIZ_REGEX_LIBRARY NAMES libgraphviz_regex.a REQUIRED)
+target_link_libraries(win_graphviz INTERFACE ${WIN_GRAPHVIZ_REGEX_LIBRARY} win_expat win_zlib)
 
 # The sources of a ring in their Windows forms.
 set(windows_linux_only
@@ -78,7 +95,7 @@ add_library(daderud_platform SHARED ${platform_sources})
 set_target_properties(daderud_platform PROPERTIES PREFIX "")
 target_include_directories(daderud_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_platform PUBLIC win_sqlite3 win_sodium PRIVATE advapi32 ole32
-    oleaut32 uuid)
+    oleaut32 uuid user32 gdi32)
 target_link_options(daderud_platform PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
 
 daderud_windows_sources(component_sources ${PROJECT_SOURCE_DIR}/src)
@@ -98,6 +115,49 @@ target_compile_definitions(daderud_component PRIVATE DADERUD_VIS_BUILDING)
 # Only what carries DADERUD_VIS_API: no symbol of the static run-time libraries either.
 target_link_options(daderud_component PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 
+# The Visio stand-in's drawing files (.vsdx with libzip and pugixml, SVG previews) and the text
+# metrics they wrap texts with: FreeType, over a font lookup of their own (font_files_win.cpp).
+# Carlito and Liberation Sans, the metric twins of Calibri and Arial, travel in bin/fonts, where
+# the lookup finds them beside the programs; they are Debian's (fonts-crosextra-carlito,
+# fonts-liberation2).
+set(support_dir ${PROJECT_SOURCE_DIR}/standins/support)
+add_library(daderud_text_metrics STATIC ${support_dir}/text_metrics.cpp
+    ${support_dir}/text_wrap.cpp ${support_dir}/font_files_win.cpp
+    ${support_dir}/font_files_winapi.cpp)
+target_include_directories(daderud_text_metrics PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_text_metrics PRIVATE win_freetype uuid ole32 shell32)
+find_file(DADERUD_CARLITO Carlito-Regular.ttf PATHS /usr/share/fonts/truetype/crosextra
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(DADERUD_LIBERATION_SANS LiberationSans-Regular.ttf
+    PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fonts)
+file(COPY ${DADERUD_CARLITO} ${DADERUD_LIBERATION_SANS} DESTINATION ${CMAKE_BINARY_DIR}/bin/fonts)
+daderud_windows_sources(drawing_sources ${PROJECT_SOURCE_DIR}/standins/visio/drawing)
+add_library(daderud_drawing STATIC ${drawing_sources})
+target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_drawing PUBLIC win_pugixml PRIVATE win_zip daderud_text_metrics)
+
+# The two add-ons, the programs the Visio stand-in runs, with what they share with the host
+# stand-in, and the layout engine's worker (daderud-layout-engine.exe), which the add-ons start
+# at their first page and keep from page to page (standins/addons/layout/engine_worker_win.cpp).
+add_library(daderud_standin_support STATIC ${support_dir}/registry_text.cpp
+    ${support_dir}/model_set.cpp)
+target_include_directories(daderud_standin_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_standin_support PUBLIC daderud_platform)
+set(addons_dir ${PROJECT_SOURCE_DIR}/standins/addons)
+daderud_windows_sources(addon_sources ${addons_dir})
+add_library(daderud_addon_core STATIC ${addon_sources})
+target_include_directories(daderud_addon_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_addon_core PUBLIC daderud_component_core daderud_standin_support
+    daderud_platform daderud_text_metrics PRIVATE win_graphviz)
+add_executable(daderud-layout-engine ${addons_dir}/layout_engine_main.cpp)
+target_link_libraries(daderud-layout-engine PRIVATE daderud_addon_core)
+add_executable(daderud-equipment-addon ${addons_dir}/equipment_addon_main.cpp)
+target_link_libraries(daderud-equipment-addon PRIVATE daderud_addon_core)
+add_dependencies(daderud-equipment-addon daderud-layout-engine)
+add_executable(daderud-block-addon ${addons_dir}/block_addon_main.cpp)
+target_link_libraries(daderud-block-addon PRIVATE daderud_addon_core)
 
 # daderud-vis.exe: the host's command line with the actions that need no COM server (bitness,
 # preferences); the others say that this build cannot run them yet. CLI11 is a header library:
@@ -108,15 +168,37 @@ file(MAKE_DIRECTORY ${cli11_include})
 file(CREATE_LINK ${DADERUD_CLI11_DIR}/CLI ${cli11_include}/CLI SYMBOLIC)
 set(host_dir ${PROJECT_SOURCE_DIR}/standins/daderud)
 add_library(daderud_host STATIC ${host_dir}/daderud_host.cpp ${host_dir}/vis_actions.cpp
-    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp ${host_dir}/action_outcome.cpp
-    ${PROJECT_SOURCE_DIR}/standins/support/model_set.cpp)
+    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp ${host_dir}/action_outcome.cpp)
 target_include_directories(daderud_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(daderud_host SYSTEM PRIVATE ${cli11_include})
-target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform)
+target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform
+    daderud_standin_support)
 add_executable(daderud-vis ${host_dir}/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
+
+# daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
+# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
+# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
+# draw with cairo, which the Windows build does not have. The add-ons run as Windows
+# processes (addon_runner_win.cpp) and are trusted by their owners and access lists
+# (addon_trust_win.cpp).
+daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
+list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
+list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
+add_library(daderud_visio_model STATIC ${visio_sources})
+target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
+add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
+target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
 
 if(DADERUD_BUILD_TESTS)
     enable_testing()
     include(${PROJECT_SOURCE_DIR}/tests/windows.cmake)
+endif()
+
+# The benchmarks under Wine (bench/windows.cmake), with Google Benchmark for Windows.
+if(DADERUD_BUILD_BENCH)
+    include(${PROJECT_SOURCE_DIR}/bench/windows.cmake)
 endif()

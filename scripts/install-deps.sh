@@ -44,11 +44,13 @@ other_packages=(
     # Packaging: manual pages from the programs' --help, the Debian package's dependencies
     # (dpkg-shlibdeps) and its test (dpkg-deb), and bash for the completion's test.
     help2man dpkg-dev bash
-    # The Windows DLL: mingw-w64 (its POSIX-threads compilers), Wine to run its tests, and what
-    # building SQLite and libsodium for Windows from their source packages takes (dpkg-source,
-    # tclsh for SQLite's amalgamation, the autotools for libsodium; scripts/build-windows-deps.sh).
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
-    tcl autoconf automake libtool
+    # The Windows build: mingw-w64 (its POSIX-threads compilers) with its zlib, Wine to run its
+    # tests, and what building the other libraries for Windows from their source packages takes
+    # (dpkg-source, tclsh for SQLite's amalgamation, the autotools for libsodium, bison and flex
+    # for Graphviz's parsers, git and perl, which Graphviz's CMake build asks for;
+    # scripts/build-windows-deps.sh).
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+    tcl autoconf automake libtool bison flex git perl
 )
 packages=("${build_packages[@]}")
 mode=${1:-all}
@@ -73,6 +75,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 if [ "$mode" = all ]; then
-    # SQLite and libsodium for Windows, from Debian's source packages, once (build/windows-deps).
+    # The libraries of the Windows build, from Debian's source packages, once (build/windows-deps).
     "$(dirname "$0")/build-windows-deps.sh"
 fi

@@ -44,10 +44,20 @@ add_test(NAME layout_template
 set_tests_properties(layout_template PROPERTIES FIXTURES_REQUIRED wine_prefix
     FIXTURES_SETUP layout_template TIMEOUT 300)
 
+# Wine's top-level windows need an X server: the test programs that show them have one of their
+# own (run_in_wine.sh --xvfb).
+find_program(DADERUD_XVFB Xvfb REQUIRED)
+
 # A test program: name, the component library it links (daderud_component_core for the
-# internals, daderud_component for the DLL as a host sees it), sources.
+# internals, daderud_component for the DLL as a host sees it), sources; XVFB among them gives it
+# an X server of its own.
 function(daderud_windows_test name component)
-    add_executable(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 2 test "XVFB" "" "")
+    set(display)
+    if(test_XVFB)
+        set(display --xvfb ${DADERUD_XVFB})
+    endif()
+    add_executable(${name} ${test_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${component} daderud_test_support gmock_main)
     target_compile_definitions(${name} PRIVATE
         DADERUD_SCHEMA_DIR="${win_schema_dir}"
@@ -57,7 +67,7 @@ function(daderud_windows_test name component)
         DADERUD_VIS_PROGRAM="Z:$<TARGET_FILE:daderud-vis>")
     add_dependencies(${name} daderud_component daderud-vis daderud-mkdb)
     add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${DADERUD_WINE64}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_wine.sh ${display} ${DADERUD_WINE64}
             ${wine_template} ${wine_work} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;layout_template"
         TIMEOUT 600)
@@ -66,7 +76,7 @@ endfunction()
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/no_desktop_test.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -114,8 +124,120 @@ add_dependencies(test_windows_com com_test_server)
 add_executable(platform_com_server ${t}/windows/platform_com_server.cpp)
 target_link_libraries(platform_com_server PRIVATE daderud_platform)
 daderud_windows_test(test_windows_com_server daderud_component_core
-    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp)
+    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp
+    ${t}/windows/typelib_winapi.cpp)
 target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
+target_link_libraries(test_windows_com_server PRIVATE ole32 oleaut32 uuid)
 add_dependencies(test_windows_com_server platform_com_server com_test_server)
+
+# Message boxes are the system's: shown under an X server of the test's own, found and clicked
+# from another thread.
+daderud_windows_test(test_windows_message_box daderud_component_core XVFB
+    ${t}/windows/message_box_test.cpp ${t}/windows/dialog_winapi.cpp)
+
+# The Visio stand-in's drawing files: .vsdx packages written and read back under Wine, damaged
+# packages, formulas, SVG previews; the suites of the Linux build.
+set(drawing_tests ${t}/standins/visio/drawing)
+daderud_windows_test(test_standins_visio_drawing daderud_component_core
+    ${drawing_tests}/drawing_test_support.cpp ${drawing_tests}/formula_test.cpp
+    ${drawing_tests}/svg_test.cpp ${drawing_tests}/vsdx_damage_test.cpp
+    ${drawing_tests}/vsdx_file_test.cpp)
+target_link_libraries(test_standins_visio_drawing PRIVATE daderud_drawing win_zip)
+
+# Text metrics: the suites of the Linux build that need no cairo, and the widths of the Linux
+# build compared with this build's. The Linux figures come from text_widths_main.cpp built with
+# the build machine's compiler over the Linux form of the text metrics (fontconfig and FreeType
+# of the build machine) and run while this build is made; text_widths.exe is the same program
+# for Windows, which a test runs after putting a font in the system's Fonts folder.
+find_program(DADERUD_HOST_CXX NAMES g++ c++ PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(DADERUD_HOST_PKG_CONFIG pkg-config PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
+        ${DADERUD_HOST_PKG_CONFIG} --cflags --libs freetype2 fontconfig
+    OUTPUT_VARIABLE host_font_flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(host_font_flags UNIX_COMMAND "${host_font_flags}")
+set(host_dir ${CMAKE_BINARY_DIR}/linux)
+file(MAKE_DIRECTORY ${host_dir})
+set(host_text_widths_sources ${t}/windows/text_widths_main.cpp
+    ${PROJECT_SOURCE_DIR}/standins/support/text_metrics.cpp
+    ${PROJECT_SOURCE_DIR}/standins/support/font_files.cpp)
+add_custom_command(OUTPUT ${host_dir}/text_widths.txt
+    COMMAND ${DADERUD_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+        ${host_text_widths_sources} ${host_font_flags} -o ${host_dir}/text_widths
+    COMMAND ${host_dir}/text_widths > ${host_dir}/text_widths.txt
+    DEPENDS ${host_text_widths_sources} ${PROJECT_SOURCE_DIR}/standins/support/text_metrics.h
+        ${PROJECT_SOURCE_DIR}/standins/support/font_files.h
+    COMMENT "Measuring texts with the Linux build's text metrics" VERBATIM)
+add_custom_target(linux_text_widths DEPENDS ${host_dir}/text_widths.txt)
+find_file(DADERUD_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_executable(text_widths ${t}/windows/text_widths_main.cpp)
+target_link_libraries(text_widths PRIVATE daderud_text_metrics)
+set(support_tests ${t}/standins/support)
+daderud_windows_test(test_standins_support daderud_component_core
+    ${support_tests}/text_metrics_test.cpp ${support_tests}/text_wrap_test.cpp
+    ${t}/windows/text_metrics_win_test.cpp)
+target_link_libraries(test_standins_support PRIVATE daderud_text_metrics)
+target_compile_definitions(test_standins_support PRIVATE
+    DADERUD_LINUX_TEXT_WIDTHS="Z:${host_dir}/text_widths.txt"
+    DADERUD_TEXT_WIDTHS_PROGRAM="Z:$<TARGET_FILE:text_widths>"
+    DADERUD_DEJAVU_SANS="Z:${DADERUD_DEJAVU_SANS}")
+add_dependencies(test_standins_support linux_text_widths text_widths)
+
+# The equipment diagram's layout: the graph layout suite of the Linux build, and the engine
+# process against the Linux build's engine. The Windows test writes the graphs of a plant's two
+# pages and their answers into wine/layout-figures; layout_check, built for the build machine
+# over the Linux build's engine and its Graphviz, lays the same graphs out and compares
+# (linux_layout_check).
+set(layout_figures ${CMAKE_BINARY_DIR}/wine/layout-figures)
+daderud_windows_test(test_standins_addons_layout daderud_component_core
+    ${t}/standins/addons/graph_layout_test.cpp ${t}/windows/graph_layout_win_test.cpp)
+target_link_libraries(test_standins_addons_layout PRIVATE daderud_addon_core)
+target_compile_definitions(test_standins_addons_layout PRIVATE
+    DADERUD_LAYOUT_FIGURES="Z:${layout_figures}")
+add_dependencies(test_standins_addons_layout daderud-layout-engine)
+set_tests_properties(test_standins_addons_layout PROPERTIES FIXTURES_SETUP layout_figures)
+# The add-on programs, run as Visio runs them.
+daderud_windows_test(test_windows_addons daderud_component_core
+    ${t}/windows/addon_programs_test.cpp)
+target_compile_definitions(test_windows_addons PRIVATE
+    DADERUD_EQUIPMENT_ADDON="Z:$<TARGET_FILE:daderud-equipment-addon>"
+    DADERUD_BLOCK_ADDON="Z:$<TARGET_FILE:daderud-block-addon>")
+add_dependencies(test_windows_addons daderud-equipment-addon daderud-block-addon)
+execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
+        ${DADERUD_HOST_PKG_CONFIG} --cflags --libs libgvc libcgraph
+    OUTPUT_VARIABLE host_graphviz_flags OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(host_graphviz_flags UNIX_COMMAND "${host_graphviz_flags}")
+set(layout_dir ${PROJECT_SOURCE_DIR}/standins/addons/layout)
+set(host_layout_check_sources ${t}/windows/layout_check_main.cpp ${layout_dir}/graph_engine.cpp
+    ${layout_dir}/graph_plugins.cpp)
+add_custom_command(OUTPUT ${host_dir}/layout_check
+    COMMAND ${DADERUD_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+        ${host_layout_check_sources} ${host_graphviz_flags} -o ${host_dir}/layout_check
+    DEPENDS ${host_layout_check_sources} ${layout_dir}/graph_engine.h
+        ${layout_dir}/graph_plugins.h
+    COMMENT "Building the Linux build's layout engine for the comparison" VERBATIM)
+add_custom_target(linux_layout_check_program ALL DEPENDS ${host_dir}/layout_check)
+add_test(NAME linux_layout_check
+    COMMAND ${host_dir}/layout_check ${layout_figures}/page1.recipe ${layout_figures}/page1.windows
+        ${layout_figures}/page2.recipe ${layout_figures}/page2.windows)
+set_tests_properties(linux_layout_check PROPERTIES FIXTURES_REQUIRED layout_figures TIMEOUT 120)
+
+# The Visio stand-in as a Windows program (daderud-visio.exe), its add-on runner and trust check,
+# and the user32 windows they stand on; with an X server of their own (Xvfb) for user32.
+# argument_echo.exe splits its own command line with the system's CommandLineToArgvW.
+add_executable(argument_echo ${t}/windows/argument_echo.cpp)
+target_compile_options(argument_echo PRIVATE -municode)
+target_link_options(argument_echo PRIVATE -municode)
+target_link_libraries(argument_echo PRIVATE shell32)
+daderud_windows_test(test_windows_visio daderud_component_core XVFB
+    ${t}/windows/visio_server_test.cpp ${t}/windows/addon_runner_test.cpp
+    ${t}/windows/window_user32_test.cpp ${t}/windows/visio_test_winapi.cpp)
+target_link_libraries(test_windows_visio PRIVATE daderud_visio_model daderud_drawing advapi32
+    shell32 gdi32 user32)
+target_compile_definitions(test_windows_visio PRIVATE
+    DADERUD_VISIO_PROGRAM="Z:$<TARGET_FILE:daderud-visio>"
+    DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
+add_dependencies(test_windows_visio daderud-visio argument_echo)

@@ -3,8 +3,10 @@
 #include "platform/com/com_client_win.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -166,13 +168,25 @@ public:
         if (object == nullptr) {
             return E_POINTER;
         }
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            AddRef();
-            *object = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
         *object = nullptr;
-        return E_NOINTERFACE;
+        // The platform reaches every object through IDispatch: an interface the system's object
+        // answers is answered with the wrapper itself (asked of the object once).
+        bool answers =
+            iid == IID_IUnknown || iid == IID_IDispatch ||
+            std::find(m_interfaces.begin(), m_interfaces.end(), iid) != m_interfaces.end();
+        if (!answers) {
+            if (m_dispatch == nullptr) {
+                return RPC_E_DISCONNECTED;
+            }
+            const HRESULT hr = comwin::QueryFor(m_dispatch, &iid);
+            if (FAILED(hr)) {
+                return PlatformAnswer(hr);
+            }
+            m_interfaces.push_back(iid);
+        }
+        AddRef();
+        *object = static_cast<IDispatch*>(this);
+        return S_OK;
     }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
@@ -295,6 +309,8 @@ private:
     WindowsObject* m_next;
     ULONG m_references = 1;
     std::unordered_map<std::u16string, std::int32_t> m_ids;
+    // The other interfaces the object has answered.
+    std::vector<IID> m_interfaces;
 };
 
 HRESULT ToValue(const VARIANT& v, comwin::Value& value, CallArrays& arrays) {
@@ -408,7 +424,10 @@ HRESULT FromArray(comwin::Array* array, VARIANT& v) {
 HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
     VariantInit(&v);
     if ((value.vt & VT_ARRAY) != 0) {
-        return FromArray(value.array, v);
+        // The array is freed whatever FromArray answers: nothing of it is left in value.
+        const HRESULT hr = FromArray(value.array, v);
+        value.vt = VT_EMPTY;
+        return hr;
     }
     switch (value.vt) {
         case VT_EMPTY:
@@ -445,6 +464,14 @@ HRESULT WindowsObject::FromValue(comwin::Value& value, VARIANT& v) {
     return S_OK;
 }
 
+class ServedObject;
+
+// The objects of this process that are served, each by one system object for as long as anyone
+// holds that: passed again, an object goes out as the same system object, so that the far side
+// sees one object (one identity, one reference count) however often it gets it.
+std::mutex g_exportLock;
+std::unordered_map<CDispatchObject*, ServedObject*> g_exported;
+
 // An object of this process as the system's COM reaches it: member ids are the positions in its
 // member table (from 1), and calls go to its Invoke by name.
 class ServedObject final : public comwin::Served {
@@ -457,6 +484,9 @@ public:
     ServedObject& operator=(const ServedObject&) = delete;
 
     IDispatch* Object() const { return m_object; }
+    // The system's object that serves this one (set once, when it is made; not a reference).
+    void* System() const { return m_system; }
+    void SetSystem(void* system) { m_system = system; }
 
     void AddRef() override { ++m_references; }
     void Release() override {
@@ -479,6 +509,11 @@ public:
         }
         *id = -1;
         return DISP_E_UNKNOWNNAME;
+    }
+    bool Supports(const void* iid) override {
+        const auto& interfaces = m_object->Interfaces();
+        return std::find(interfaces.begin(), interfaces.end(), *static_cast<const IID*>(iid)) !=
+               interfaces.end();
     }
     std::int32_t Invoke(std::int32_t id, std::uint16_t flags, comwin::Value* args,
                         std::uint32_t count, comwin::Value* result,
@@ -517,11 +552,20 @@ public:
     }
 
 private:
-    ~ServedObject() { m_object->Release(); }
+    ~ServedObject() {
+        {
+            const std::lock_guard lock(g_exportLock);
+            if (auto it = g_exported.find(m_object); it != g_exported.end() && it->second == this) {
+                g_exported.erase(it);
+            }
+        }
+        m_object->Release();
+    }
 
     CDispatchObject* m_object;
+    void* m_system = nullptr;
     std::vector<CDispatchObject::MemberInfo> m_members;
-    ULONG m_references = 0;
+    std::atomic<ULONG> m_references{0};
 };
 
 IDispatch* Unwrap(void* dispatch) {
@@ -537,8 +581,23 @@ IDispatch* Unwrap(void* dispatch) {
 }  // namespace
 
 void* Export(IUnknown* object) {
-    auto* served = dynamic_cast<CDispatchObject*>(object);
-    return served != nullptr ? comwin::Serve(new ServedObject(served)) : nullptr;
+    auto* local = dynamic_cast<CDispatchObject*>(object);
+    if (local == nullptr) {
+        return nullptr;
+    }
+    const std::lock_guard lock(g_exportLock);
+    if (auto it = g_exported.find(local); it != g_exported.end()) {
+        // Still served: the same system object again (unless its last holder is letting go of
+        // it right now; then a new one takes its place).
+        if (void* again = comwin::ServedAgain(it->second->System())) {
+            return again;
+        }
+    }
+    auto* served = new ServedObject(local);
+    void* system = comwin::Serve(served);
+    served->SetSystem(system);
+    g_exported[local] = served;
+    return system;
 }
 
 std::int32_t RetryBusyCall(std::uint32_t elapsedMs, std::uint32_t rejectType) {

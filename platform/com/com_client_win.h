@@ -27,7 +27,10 @@ IDispatch* Wrap(void* dispatch);
 
 // The system's IDispatch of an object of this process, a new reference: GetIDsOfNames and Invoke
 // over the member table of a CDispatchObject (ids are positions in it, no type library), the
-// arguments handed over in call order. Null for an object that is no CDispatchObject.
+// arguments handed over in call order. One system object stands for an object as long as it is
+// served (held by the system or anyone): exported again meanwhile, the object is the same system
+// object, so that other processes see one object with one identity. Null for an object that is
+// no CDispatchObject.
 void* Export(IUnknown* object);
 
 // Lets go of every object the calling thread's wrappers hold.

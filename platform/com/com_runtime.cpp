@@ -131,7 +131,7 @@ void CoStopServing(int exitCode) {
     }
 }
 
-HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const int* fds,
+HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const WaitHandle* fds,
                                  DWORD* index) {
     if (index == nullptr) {
         return E_POINTER;
@@ -155,13 +155,4 @@ HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const int*
         return S_OK;
     }
     return end == Apartment::WaitEnd::Timeout ? S_FALSE : RPC_E_DISCONNECTED;
-}
-
-DWORD CoCallTimeout(LPCOLESTR member, WORD flags) {
-    const auto timeout =
-        com_internal::CallTimeout(member == nullptr ? u"" : std::u16string_view(member), flags);
-    if (timeout.count() <= 0 || timeout.count() >= 0xFFFFFFFFll) {
-        return 0xFFFFFFFF;
-    }
-    return static_cast<DWORD>(timeout.count());
 }

@@ -89,14 +89,25 @@ HRESULT RevokeActiveObject(DWORD registration, void* reserved);
 int CoServeCalls();
 void CoStopServing(int exitCode);
 
-// Waits until one of the file descriptors is readable (a pidfd becomes readable when its
-// process exits), serving incoming calls meanwhile, as a server does while it waits on work.
-// timeoutMs of 0xFFFFFFFF waits without bound. index receives the position of the ready
-// descriptor. Answers S_OK when one is ready and S_FALSE when the time passed first (flags are
-// ignored).
 // The deadline of a call of member with flags (see Deadlines above), in milliseconds;
 // 0xFFFFFFFF when it waits without bound. A server that waits on work for a call uses it too.
 DWORD CoCallTimeout(LPCOLESTR member, WORD flags);
 
-HRESULT CoWaitForMultipleHandles(DWORD flags, DWORD timeoutMs, ULONG count, const int* fds,
-                                 DWORD* index);
+// What CoWaitForMultipleHandles waits on. On Linux a file descriptor, signalled when it is
+// readable (a pidfd becomes readable when its process exits); on Windows a kernel object's
+// HANDLE (a process, a thread, an event...), signalled as the system signals it.
+#ifdef _WIN32
+using WaitHandle = void*;
+#else
+using WaitHandle = int;
+#endif
+
+// Waits until one of the handles is signalled, serving incoming calls meanwhile, as a server
+// does while it waits on work. timeoutMs of 0xFFFFFFFF waits without bound. index receives the
+// position of the signalled handle (the first, when several are). Answers S_OK when one is
+// signalled and S_FALSE when the time passed first (Windows' own call answers
+// RPC_S_CALLPENDING then); E_INVALIDARG for no handles, E_POINTER for no index,
+// CO_E_NOTINITIALIZED on a thread without COM, and on Windows the system's answer for a handle
+// that is none (the wait's error, 0x80070006 for a closed one). flags are ignored.
+HRESULT CoWaitForMultipleHandles(DWORD flags, DWORD timeoutMs, ULONG count,
+                                 const WaitHandle* handles, DWORD* index);

@@ -5,7 +5,7 @@
 // (com_client::Export): its class object (CoRegisterClassObject), its running object
 // (RegisterActiveObject), and the objects its members answer; CoServeCalls handles the thread's
 // messages, and so the calls that come in, until CoStopServing, whether or not clients still hold
-// objects. Waiting on file descriptors has no form here and answers E_NOTIMPL.
+// objects; CoWaitForMultipleHandles is the system's, on the system's handles.
 
 #include "platform/com/com_client_win.h"
 #include "platform/com/com_runtime.h"
@@ -16,9 +16,8 @@ namespace {
 // How many times this thread's COM is initialised, as the system counts it.
 thread_local int t_initialised = 0;
 
-HRESULT NotServed() {
-    return t_initialised > 0 ? E_NOTIMPL : CO_E_NOTINITIALIZED;
-}
+// The system's answer to a wait whose time passed.
+constexpr HRESULT RPC_S_CALLPENDING_HR = MakeHResult(0x80010115);
 
 // A class object of this process as the system's COM reaches it.
 class ServedClass final : public comwin::ServedClass {
@@ -118,10 +117,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFI
     if (t_initialised == 0) {
         return CO_E_NOTINITIALIZED;
     }
-    // The platform reaches every object through IDispatch.
-    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch)) {
-        return E_NOINTERFACE;
-    }
+    // The platform reaches every object through IDispatch; another interface is asked of it.
     void* dispatch = nullptr;
     const HRESULT hr = comwin::CreateInstance(&clsid, clsContext, &dispatch);
     return Answer(hr, dispatch, iid, object);
@@ -200,12 +196,24 @@ void CoStopServing(int exitCode) {
     comwin::StopServing(exitCode);
 }
 
-HRESULT CoWaitForMultipleHandles(DWORD, DWORD, ULONG count, const int* fds, DWORD* index) {
+HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const WaitHandle* handles,
+                                 DWORD* index) {
     if (index == nullptr) {
         return E_POINTER;
     }
-    if (count == 0 || fds == nullptr) {
+    if (count == 0 || handles == nullptr) {
         return E_INVALIDARG;
     }
-    return NotServed();
+    if (t_initialised == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    std::uint32_t signalled = 0;
+    const HRESULT hr = comwin::WaitForHandles(timeoutMs, count, handles, &signalled);
+    if (hr == RPC_S_CALLPENDING_HR) {
+        return S_FALSE;
+    }
+    if (SUCCEEDED(hr)) {
+        *index = signalled;
+    }
+    return hr;
 }

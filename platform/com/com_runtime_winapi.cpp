@@ -271,6 +271,15 @@ void Release(void* object) {
     static_cast<IUnknown*>(object)->Release();
 }
 
+std::int32_t QueryFor(void* object, const void* iid) {
+    void* answered = nullptr;
+    const HRESULT hr = static_cast<IUnknown*>(object)->QueryInterface(Guid(iid), &answered);
+    if (SUCCEEDED(hr) && answered != nullptr) {
+        static_cast<IUnknown*>(answered)->Release();
+    }
+    return hr;
+}
+
 std::int32_t MemberId(void* dispatch, const char16_t* name, std::int32_t* id) {
     auto* names = reinterpret_cast<LPOLESTR>(const_cast<char16_t*>(name));
     DISPID found = DISPID_UNKNOWN;
@@ -432,6 +441,16 @@ protected:
     SystemObject() = default;
     ~SystemObject() = default;
 
+    // A new reference, unless the last one has already gone (the object is being destroyed).
+    bool AddRefIfLive() {
+        for (ULONG count = m_references; count != 0;) {
+            if (m_references.compare_exchange_weak(count, count + 1)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     std::atomic<ULONG> m_references{1};
 };
@@ -451,6 +470,17 @@ public:
     ServedDispatch& operator=(const ServedDispatch&) = delete;
 
     comwin::Served* Served() const { return m_served; }
+    using SystemObject::AddRefIfLive;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object != nullptr && iid != IID_IUnknown && iid != IID_IDispatch &&
+            m_served->Supports(&iid)) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return SystemObject::QueryInterface(iid, object);
+    }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count == nullptr) {
@@ -652,6 +682,14 @@ Served* ServedBehind(void* dispatch) {
     return static_cast<ServedDispatch*>(object)->Served();
 }
 
+void* ServedAgain(void* dispatch) {
+    auto* object = static_cast<IDispatch*>(dispatch);
+    const std::lock_guard lock(g_servedLock);
+    return g_served.count(object) != 0 && static_cast<ServedDispatch*>(object)->AddRefIfLive()
+               ? dispatch
+               : nullptr;
+}
+
 std::int32_t RegisterClassObject(const void* clsid, ServedClass* served, std::uint32_t context,
                                  std::uint32_t flags, std::uint32_t* cookie) {
     auto* factory = new ServedFactory(served);
@@ -723,6 +761,16 @@ int ServeCalls() {
     g_servingThread = 0;
     g_stopAsked = false;
     return status;
+}
+
+std::int32_t WaitForHandles(std::uint32_t timeoutMs, std::uint32_t count, void* const* handles,
+                            std::uint32_t* index) {
+    static_assert(sizeof(HANDLE) == sizeof(void*), "handles are pointers on both sides");
+    DWORD signalled = 0;
+    const HRESULT hr =
+        ::CoWaitForMultipleHandles(0, timeoutMs, count, const_cast<LPHANDLE>(handles), &signalled);
+    *index = signalled;
+    return hr;
 }
 
 void StopServing(int exitCode) {

@@ -57,6 +57,9 @@ std::int32_t CreateInstance(const void* clsid, std::uint32_t context, void** dis
 // The running object of the class, as its IDispatch.
 std::int32_t GetActive(const void* clsid, void** dispatch);
 void Release(void* object);
+// Whether the system's object answers QueryInterface for the interface (16 bytes): S_OK, else
+// the system's answer (the interface it answers is let go of at once).
+std::int32_t QueryFor(void* object, const void* iid);
 
 // The DISPID of the member name of the object (GetIDsOfNames with one name).
 std::int32_t MemberId(void* dispatch, const char16_t* name, std::int32_t* id);
@@ -94,6 +97,11 @@ public:
     virtual std::int32_t MemberId(const char16_t* name, std::int32_t* id) = 0;
     virtual std::int32_t Invoke(std::int32_t id, std::uint16_t flags, Value* args,
                                 std::uint32_t count, Value* result, Failure* failure) = 0;
+    // Whether the object answers the interface (16 bytes) besides IUnknown and IDispatch; the
+    // system's IDispatch then answers QueryInterface for it with itself (an interface the system
+    // is to carry to other processes needs Interface\{iid}\ProxyStubClsid32 in the registry,
+    // PSDispatch's {00020420-0000-0000-C000-000000000046} for a dispatch interface).
+    virtual bool Supports(const void* iid) = 0;
 
 protected:
     ~Served() = default;
@@ -102,6 +110,10 @@ protected:
 void* Serve(Served* served);
 // The object of this process behind the system's IDispatch (one Serve made), else null.
 Served* ServedBehind(void* dispatch);
+// A new reference to the system's IDispatch that Serve made, when it is still served (not yet
+// let go of by everyone); else null. dispatch need not be live: it is only compared with those
+// that are.
+void* ServedAgain(void* dispatch);
 
 // A class object of this process: CreateInstance answers the system's IDispatch of a new object.
 class ServedClass {
@@ -122,6 +134,12 @@ std::int32_t RevokeClassObject(std::uint32_t cookie);
 std::int32_t RegisterActive(void* dispatch, const void* clsid, std::uint32_t flags,
                             std::uint32_t* registration);
 std::int32_t RevokeActive(std::uint32_t registration);
+
+// CoWaitForMultipleHandles (no flags) on the system's handles: S_OK with the position of the
+// signalled one in index, RPC_S_CALLPENDING when the time passed first, else the system's
+// failure. The thread's messages, and so the calls that come in, are handled meanwhile.
+std::int32_t WaitForHandles(std::uint32_t timeoutMs, std::uint32_t count, void* const* handles,
+                            std::uint32_t* index);
 
 // Handles the calling thread's window messages, and so the calls that come in, until StopServing
 // (from any thread) and then until every object served has been let go of (the answer to the

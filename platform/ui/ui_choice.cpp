@@ -11,6 +11,9 @@
 #include "platform/afx/settings.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/headless_ui.h"
+#ifdef _WIN32
+#include "platform/ui/system_ui.h"
+#endif
 
 namespace {
 
@@ -20,13 +23,16 @@ GuiBackendFactory& Factory() {
 }
 
 #ifdef _WIN32
-// The Windows build has no real windows yet: the console and headless backends only.
+// The system's message boxes (system_ui.h), when the desktop shows windows.
 UiBackend* MakeGuiBackend() {
     if (Factory() != nullptr) {
         return Factory()();
     }
-    std::fprintf(stderr, "Real windows are not available in this build; using the console.\n");
-    return nullptr;
+    UiBackend* backend = SystemUi::Instance();
+    if (backend == nullptr) {
+        std::fprintf(stderr, "The desktop shows no windows; using the console.\n");
+    }
+    return backend;
 }
 #else
 // The GUI library, next to the platform library that holds this function.
@@ -108,10 +114,15 @@ UiChoice ChosenUi() {
         std::fprintf(stderr, "DADERUD_UI=%s is none of gui, console, headless; it is ignored.\n",
                      setting->c_str());
     }
+#ifdef _WIN32
+    // The desktop is Windows' display.
+    return UiChoice::Gui;
+#else
     if (GetSetting("DISPLAY") || GetSetting("WAYLAND_DISPLAY")) {
         return UiChoice::Gui;
     }
     return UiChoice::Console;
+#endif
 }
 
 UiBackend& ProcessUiBackend() {

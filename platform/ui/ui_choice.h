@@ -4,7 +4,8 @@
 // terminal or from a dialog script, see console_ui.h) or "headless" (no user: every message box
 // gets the answer that changes nothing and every dialog is cancelled, each reported on standard
 // error). Without it, real windows are chosen when a display is present (DISPLAY or
-// WAYLAND_DISPLAY) and the console otherwise.
+// WAYLAND_DISPLAY) and the console otherwise; on Windows the desktop is the display, and its
+// backend shows the system's message boxes (system_ui.h) when the desktop shows windows.
 //
 // Real windows come from the GUI library of the platform (libdaderud_platform_wx), which
 // registers its factory when it is loaded: a program may link it, and otherwise it is loaded

@@ -110,6 +110,44 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
     return args;
 }
 
+std::u16string QuoteCommandLineArgument(std::u16string_view argument) {
+    if (!argument.empty() && argument.find_first_of(u" \t\n\v\"") == std::u16string_view::npos) {
+        return std::u16string(argument);
+    }
+    std::u16string quoted(1, u'"');
+    std::size_t backslashes = 0;
+    for (const char16_t c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote itself escaped.
+        quoted.append(c == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    // Before the closing quote, too.
+    quoted.append(2 * backslashes, u'\\');
+    quoted += u'"';
+    return quoted;
+}
+
+bool MakeCommandLine(const std::vector<std::u16string>& args, std::u16string& commandLine) {
+    if (args.empty() || args[0].find(u'"') != std::u16string::npos) {
+        return false;
+    }
+    std::u16string line = u"\"" + args[0] + u"\"";
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        line += u' ';
+        line += QuoteCommandLineArgument(args[k]);
+    }
+    if (line.find(u'\0') != std::u16string::npos) {
+        return false;
+    }
+    commandLine = std::move(line);
+    return true;
+}
+
 LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* numArgs) {
     if (commandLine == nullptr || numArgs == nullptr) {
         return nullptr;

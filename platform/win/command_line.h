@@ -21,6 +21,16 @@
 // The arguments of a command line, the program first; none for an empty text.
 std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
 
+// The inverse: one argument (not the program) as a command line writes it, so that the rules
+// above give it back exactly. Left as it is when it needs nothing (not empty, no blank, tab,
+// line break or double quote); otherwise in double quotes, each quote preceded by a backslash
+// and the backslashes before a quote, or before the closing quote, doubled.
+std::u16string QuoteCommandLineArgument(std::u16string_view argument);
+// A whole command line: the program in double quotes, then each argument quoted as above, one
+// blank between. False when it cannot be written so that it splits back into these arguments:
+// no arguments, a program that holds a double quote, or a zero character anywhere.
+bool MakeCommandLine(const std::vector<std::u16string>& args, std::u16string& commandLine);
+
 // As Windows offers it: an array of numArgs zero-terminated arguments in one block, freed with
 // LocalFree. An empty command line gives the path of the running program as its only argument.
 // A null commandLine or numArgs answers null.

@@ -11,6 +11,9 @@
 // The setting DADERUD_WINDOWS chooses: "x11" or "bus"; without it, X11 is used when DISPLAY
 // names a display that can be opened, and the bus otherwise. The choice is made on first use.
 // Tests may install their own with ScopedWindowSystemOverride.
+//
+// The Windows build has one window system, the system's own (window_user32_win.cpp: user32's
+// top-level windows); it has neither the bus nor X11, and ignores DADERUD_WINDOWS.
 
 #include <cstdint>
 #include <memory>
@@ -70,18 +73,20 @@ public:
 // The window system of the process (chosen on the first call), or the test's override.
 WindowSystem& GetWindowSystem();
 
-enum class WindowSystemKind { Bus, X11 };
-// What the settings choose now: DADERUD_WINDOWS when it is "x11" or "bus" (an X11 choice that
-// cannot be had, without the X library or with no display that opens, falls back to the bus
-// with a line on standard error; another value is ignored, with a line), else X11 when DISPLAY
-// names a display that opens, else the bus.
+enum class WindowSystemKind { Bus, X11, User32 };
+// What the settings choose now (User32 always in the Windows build): DADERUD_WINDOWS when it is
+// "x11" or "bus" (an X11 choice that cannot be had, without the X library or with no display that
+// opens, falls back to the bus with a line on standard error; another value is ignored, with a
+// line), else X11 when DISPLAY names a display that opens, else the bus.
 WindowSystemKind ChooseWindowSystem();
 
-// The bus window system, made on first use.
+// The bus window system, made on first use (not in the Windows build).
 WindowSystem& BusWindowSystem();
 // An X11 window system on a display (":1"; empty for DISPLAY's), or null when it cannot be
-// opened or the X library was not built in.
+// opened or the X library was not built in (not in the Windows build).
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(const std::string& display);
+// user32's window system (only in the Windows build).
+WindowSystem& User32WindowSystem();
 
 class ScopedWindowSystemOverride {
 public:

@@ -1,16 +1,20 @@
 #include "standins/support/text_metrics.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "standins/support/font_files.h"
 
 namespace text_metrics {
 
@@ -29,39 +33,6 @@ constexpr std::array<Twin, 6> kTwins = {{
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
 }};
-
-bool SameFamily(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// The file of the regular face of a family, as fontconfig has it; empty when fontconfig's best
-// match is another family.
-std::string FontFile(const std::string& family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    std::string file;
-    if (match != nullptr) {
-        FcChar8* found = nullptr;
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-            SameFamily(reinterpret_cast<const char*>(found), family)) {
-            file = reinterpret_cast<const char*>(path);
-        }
-        FcPatternDestroy(match);
-    }
-    return file;
-}
 
 // The next code point of UTF-8 text; a byte that starts no valid sequence counts as U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -94,6 +65,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 struct TextMetrics::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::vector<FT_Byte> bytes;  // the font file, which FreeType reads in place
     double unitsPerEm = 1000;
     std::mutex mutex;  // FreeType's face is not to be used by two threads at once
     // Per code point: the glyph and its advance in font units.
@@ -121,6 +93,13 @@ struct TextMetrics::Face {
     }
 };
 
+bool SameFamily(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::string MetricTwin(std::string_view family) {
     for (const Twin& t : kTwins) {
         if (SameFamily(t.family, family)) {
@@ -137,24 +116,28 @@ const TextMetrics& TextMetrics::For(std::string_view family) {
     if (auto it = loaded.find(family); it != loaded.end()) {
         return *it->second;
     }
-    if (FcInit() == FcFalse) {
-        throw TextMetricsError("fontconfig could not be started to find the font \"" +
-                               std::string(family) + "\"");
-    }
     std::string measured(family);
-    std::string file = FontFile(measured);
-    if (file.empty()) {
+    FontFace found = FindFontFace(measured);
+    if (found.file.empty()) {
         measured = MetricTwin(family);
-        file = FontFile(measured);
+        found = FindFontFace(measured);
     }
-    if (file.empty()) {
+    if (found.file.empty()) {
         throw TextMetricsError(
             "No font on this machine has the metrics of \"" + std::string(family) + "\"" +
             (measured != family ? " (its twin \"" + measured + "\" is not installed)" : ""));
     }
+    const std::string& file = found.file;
     auto face = std::make_unique<Face>();
-    if (FT_Init_FreeType(&face->library) != 0 ||
-        FT_New_Face(face->library, file.c_str(), 0, &face->face) != 0 ||
+    // Read whole, by a path that keeps every character of the name on any system.
+    std::ifstream in(std::filesystem::path(std::u8string_view(
+                         reinterpret_cast<const char8_t*>(file.data()), file.size())),
+                     std::ios::binary);
+    face->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || face->bytes.empty() || FT_Init_FreeType(&face->library) != 0 ||
+        FT_New_Memory_Face(face->library, face->bytes.data(),
+                           static_cast<FT_Long>(face->bytes.size()), found.index,
+                           &face->face) != 0 ||
         face->face->units_per_EM == 0) {
         throw TextMetricsError("The font file " + file + " of \"" + measured + "\" cannot be read");
     }

@@ -1,13 +1,11 @@
 #include "standins/visio/addon_finder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
 #include "platform/afx/cstring.h"
 #include "platform/win/path_map.h"
+#include "standins/visio/addon_trust.h"
 
 namespace visio_standin {
 
@@ -15,14 +13,6 @@ namespace {
 
 char16_t Fold(char16_t c) {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool IsExecutableFile(const std::filesystem::path& file) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 std::vector<std::filesystem::path> ProgramsUnder(const std::filesystem::path& folder) {
@@ -34,7 +24,7 @@ std::vector<std::filesystem::path> ProgramsUnder(const std::filesystem::path& fo
     std::filesystem::recursive_directory_iterator it(
         folder, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (IsExecutableFile(it->path())) {
+        if (IsAddonProgram(it->path())) {
             programs.push_back(it->path());
         }
     }
@@ -42,26 +32,11 @@ std::vector<std::filesystem::path> ProgramsUnder(const std::filesystem::path& fo
     return programs;
 }
 
-// Why one file or folder is not to be trusted; empty when it is.
-std::string OwnershipProblem(const std::filesystem::path& p, uid_t user) {
-    struct stat info {};
-    if (::stat(p.c_str(), &info) != 0) {
-        return p.string() + " cannot be read";
-    }
-    if (info.st_uid != user && info.st_uid != 0) {
-        return p.string() + " is owned by another user (" + std::to_string(info.st_uid) + ")";
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return p.string() + " may be written by others than its owner";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string UntrustedBecause(const std::filesystem::path& program,
-                             const std::filesystem::path& folder, uid_t user) {
-    if (std::string why = OwnershipProblem(program, user); !why.empty()) {
+                             const std::filesystem::path& folder) {
+    if (std::string why = OwnershipProblem(program); !why.empty()) {
         return why;
     }
     // The folders from the program's own up to the path's entry.
@@ -71,7 +46,7 @@ std::string UntrustedBecause(const std::filesystem::path& program,
     }
     std::filesystem::path at = program.parent_path().lexically_normal();
     for (;;) {
-        if (std::string why = OwnershipProblem(at, user); !why.empty()) {
+        if (std::string why = OwnershipProblem(at); !why.empty()) {
             return why;
         }
         if (at == top || at.native().size() <= top.native().size()) {
@@ -94,7 +69,8 @@ bool SameAddonName(std::u16string_view a, std::u16string_view b) {
 }
 
 std::u16string AddonNameOf(const std::filesystem::path& file) {
-    std::u16string name = CString::FromUtf8(file.filename().string()).str();
+    const std::u8string utf8 = file.filename().u8string();
+    std::u16string name = CString::FromUtf8(std::string(utf8.begin(), utf8.end())).str();
     if (name.size() > 4 &&
         SameAddonName(std::u16string_view(name).substr(name.size() - 4), u".exe")) {
         name.resize(name.size() - 4);
@@ -119,7 +95,7 @@ std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths,
         }
         const std::filesystem::path folder = FindPathIgnoringCase(MapWindowsPath(entry));
         for (const auto& program : ProgramsUnder(folder)) {
-            if (std::string why = UntrustedBecause(program, folder, ::geteuid()); !why.empty()) {
+            if (std::string why = UntrustedBecause(program, folder); !why.empty()) {
                 if (skipped != nullptr) {
                     skipped->push_back(SkippedAddon{program, std::move(why)});
                 }

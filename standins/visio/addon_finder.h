@@ -4,8 +4,6 @@
 // nothing else, so "Daderud 38.0 EquipmentDiagrams.exe" and a program file
 // "Daderud 38.0 EquipmentDiagrams" are both the add-on "Daderud 38.0 EquipmentDiagrams".
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,10 +21,10 @@ struct AddonEntry {
 // entries, each folder's files in the order of their paths; a name found again later is left out.
 // Folders that are missing or cannot be read give nothing.
 //
-// A program is trusted only when it and every folder from the path's entry down to it are owned
-// by the user or by root and writable by no one else (a world-writable folder, sticky or not,
-// is not trusted): another user could have put it there. Each program left out for that is
-// entered in skipped, with the reason.
+// A program is trusted only when it and every folder from the path's entry down to it are
+// trusted (addon_trust.h: on POSIX owned by the user or by root and writable by no one else, on
+// Windows owned by the user or the system and writable by no group of users): another user could
+// have put it there. Each program left out for that is entered in skipped, with the reason.
 struct SkippedAddon {
     std::filesystem::path program;
     std::string why;
@@ -35,9 +33,9 @@ std::vector<AddonEntry> FindAddons(std::u16string_view addonPaths,
                                    std::vector<SkippedAddon>* skipped = nullptr);
 
 // Why a program found under folder may not be run; empty when it may: it and each folder
-// between (folder included) owned by user or root and writable by no one else.
+// between (folder included) trusted for the user this process runs as.
 std::string UntrustedBecause(const std::filesystem::path& program,
-                             const std::filesystem::path& folder, uid_t user);
+                             const std::filesystem::path& folder);
 
 // The add-on's name of a file name.
 std::u16string AddonNameOf(const std::filesystem::path& file);

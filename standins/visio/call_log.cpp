@@ -1,7 +1,11 @@
 #include "standins/visio/call_log.h"
 
+#ifdef _WIN32
+#include "standins/visio/visio_process_winapi.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -19,11 +23,18 @@ void CallLog::Write(std::string_view line) const {
     if (!m_file) {
         return;
     }
+#ifdef _WIN32
+    std::string text = std::to_string(visio_process::CurrentProcessId());
+#else
     std::string text = std::to_string(getpid());
+#endif
     text += ' ';
     text += line;
     text += '\n';
     // One write of a file opened for appending, so lines of several processes never mix.
+#ifdef _WIN32
+    visio_process::AppendToFile(*m_file, text);
+#else
     const int fd = open(m_file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         return;
@@ -37,6 +48,7 @@ void CallLog::Write(std::string_view line) const {
         done += static_cast<std::size_t>(n);
     }
     close(fd);
+#endif
 }
 
 std::string QuoteForLog(std::u16string_view text) {

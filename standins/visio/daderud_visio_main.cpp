@@ -11,7 +11,11 @@
 // The switches compare without regard to case and may start with "/" or "-". Settings:
 // DADERUD_VISIO_LOG and the failure modes (visio_faults.h, README.md).
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +25,12 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/program_version.h"
+#include "platform/afx/runtime_folder.h"
 #include "platform/com/com_runtime.h"
+#ifdef _WIN32
+#include "platform/win/kernel32_winapi.h"
+#include "standins/visio/visio_process_winapi.h"
+#endif
 #include "src/visio/visio_unknown.h"
 #include "standins/visio/call_log.h"
 #include "standins/visio/class_factory.h"
@@ -47,11 +56,38 @@ bool IsSwitch(const std::string& arg, const char* name) {
     return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Lower(arg.substr(1)) == name;
 }
 
+#ifdef _WIN32
+std::filesystem::path ThisProgram(const char*) {
+    std::u16string buffer(32768, u'\0');
+    buffer.resize(
+        kernel32::RunningProgramPath(buffer.data(), static_cast<std::uint32_t>(buffer.size())));
+    return std::filesystem::path(std::wstring(buffer.begin(), buffer.end()));
+}
+
+int ProcessId() {
+    return _getpid();
+}
+
+// COM starts a local server with no standard output or error of its own: as on Linux, where
+// the activation sends them there, they go to the server log, and so do those of the add-ons
+// it runs.
+void OutputToServerLog() {
+    const std::filesystem::path log = ServerLogFile();
+    if (!log.empty()) {
+        visio_process::SendOutputTo(std::u16string(log.native().begin(), log.native().end()));
+    }
+}
+#else
 std::filesystem::path ThisProgram(const char* argv0) {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::absolute(argv0) : self;
 }
+
+int ProcessId() {
+    return static_cast<int>(getpid());
+}
+#endif
 
 int Serve(const CallLog& log) {
     if (FAILED(CoInitialize(nullptr))) {
@@ -110,15 +146,15 @@ int Serve(const CallLog& log) {
         CoStopServing(0);
     };
     // An add-on runs at most as long as its caller waits for Run: past that it is ended.
-    server->waitReadable = [](int fd) {
+    server->waitReadable = [](WaitHandle process) {
         DWORD index = 0;
-        const HRESULT waited =
-            CoWaitForMultipleHandles(0, CoCallTimeout(u"Run", DISPATCH_METHOD), 1, &fd, &index);
+        const HRESULT waited = CoWaitForMultipleHandles(0, CoCallTimeout(u"Run", DISPATCH_METHOD),
+                                                        1, &process, &index);
         return waited == S_OK ? S_OK : waited == S_FALSE ? RPC_E_TIMEOUT : E_FAIL;
     };
     // An add-on reaches this Visio with GetActiveObject on the bus it inherits; the process
     // number lets it check that it found this one (Application.ProcessID).
-    server->addonArguments = {"/visio=" + std::to_string(getpid())};
+    server->addonArguments = {"/visio=" + std::to_string(ProcessId())};
     log.Write("registered");
 
     const int code = CoServeCalls();
@@ -169,7 +205,9 @@ int main(int argc, char** argv) {
     for (const std::string& a : args) {
         if (IsSwitch(a, "regserver")) {
             const std::filesystem::path program = ThisProgram(argv[0]);
-            log.Write("register " + QuoteForLog(CString::FromUtf8(program.string()).str()));
+            const std::u8string path = program.u8string();
+            log.Write("register " +
+                      QuoteForLog(CString::FromUtf8(std::string(path.begin(), path.end())).str()));
             const LONG error = RegisterVisioServer(program);
             if (error != ERROR_SUCCESS) {
                 std::fprintf(stderr, "daderud-visio: cannot register (registry error %ld)\n",
@@ -197,6 +235,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifdef _WIN32
+    for (const std::string& a : args) {
+        if (IsSwitch(a, "embedding")) {
+            OutputToServerLog();
+            break;
+        }
+    }
+#endif
     std::string line = "start";
     for (const std::string& a : args) {
         line += " " + QuoteForLog(CString::FromUtf8(a).str());

@@ -1,7 +1,11 @@
 #include "standins/visio/served_object.h"
 
+#ifdef _WIN32
+#include "standins/visio/visio_process_winapi.h"
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -65,7 +69,11 @@ HRESULT CServedObject::Invoke(LPCOLESTR name, WORD flags, const VARIANT* args, U
         const std::u16string qualified = CString::FromUtf8(m_className).str() + u"." + member;
         if (SameAddonName(crash, member) || SameAddonName(crash, qualified)) {
             m_server->log().Write(line + " -> crash");
+#ifdef _WIN32
+            visio_process::EndAbruptly();
+#else
             kill(getpid(), SIGKILL);
+#endif
         }
     }
     const HRESULT hr = CDispatchObject::Invoke(name, flags, args, argCount, result, excepInfo);

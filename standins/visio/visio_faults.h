@@ -10,9 +10,10 @@
 // - DADERUD_VISIO_FAIL_OPEN=1: Documents.Open fails;
 // - DADERUD_VISIO_MISSING_ADDON=<name>: the add-on of that name is not listed, though its file
 //   is there;
-// - DADERUD_VISIO_CRASH_IN=<member>: the process dies (SIGKILL) while it serves the first call
-//   of that member, after logging it and before doing anything of it. The member is named
-//   alone ("Run") or with its object ("Addon.Run"), in any letter case.
+// - DADERUD_VISIO_CRASH_IN=<member>: the process dies (SIGKILL; on Windows TerminateProcess)
+//   while it serves the first call of that member, after logging it and before doing anything
+//   of it. The member is named alone ("Run") or with its object ("Addon.Run"), in any letter
+//   case.
 
 #include <string>
 

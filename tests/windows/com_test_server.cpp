@@ -19,6 +19,9 @@
 //   RefuseNext         method: the next incoming call is refused (SERVERCALL_REJECTED, by the
 //                      server's message filter)
 //   Refusals           property: how many incoming calls the server has turned away
+//   Same(a, b)         method: whether the two objects are one (the same IUnknown)
+//   Keep(object)       method: holds on to the object (an empty argument lets go of it)
+//   IsKept(object)     method: whether the object is the one held (the same IUnknown)
 //   Quit               method: revokes the registrations; the server ends when its clients have
 //                      let go of the application
 // Usage: com_test_server.exe CLSID -Embedding
@@ -47,16 +50,22 @@ enum Member : DISPID {
     kQuit,
     kBusyFor,
     kRefuseNext,
-    kRefusals
+    kRefusals,
+    kSame,
+    kKeep,
+    kIsKept
 };
 
 const struct {
     const wchar_t* name;
     DISPID id;
-} kMembers[] = {{L"Describe", kDescribe},     {L"Echo", kEcho},        {L"Name", kName},
-                {L"Child", kChild},           {L"Lookups", kLookups},  {L"Fail", kFail},
-                {L"Crash", kCrash},           {L"Quit", kQuit},        {L"BusyFor", kBusyFor},
-                {L"RefuseNext", kRefuseNext}, {L"Refusals", kRefusals}};
+} kMembers[] = {{L"Describe", kDescribe}, {L"Echo", kEcho},
+                {L"Name", kName},         {L"Child", kChild},
+                {L"Lookups", kLookups},   {L"Fail", kFail},
+                {L"Crash", kCrash},       {L"Quit", kQuit},
+                {L"BusyFor", kBusyFor},   {L"RefuseNext", kRefuseNext},
+                {L"Refusals", kRefusals}, {L"Same", kSame},
+                {L"Keep", kKeep},         {L"IsKept", kIsKept}};
 
 std::set<IDispatch*> g_objects;
 IDispatch* g_application = nullptr;
@@ -67,6 +76,27 @@ bool g_refuseNext = false;
 LONG g_refusals = 0;
 DWORD g_classCookie = 0;
 DWORD g_activeCookie = 0;
+// The object Keep holds on to, as its IUnknown.
+IUnknown* g_kept = nullptr;
+
+// The identity of an object argument (its IUnknown, a new reference), or null.
+IUnknown* Identity(const VARIANT& v) {
+    IUnknown* identity = nullptr;
+    if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal != nullptr) {
+        v.punkVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+    }
+    return identity;
+}
+
+// Whether the argument is the object given (compared, and its reference let go of).
+bool IsObject(const VARIANT& v, IUnknown* object) {
+    IUnknown* identity = Identity(v);
+    const bool same = identity != nullptr && identity == object;
+    if (identity != nullptr) {
+        identity->Release();
+    }
+    return same;
+}
 
 std::wstring Describe(const VARIANT& v);
 
@@ -267,9 +297,37 @@ public:
                 answer.vt = VT_I4;
                 answer.lVal = g_refusals;
                 break;
+            case kSame:
+            case kIsKept: {
+                if (!method || params->cArgs != (id == kSame ? 2u : 1u)) {
+                    return DISP_E_BADPARAMCOUNT;
+                }
+                IUnknown* first = id == kSame ? Identity(params->rgvarg[1]) : g_kept;
+                answer.vt = VT_BOOL;
+                answer.boolVal = first != nullptr && IsObject(params->rgvarg[0], first)
+                                     ? VARIANT_TRUE
+                                     : VARIANT_FALSE;
+                if (id == kSame && first != nullptr) {
+                    first->Release();
+                }
+                break;
+            }
+            case kKeep:
+                if (!method || params->cArgs != 1) {
+                    return DISP_E_BADPARAMCOUNT;
+                }
+                if (g_kept != nullptr) {
+                    g_kept->Release();
+                }
+                g_kept = Identity(params->rgvarg[0]);
+                break;
             case kQuit:
                 // The server ends when its last client lets go of the application.
                 g_quitting = true;
+                if (g_kept != nullptr) {
+                    g_kept->Release();
+                    g_kept = nullptr;
+                }
                 CoRevokeClassObject(g_classCookie);
                 RevokeActiveObject(g_activeCookie, nullptr);
                 break;

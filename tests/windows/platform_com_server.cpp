@@ -3,7 +3,8 @@
 // running object through the platform's calls and serves until Quit, however many clients hold
 // its objects.
 //
-// Members of every object:
+// Every object answers QueryInterface for the dispatch interface
+// {7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70} too. Members of every object:
 //   Describe(args...)  method: the kinds and values of its arguments in call order, as text
 //                      ("3:7|8:abc|5:2.5|8192+5:2|9:own"); "9:own" for an object of this
 //                      server, "9:foreign" for another one, "9:null" for none
@@ -25,11 +26,9 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
+#include "tests/windows/application_factory.h"
 
 namespace {
-
-DWORD g_activeCookie = 0;
-DWORD g_classCookie = 0;
 
 std::u16string Number(double value) {
     char text[32];
@@ -40,6 +39,7 @@ std::u16string Number(double value) {
 class ServerObject final : public CDispatchObject {
 public:
     explicit ServerObject(std::u16string name) : m_name(std::move(name)) {
+        AddInterface(MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70"));
         AddMethod(u"Describe", [](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
             std::u16string text;
             for (const VARIANT& arg : args) {
@@ -85,8 +85,7 @@ public:
             return S_OK;
         });
         AddMethod(u"Quit", [](DispatchArgs, VARIANT*, EXCEPINFO*) {
-            RevokeActiveObject(g_activeCookie, nullptr);
-            CoRevokeClassObject(g_classCookie);
+            daderud_test::g_registration.Revoke();
             CoStopServing(0);
             return S_OK;
         });
@@ -121,32 +120,6 @@ private:
     std::u16string m_name;
 };
 
-// Every instance the class hands out is the application.
-class Factory final : public IClassFactory {
-public:
-    explicit Factory(IDispatch* application) : m_application(application) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (outer != nullptr) {
-            return CLASS_E_NOAGGREGATION;
-        }
-        return m_application->QueryInterface(iid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    IDispatch* m_application;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,13 +139,7 @@ int main(int argc, char** argv) {
     {
         CComPtr<IDispatch> application;
         application.Attach(new ServerObject(u"application"));
-        Factory factory(application.get());
-        if (SUCCEEDED(RegisterActiveObject(application.get(), clsid, ACTIVEOBJECT_STRONG,
-                                           &g_activeCookie)) &&
-            SUCCEEDED(CoRegisterClassObject(clsid, &factory, CLSCTX_LOCAL_SERVER,
-                                            REGCLS_MULTIPLEUSE, &g_classCookie))) {
-            status = CoServeCalls();
-        }
+        status = daderud_test::ServeApplication(application.get(), clsid);
     }
     CoUninitialize();
     return status;

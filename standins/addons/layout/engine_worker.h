@@ -1,15 +1,24 @@
 #pragma once
-// A child process that answers requests one after the other, each a block of bytes answered by
-// numbers: the layout engine runs in workers, so that a page past its deadline, or an engine
-// that fails, ends a worker and not the drawing. Forked at its first request, a worker keeps
-// what its parent had made ready (the engine's context) and its own heap and caches warm from
-// one request to the next. It keeps its socket and the standard streams only, holding no other
-// file, pipe or connection of its parent's open, and ends by itself when its parent goes. A
-// worker past its deadline, or failing, is ended, and the next request starts a new one.
-
-#include <sys/types.h>
+// A process of its own that answers requests one after the other, each a block of bytes
+// answered by numbers: the layout engine runs in workers, so that a page past its deadline, or
+// an engine that fails, ends a worker and not the drawing. A worker is started at its first
+// request and kept from one request to the next, warm; a worker past its deadline, or failing,
+// is ended, and the next request starts a new one.
+//
+// Both systems' workers speak the same stream (ServeRequests): each request its size, then its
+// bytes; each answer its count of numbers, then each, as the machine holds them.
+// - On Linux a worker is forked (engine_worker.cpp): it keeps what its parent had made ready
+//   (the engine's context), holds its socket and the standard streams only, no other file, pipe
+//   or connection of its parent's, ends by itself when its parent goes, and answers with the
+//   handler it was made with.
+// - On Windows a worker is daderud-layout-engine.exe beside the running program, started with
+//   CreateProcessW and fed its requests on its standard input (engine_worker_win.cpp); that
+//   program answers with graph_engine::AnswerRequest, the handler the layout makes its workers
+//   with, and is ended with TerminateProcess.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,14 +54,17 @@ public:
     // request comes is ended, and a new one takes the request.
     void Forget();
 
-    // Ends the worker, as when its answer is not wanted any more. (A process forked from the
-    // worker's parent leaves the parent's worker alone.)
+    // Ends the worker, as when its answer is not wanted any more. (On Linux, a process forked
+    // from the worker's parent leaves the parent's worker alone.)
     void End();
 
 private:
     static constexpr std::size_t kNoAnswer = static_cast<std::size_t>(-1);
 
     bool Start(std::string& message);
+    bool Running() const;
+    // Writes a whole block to the worker; false when it has gone.
+    bool Write(const std::string& block);
     // Reads what the worker has written, waiting up to the timeout: 1 when it read some, 0
     // when there was nothing, -1 when the worker has gone.
     int ReadSome(int timeoutMs);
@@ -64,9 +76,24 @@ private:
     void PassOverUnwanted();
 
     Handler m_handler;
-    pid_t m_pid = -1;
+#ifdef _WIN32
+    void* m_process = nullptr;  // the engine program's process
+    void* m_input = nullptr;    // what it reads
+    void* m_output = nullptr;   // what it writes
+    void* m_event = nullptr;    // signalled when a read of m_output completes
+#else
+    int m_pid = -1;
     int m_fd = -1;
-    pid_t m_owner = -1;
+    int m_owner = -1;
+#endif
     int m_unwanted = 0;    // answers still to come that no one waits for
     std::string m_buffer;  // what was read of the answers
 };
+
+// A worker's life: each request read from `in` answered on `out` with the handler, until `in`
+// ends. Answers 0 when it ended between requests, 2 when a request was cut short or its answer
+// could not be written.
+int ServeRequests(std::FILE* in, std::FILE* out, EngineWorker::Handler handler);
+
+// The message of a worker past its deadline.
+std::string DeadlineMessage(double deadlineSeconds);

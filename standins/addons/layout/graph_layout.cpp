@@ -1,22 +1,17 @@
 #include "standins/addons/layout/graph_layout.h"
 
-#include <graphviz/cgraph.h>
-#include <graphviz/gvc.h>
-#include <graphviz/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "standins/addons/layout/engine_worker.h"
+#include "standins/addons/layout/graph_engine.h"
 #include "standins/addons/layout/label_placement.h"
 #include "standins/addons/layout/route_geometry.h"
 #include "standins/addons/layout/text_room.h"
@@ -101,7 +96,7 @@ void SizeConnectorLabel(PlanConnector& c, const COptions& o) {
     }
 }
 
-// The result of a run, as numbers, so that a child process can hand it back through a pipe:
+// The result of a run, as numbers, as the page is given them from the engine's answer:
 // per box its centre; per connector its label's centre and its route's points.
 struct Result {
     std::vector<PlanPoint> boxes;
@@ -164,59 +159,49 @@ std::chrono::steady_clock::time_point SecondsFromNow(double seconds) {
                std::chrono::duration<double>(seconds));
 }
 
-// The process's Graphviz context.
-GVC_t* Context() {
-    static GVC_t* const context = gvContext();
-    return context;
-}
-
-// One graph of a page, built with cgraph and laid out with a layout of libgvc.
+// The recipe of a page's graph: each box a node, each connector an edge (from a small free node
+// for a free end), clusters where asked for, and the engine's settings.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed,
               bool reversed = false)
         : m_page(page) {
-        m_gvc = Context();
-        Agdesc_t kind = Agdirected;
-        m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
-        Set(m_graph, "rankdir", "LR");
-        Set(m_graph, "splines", "true");
-        Set(m_graph, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
-        Set(m_graph, "ranksep", Num(std::max(0.1, o.m_alg_as)));
+        constexpr int root = 0;
+        Set(root, "rankdir", "LR");
+        Set(root, "splines", "true");
+        Set(root, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
+        Set(root, "ranksep", Num(std::max(0.1, o.m_alg_as)));
         // Routing over fixed places keeps this much room around each box, less than half the
         // narrowest gap dot leaves, for boxes whose rooms touch make the router fall back to
         // straight lines.
         const double room = std::clamp(o.m_alg_ln * kPoints, 1.0, 4.0);
-        Set(m_graph, "sep", "+" + Num(room));
-        Set(m_graph, "esep", "+" + Num(room * 0.75));
-        Set(m_graph, "outputorder", "edgesfirst");
-        std::map<int, Agraph_t*>& clusters = m_clusters;
+        Set(root, "sep", "+" + Num(room));
+        Set(root, "esep", "+" + Num(room * 0.75));
+        Set(root, "outputorder", "edgesfirst");
         int columns = 0;
         for (const PlanBox& b : page.boxes) {
             columns = std::max(columns, b.column + 1);
         }
         // dot takes the order of the columns' first arrangement from the order of the nodes
         // and edges.
-        m_boxes.assign(page.boxes.size(), nullptr);
-        m_edges.assign(page.connectors.size(), nullptr);
+        m_recipe.boxes.assign(page.boxes.size(), -1);
+        m_recipe.edges.assign(page.connectors.size(), -1);
         for (std::size_t ii = 0; ii < page.boxes.size(); ++ii) {
             const std::size_t i = reversed ? page.boxes.size() - 1 - ii : ii;
             const PlanBox& b = page.boxes[i];
-            Agraph_t* owner = m_graph;
+            int owner = root;
             if (!fixed && settings.clusters && columns > 1 && b.column >= 0) {
-                Agraph_t*& cluster = clusters[b.column];
-                if (cluster == nullptr) {
+                auto cluster = m_clusters.find(b.column);
+                if (cluster == m_clusters.end()) {
                     const std::string name = "cluster_" + std::to_string(b.column);
-                    cluster = agsubg(m_graph, const_cast<char*>(name.c_str()), 1);
-                    Set(cluster, "margin", Num(std::max(1.0, o.m_alg_as * kPoints / 4)));
+                    cluster = m_clusters.emplace(b.column, m_recipe.AddSubgraph(root, name)).first;
+                    Set(cluster->second, "margin", Num(std::max(1.0, o.m_alg_as * kPoints / 4)));
                 }
-                owner = cluster;
+                owner = cluster->second;
             }
-            const std::string name = "b" + std::to_string(i);
-            Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
+            const int node = m_recipe.AddNode(owner, "b" + std::to_string(i));
             Set(node, "shape", "plain");
-            Set(node, "label", agstrdup_html(m_graph, const_cast<char*>(BoxLabel(b).c_str())),
-                true);
+            m_recipe.Set(node, "label", BoxLabel(b), true);
             if (fixed) {
                 // The node's centre, from the box's and where the box stands in its node.
                 const TextRoom t = BoxTextRoom(b);
@@ -234,25 +219,26 @@ public:
                 }
                 Set(node, "pos", Num(nx * kPoints) + "," + Num(ny * kPoints));
             }
-            m_boxes[i] = node;
+            m_recipe.boxes[i] = node;
         }
+        int nodes = static_cast<int>(page.boxes.size());
         for (std::size_t ii = 0; ii < page.connectors.size(); ++ii) {
             const std::size_t i = reversed ? page.connectors.size() - 1 - ii : ii;
             const PlanConnector& c = page.connectors[i];
             // A free end stands in the cluster of the box at the other end.
             const auto clusterOf = [&](int box) {
                 if (box < 0) {
-                    return m_graph;
+                    return root;
                 }
                 const auto it = m_clusters.find(page.boxes[static_cast<std::size_t>(box)].column);
-                return it == m_clusters.end() ? m_graph : it->second;
+                return it == m_clusters.end() ? root : it->second;
             };
-            Agnode_t* tail = c.from >= 0 ? m_boxes[static_cast<std::size_t>(c.from)]
+            const int tail = c.from >= 0 ? m_recipe.boxes[static_cast<std::size_t>(c.from)]
                                          : FreeNode(i, true, fixed, clusterOf(c.to));
-            Agnode_t* head = c.to >= 0 ? m_boxes[static_cast<std::size_t>(c.to)]
+            const int head = c.to >= 0 ? m_recipe.boxes[static_cast<std::size_t>(c.to)]
                                        : FreeNode(i, false, fixed, clusterOf(c.from));
-            const std::string name = "e" + std::to_string(i);
-            Agedge_t* edge = agedge(m_graph, tail, head, const_cast<char*>(name.c_str()), 1);
+            nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
+            const int edge = m_recipe.AddEdge(tail, head, "e" + std::to_string(i));
             if (c.from >= 0) {
                 Set(edge, "tailport", "b");
             }
@@ -263,109 +249,83 @@ public:
                 const std::string label =
                     Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
                           "</TR>");
-                Set(edge, "label", agstrdup_html(m_graph, const_cast<char*>(label.c_str())), true);
+                m_recipe.Set(edge, "label", label, true);
             }
-            m_edges[i] = edge;
+            m_recipe.edges[i] = edge;
         }
         if (!fixed) {
-            const DotLimits limits = DotLimitsFor(agnnodes(m_graph), agnedges(m_graph));
+            const DotLimits limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
             m_limits = limits;
-            Set(m_graph, "mclimit", Num(limits.mclimit));
+            Set(root, "mclimit", Num(limits.mclimit));
             if (limits.nslimit > 0) {
-                Set(m_graph, "nslimit", Num(limits.nslimit));
-                Set(m_graph, "nslimit1", Num(limits.nslimit));
+                Set(root, "nslimit", Num(limits.nslimit));
+                Set(root, "nslimit1", Num(limits.nslimit));
             }
-            Set(m_graph, "searchsize", std::to_string(limits.searchsize));
-            Set(m_graph, "remincross", limits.remincross ? "true" : "false");
+            Set(root, "searchsize", std::to_string(limits.searchsize));
+            Set(root, "remincross", limits.remincross ? "true" : "false");
         }
     }
-    ~PageGraph() {
-        if (m_laid) {
-            gvFreeLayout(m_gvc, m_graph);
-        }
-        agclose(m_graph);
-    }
-    PageGraph(const PageGraph&) = delete;
-    PageGraph& operator=(const PageGraph&) = delete;
 
+    const graph_engine::Recipe& recipe() const { return m_recipe; }
     const DotLimits& limits() const { return m_limits; }
 
-    // Lays the graph out and answers its places and routes, in inches from the lower left
-    // corner of the graph's bounds; empty when the engine fails.
-    bool LayOutOnly(const char* engine) {
-        m_laid = gvLayout(m_gvc, m_graph, engine) == 0;
-        return m_laid;
-    }
-
-    std::vector<double> Run(const char* engine) {
-        if (gvLayout(m_gvc, m_graph, engine) != 0) {
-            return {};
-        }
-        m_laid = true;
-        const boxf bb = GD_bb(m_graph);
-        const auto at = [&](pointf p) {
-            return PlanPoint{(p.x - bb.LL.x) / kPoints, (p.y - bb.LL.y) / kPoints};
+    // The engine's places and routes, in inches from the lower left corner of the graph's
+    // bounds, flattened as Result does, with the bounds' width and height last.
+    std::vector<double> Read(const graph_engine::Layout& laid) const {
+        const auto at = [&](const graph_engine::Layout::Point& p) {
+            return PlanPoint{(p.x - laid.lowerLeft.x) / kPoints,
+                             (p.y - laid.lowerLeft.y) / kPoints};
         };
         Result result;
-        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-            Agnode_t* node = m_boxes[i];
-            PlanPoint centre = at(ND_coord(node));
-            const PlanPoint off = BoxOffset(m_page.boxes[i], ND_width(node), ND_height(node));
+        for (std::size_t i = 0; i < laid.boxes.size(); ++i) {
+            const graph_engine::Layout::Box& node = laid.boxes[i];
+            PlanPoint centre = at({node.x, node.y});
+            const PlanPoint off = BoxOffset(m_page.boxes[i], node.width, node.height);
             result.boxes.push_back({centre.x + off.x, centre.y + off.y});
         }
-        for (Agedge_t* edge : m_edges) {
+        for (const graph_engine::Layout::Route& laidRoute : laid.routes) {
             Result::Route route;
-            if (ED_label(edge) != nullptr && ED_label(edge)->set) {
-                route.label = at(ED_label(edge)->pos);
+            if (laidRoute.labelSet) {
+                route.label = at(laidRoute.label);
             }
-            const splines* spl = ED_spl(edge);
-            if (spl != nullptr && spl->size > 0) {
-                const bezier& bz = spl->list[0];
-                if (bz.sflag) {
-                    route.points.push_back(at(bz.sp));
+            if (laidRoute.startSet) {
+                route.points.push_back(at(laidRoute.start));
+            }
+            const std::vector<graph_engine::Layout::Point>& p = laidRoute.controls;
+            for (std::size_t k = 0; k + 3 < p.size(); k += 3) {
+                if (k == 0) {
+                    route.points.push_back(at(p[0]));
                 }
-                for (int k = 0; k + 3 < bz.size; k += 3) {
-                    const pointf* p = bz.list + k;
-                    if (k == 0) {
-                        route.points.push_back(at(p[0]));
-                    }
-                    for (int s = 1; s <= kBezierSteps; ++s) {
-                        const double t = static_cast<double>(s) / kBezierSteps, u = 1 - t;
-                        const pointf q{u * u * u * p[0].x + 3 * u * u * t * p[1].x +
-                                           3 * u * t * t * p[2].x + t * t * t * p[3].x,
-                                       u * u * u * p[0].y + 3 * u * u * t * p[1].y +
-                                           3 * u * t * t * p[2].y + t * t * t * p[3].y};
-                        route.points.push_back(at(q));
-                    }
+                for (int s = 1; s <= kBezierSteps; ++s) {
+                    const double t = static_cast<double>(s) / kBezierSteps, u = 1 - t;
+                    const graph_engine::Layout::Point q{
+                        u * u * u * p[k].x + 3 * u * u * t * p[k + 1].x +
+                            3 * u * t * t * p[k + 2].x + t * t * t * p[k + 3].x,
+                        u * u * u * p[k].y + 3 * u * u * t * p[k + 1].y +
+                            3 * u * t * t * p[k + 2].y + t * t * t * p[k + 3].y};
+                    route.points.push_back(at(q));
                 }
-                if (bz.eflag) {
-                    route.points.push_back(at(bz.ep));
-                }
+            }
+            if (laidRoute.endSet) {
+                route.points.push_back(at(laidRoute.end));
             }
             result.routes.push_back(std::move(route));
         }
         // The graph's bounds, last.
         std::vector<double> out = result.Flatten();
-        out.push_back((bb.UR.x - bb.LL.x) / kPoints);
-        out.push_back((bb.UR.y - bb.LL.y) / kPoints);
+        out.push_back((laid.upperRight.x - laid.lowerLeft.x) / kPoints);
+        out.push_back((laid.upperRight.y - laid.lowerLeft.y) / kPoints);
         return out;
     }
 
 private:
-    template <class Object>
-    void Set(Object* object, const char* name, const std::string& value, bool html = false) {
-        (void)html;
-        agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
-                  const_cast<char*>(""));
-    }
-    template <class Object>
-    void Set(Object* object, const char* name, char* htmlValue, bool) {
-        agsafeset(object, const_cast<char*>(name), htmlValue, const_cast<char*>(""));
+    void Set(int object, const char* name, const std::string& value) {
+        m_recipe.Set(object, name, value);
     }
 
-    Agnode_t* FreeNode(std::size_t connector, bool start, bool fixed, Agraph_t* owner) {
+    int FreeNode(std::size_t connector, bool start, bool fixed, int owner) {
         const std::string name = "f" + std::to_string(connector) + (start ? "s" : "e");
-        Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
+        const int node = m_recipe.AddNode(owner, name);
         Set(node, "shape", "point");
         Set(node, "width", Num(0.02));
         Set(node, "label", "");
@@ -381,12 +341,8 @@ private:
     }
 
     const PlanPage& m_page;
-    GVC_t* m_gvc = nullptr;
-    Agraph_t* m_graph = nullptr;
-    bool m_laid = false;
-    std::vector<Agnode_t*> m_boxes;
-    std::vector<Agedge_t*> m_edges;
-    std::map<int, Agraph_t*> m_clusters;
+    graph_engine::Recipe m_recipe;
+    std::map<int, int> m_clusters;
     DotLimits m_limits;
 };
 
@@ -747,126 +703,12 @@ void GiveUpCrossedRooms(PlanPage& page) {
     }
 }
 
-// What a run of the engine is handed: the page's boxes and connectors as far as the graph needs
-// them, the spacings and settings, and how to lay it out; as bytes, for a worker process.
-struct Request {
-    PlanPage page;
-    COptions options;
-    EngineSettings settings;
-    bool fixed = false;
-    bool reversed = false;
-
-    std::string Bytes() const {
-        std::vector<double> n = {fixed ? 1.0 : 0.0,
-                                 reversed ? 1.0 : 0.0,
-                                 settings.clusters ? 1.0 : 0.0,
-                                 options.m_alg_ll,
-                                 options.m_alg_as,
-                                 options.m_alg_ln,
-                                 static_cast<double>(page.boxes.size()),
-                                 static_cast<double>(page.connectors.size())};
-        std::string texts;
-        for (const PlanBox& b : page.boxes) {
-            n.insert(n.end(),
-                     {b.x, b.y, b.width, b.height, b.fontSize, static_cast<double>(b.labelPos),
-                      static_cast<double>(b.column), static_cast<double>(b.text.size())});
-            texts += b.text;
-        }
-        for (const PlanConnector& c : page.connectors) {
-            const PlanPoint a = c.route.empty() ? PlanPoint{} : c.route.front();
-            const PlanPoint e = c.route.empty() ? PlanPoint{} : c.route.back();
-            n.insert(n.end(), {static_cast<double>(c.from), static_cast<double>(c.to), c.labelWidth,
-                               c.labelHeight, a.x, a.y, e.x, e.y});
-        }
-        std::string out(sizeof(std::size_t) + n.size() * sizeof(double), '\0');
-        const std::size_t count = n.size();
-        std::memcpy(out.data(), &count, sizeof count);
-        std::memcpy(out.data() + sizeof count, n.data(), n.size() * sizeof(double));
-        return out + texts;
-    }
-
-    static bool FromBytes(const std::string& in, Request& r) {
-        std::size_t count = 0;
-        if (in.size() < sizeof count) {
-            return false;
-        }
-        std::memcpy(&count, in.data(), sizeof count);
-        if (count < 8 || in.size() < sizeof count + count * sizeof(double)) {
-            return false;
-        }
-        std::vector<double> n(count);
-        std::memcpy(n.data(), in.data() + sizeof count, count * sizeof(double));
-        std::size_t text = sizeof count + count * sizeof(double);
-        r.fixed = n[0] != 0;
-        r.reversed = n[1] != 0;
-        r.settings.clusters = n[2] != 0;
-        r.options.m_alg_ll = n[3];
-        r.options.m_alg_as = n[4];
-        r.options.m_alg_ln = n[5];
-        const auto boxes = static_cast<std::size_t>(n[6]);
-        const auto connectors = static_cast<std::size_t>(n[7]);
-        if (count != 8 + 8 * boxes + 8 * connectors) {
-            return false;
-        }
-        std::size_t k = 8;
-        r.page.boxes.resize(boxes);
-        for (PlanBox& b : r.page.boxes) {
-            b.x = n[k];
-            b.y = n[k + 1];
-            b.width = n[k + 2];
-            b.height = n[k + 3];
-            b.fontSize = n[k + 4];
-            b.labelPos = static_cast<int>(n[k + 5]);
-            b.column = static_cast<int>(n[k + 6]);
-            const auto length = static_cast<std::size_t>(n[k + 7]);
-            if (text + length > in.size()) {
-                return false;
-            }
-            b.text = in.substr(text, length);
-            text += length;
-            k += 8;
-        }
-        r.page.connectors.resize(connectors);
-        for (PlanConnector& c : r.page.connectors) {
-            c.from = static_cast<int>(n[k]);
-            c.to = static_cast<int>(n[k + 1]);
-            if (c.from >= static_cast<int>(boxes) || c.to >= static_cast<int>(boxes)) {
-                return false;
-            }
-            c.labelWidth = n[k + 2];
-            c.labelHeight = n[k + 3];
-            c.route = {{n[k + 4], n[k + 5]}, {n[k + 6], n[k + 7]}};
-            k += 8;
-        }
-        return text == in.size();
-    }
-};
-
-// A worker's answer to a request: the graph laid out, its numbers (none when the request
-// cannot be read or the engine fails).
-std::vector<double> LayOutRequest(const std::string& bytes) {
-    Request request;
-    if (!Request::FromBytes(bytes, request)) {
-        return {};
-    }
-    PageGraph graph(request.page, request.options, request.settings, request.fixed,
-                    request.reversed);
-    return graph.Run(request.fixed ? "nop2" : "dot");
-}
-
-// An engine run as the worker's answer tells it.
-EngineRun RunOf(const WorkerAnswer& answer) {
-    EngineRun run;
-    run.ok = answer.ok;
-    run.timedOut = answer.timedOut;
-    run.message = answer.message;
-    return run;
-}
-
 // The process's workers: one for each order a page may be handed over in; one page at a time
-// uses them.
+// uses them. Each is handed the recipe of the page's graph in its order and answers with the
+// engine's numbers (graph_engine::AnswerRequest).
 EngineWorker& Worker(int k) {
-    static EngineWorker workers[2] = {EngineWorker(LayOutRequest), EngineWorker(LayOutRequest)};
+    static EngineWorker workers[2] = {EngineWorker(graph_engine::AnswerRequest),
+                                      EngineWorker(graph_engine::AnswerRequest)};
     return workers[k];
 }
 std::mutex& WorkersInUse() {
@@ -874,21 +716,35 @@ std::mutex& WorkersInUse() {
     return mutex;
 }
 
-// Lays the request out in the first worker, waiting at most the deadline.
-EngineRun RunInWorker(const Request& request, double deadlineSeconds,
-                      std::vector<double>& numbers) {
-    EngineRun run;
-    if (!Worker(0).Send(request.Bytes(), run.message)) {
-        return run;
-    }
-    return RunOf(Worker(0).Finish(SecondsFromNow(deadlineSeconds), deadlineSeconds, numbers));
+// Hands the page's graph to the worker, to be laid out with the engine.
+bool Send(EngineWorker& worker, const PageGraph& graph, const char* engine, std::string& message) {
+    return worker.Send(graph_engine::Request(graph.recipe(), engine), message);
 }
 
-// The process's Graphviz context, made ready before the first child process by laying out a
-// small page of every kind with each layout: the plugins loaded, the fonts found and the
-// libraries' calls bound, so that every child finds them ready instead of doing it anew.
-GVC_t* SharedContext() {
-    static GVC_t* const context = [] {
+// The worker's answer to the graph handed over last, waiting at most the deadline: the numbers
+// PageGraph::Read gives, in `numbers`.
+EngineRun Finish(EngineWorker& worker, const PageGraph& graph,
+                 std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
+                 std::vector<double>& numbers) {
+    std::vector<double> answer;
+    const WorkerAnswer got = worker.Finish(deadline, deadlineSeconds, answer);
+    EngineRun run;
+    run.ok = got.ok;
+    run.timedOut = got.timedOut;
+    run.message = got.message;
+    graph_engine::Layout laid;
+    if (run.ok && (run.ok = graph_engine::TakeAnswer(answer, graph.recipe(), laid, run.message))) {
+        numbers = graph.Read(laid);
+    }
+    return run;
+}
+
+// The process's Graphviz context, made ready before the first worker by laying out a small page
+// of every kind with each layout: the plugins loaded, the fonts found and the libraries' calls
+// bound, so that every worker finds them ready instead of doing it anew.
+void PrepareEngine() {
+    static const bool prepared = [] {
+        graph_engine::PrepareEngine();
         PlanPage page;
         for (int i = 0; i < 3; ++i) {
             PlanBox b;
@@ -920,23 +776,32 @@ GVC_t* SharedContext() {
             SizeConnectorLabel(c, options);
         }
         for (const bool fixed : {false, true}) {
-            PageGraph graph(page, options, EngineSettings{}, fixed);
-            graph.Run(fixed ? "nop2" : "dot");
+            const PageGraph graph(page, options, EngineSettings{}, fixed);
+            graph_engine::Layout laid;
+            graph_engine::LayOut(graph.recipe(), fixed ? "nop2" : "dot", laid);
         }
-        return Context();
+        return true;
     }();
-    return context;
+    (void)prepared;
 }
 
 }  // namespace
+
+graph_engine::Recipe LayOutRecipe(PlanPage page, const COptions& options,
+                                  const EngineSettings& settings) {
+    for (PlanConnector& c : page.connectors) {
+        SizeConnectorLabel(c, options);
+    }
+    return PageGraph(page, options, settings, false).recipe();
+}
 
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
-    SharedContext();
-    PageGraph graph(page, options, settings, false);
-    return graph.LayOutOnly("dot");
+    PrepareEngine();
+    const PageGraph graph(page, options, settings, false);
+    return graph_engine::LayOutOnly(graph.recipe(), "dot");
 }
 
 std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
@@ -1033,15 +898,15 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
-    SharedContext();
+    PrepareEngine();
     using Orders = EngineSettings::Orders;
     const bool listed = settings.orders != Orders::Reversed;
     const bool reversed = settings.orders != Orders::Listed;
     const auto deadline = SecondsFromNow(settings.deadlineSeconds);
     const PlanPage given = page;
-    const auto request = [&](bool reverse) {
-        return Request{given, options, settings, false, reverse};
-    };
+    // The page's graph in each order, made here and replayed by the workers.
+    const PageGraph listedGraph(given, options, settings, false, false);
+    const PageGraph reversedGraph(given, options, settings, false, true);
     // The page laid out from the engine's numbers, its ends spread and its crossed rooms given
     // up, as it will be drawn.
     const auto laidOut = [&](EngineRun run, const std::vector<double>& numbers, bool reverse,
@@ -1063,21 +928,22 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     // The listed order goes to the first worker, the reversed one to the second: beside the
     // first where the machine has a processor to spare for it, else only once the first has
     // crossings.
-    static const bool side_by_side = sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    static const bool side_by_side = std::thread::hardware_concurrency() > 1;
     EngineWorker& first = Worker(0);
     EngineWorker& second = Worker(1);
     EngineRun best;
     bool secondStarted = false;
     if (listed) {
-        if (!first.Send(request(false).Bytes(), best.message)) {
+        if (!Send(first, listedGraph, "dot", best.message)) {
             return best;
         }
         if (reversed && side_by_side) {
             std::string why;
-            secondStarted = second.Send(request(true).Bytes(), why);
+            secondStarted = Send(second, reversedGraph, "dot", why);
         }
         std::vector<double> numbers;
-        const EngineRun run = RunOf(first.Finish(deadline, settings.deadlineSeconds, numbers));
+        const EngineRun run =
+            Finish(first, listedGraph, deadline, settings.deadlineSeconds, numbers);
         best = run.ok ? laidOut(run, numbers, false, page) : run;
         if (!best.ok) {
             page = given;
@@ -1086,12 +952,13 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     if (reversed && (!best.ok || best.crossings > 0)) {
         std::string why;
         if (!secondStarted && std::chrono::steady_clock::now() < deadline) {
-            secondStarted = second.Send(request(true).Bytes(), why);
+            secondStarted = Send(second, reversedGraph, "dot", why);
         }
         if (secondStarted) {
             std::vector<double> numbers;
             PlanPage other;
-            EngineRun run = RunOf(second.Finish(deadline, settings.deadlineSeconds, numbers));
+            EngineRun run =
+                Finish(second, reversedGraph, deadline, settings.deadlineSeconds, numbers);
             if (run.ok) {
                 run = laidOut(run, numbers, true, other);
             }
@@ -1107,15 +974,7 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
     } else if (secondStarted) {
         second.Forget();  // the first crosses no line: the second's answer is not wanted
     }
-    {
-        // The limits the child used, for the report (worked out the same way here).
-        int nodes = static_cast<int>(page.boxes.size());
-        for (const PlanConnector& c : page.connectors) {
-            nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
-        }
-        const DotLimits limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
-        best.mclimit100 = static_cast<int>(std::lround(limits.mclimit * 100));
-    }
+    best.mclimit100 = static_cast<int>(std::lround(listedGraph.limits().mclimit * 100));
     best.engine = "dot";
     return best;
 }
@@ -1141,10 +1000,14 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
         }
     }
     std::vector<double> numbers;
-    SharedContext();
+    PrepareEngine();
     const std::lock_guard<std::mutex> one_at_a_time(WorkersInUse());
-    EngineRun run = RunInWorker(Request{page, options, settings, true, false},
-                                settings.deadlineSeconds, numbers);
+    const PageGraph graph(page, options, settings, true);
+    EngineRun run;
+    if (Send(Worker(0), graph, "nop2", run.message)) {
+        run = Finish(Worker(0), graph, SecondsFromNow(settings.deadlineSeconds),
+                     settings.deadlineSeconds, numbers);
+    }
     run.engine = "nop2";
     if (!run.ok) {
         return run;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/afx/cstring.h"
+#include "tests/platform/win/command_line_cases.h"
 
 namespace {
 
@@ -64,6 +65,37 @@ TEST(SplitCommandLine, ProgramAndArgumentsByTheWindowsRules) {
         EXPECT_EQ(Show(c.args), Show(got)) << CString(c.line).ToUtf8();
     }
     EXPECT_TRUE(SplitCommandLine(u"").empty());
+}
+
+TEST(QuoteCommandLineArgument, WritesEachArgumentSoThatItSplitsBackWhole) {
+    for (const auto& c : command_line_cases::QuotedArguments()) {
+        const std::string what = CString(c.argument.c_str()).ToUtf8();
+        const std::u16string written = QuoteCommandLineArgument(c.argument);
+        EXPECT_EQ(CString(c.written.c_str()).ToUtf8(), CString(written.c_str()).ToUtf8()) << what;
+        // Alone, and between others whose quotes and backslashes must not run into it.
+        for (const std::u16string& line :
+             {u"p " + written, u"p \\\" " + written + u" \"x\\\\\"", u"p a\\ " + written + u" b"}) {
+            const std::vector<std::u16string> args = SplitCommandLine(line);
+            ASSERT_GE(args.size(), 2u) << what;
+            EXPECT_EQ(what, CString(args[args.size() == 2 ? 1 : 2].c_str()).ToUtf8())
+                << CString(line.c_str()).ToUtf8();
+        }
+    }
+}
+
+TEST(MakeCommandLine, TheProgramAndItsArgumentsComeBackAsTheyWere) {
+    for (const auto& args : command_line_cases::ArgumentLists()) {
+        std::u16string line;
+        ASSERT_TRUE(MakeCommandLine(args, line)) << Show(args);
+        EXPECT_EQ(Show(args), Show(SplitCommandLine(line))) << CString(line.c_str()).ToUtf8();
+    }
+    // What no command line can carry is refused, and the line is left alone.
+    std::u16string line = u"untouched";
+    EXPECT_FALSE(MakeCommandLine({}, line));
+    EXPECT_FALSE(MakeCommandLine({u"C:\a\"b.exe"}, line));
+    EXPECT_FALSE(MakeCommandLine({u"p", std::u16string(u"a\0b", 3)}, line));
+    EXPECT_FALSE(MakeCommandLine({std::u16string(u"p\0", 2)}, line));
+    EXPECT_EQ(u"untouched", line);
 }
 
 TEST(CommandLineToArgvW, OneBlockOfTextsAndThePathOfTheProgramForNothing) {

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
 #include "standins/visio/addon_finder.h"
+#include "standins/visio/addon_trust.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/visio_model_fixture.h"
 
@@ -114,11 +115,11 @@ TEST(AddonTrust, AProgramOfAnotherUserIsNotTrusted) {
     } else {
         user += 1;
     }
-    const std::string why = visio_standin::UntrustedBecause(program, dir.path(), user);
+    const std::string why = visio_standin::OwnershipProblem(program, user);
     EXPECT_NE(std::string::npos, why.find("is owned by another user")) << why;
     if (::geteuid() == 0) {
         ASSERT_EQ(0, ::chown(program.c_str(), 0, 0));
-        EXPECT_EQ("", visio_standin::UntrustedBecause(program, dir.path(), 0)) << "root's own";
+        EXPECT_EQ("", visio_standin::OwnershipProblem(program, 0)) << "root's own";
     }
 }
 

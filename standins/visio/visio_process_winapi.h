@@ -1,0 +1,36 @@
+#pragma once
+// The stand-in's processes on Windows, through plain types only (visio_process_winapi.cpp alone
+// includes <windows.h>): the add-on's, started and waited on (addon_runner_win.cpp), and its own
+// (call_log.cpp, served_object.cpp).
+
+#include <cstdint>
+#include <string>
+
+namespace visio_process {
+
+// CreateProcessW of program with the command line given (not through a shell); its standard
+// output and error are this process's (the C library's stdout and stderr, wherever they were
+// sent), its standard input none. process receives the process's handle, error the system's
+// error when it cannot start.
+bool Start(const std::u16string& program, const std::u16string& commandLine, void** process,
+           std::uint32_t* error);
+// Waits without bound for the process to end.
+bool WaitForEnd(void* process);
+bool ExitCode(void* process, std::uint32_t* code);
+void Terminate(void* process, std::uint32_t code);
+void Close(void* process);
+// The system's message for an error, in UTF-8, without its line break.
+std::string ErrorText(std::uint32_t error);
+
+std::uint32_t CurrentProcessId();
+// Appends bytes to the file (a UTF-8 path), made when missing, in one write of a file opened
+// for appending only, so that the lines of several processes never mix.
+bool AppendToFile(const std::string& path, const std::string& bytes);
+// Sends this process's standard output and error (the system's handles and the C library's
+// stdout and stderr) to the file, appended to, made when missing; lines keep their "\n". False
+// when the file cannot be opened (they are left as they were).
+bool SendOutputTo(const std::u16string& path);
+// Ends this process at once, as a crash would (exit code 1), running nothing more of it.
+[[noreturn]] void EndAbruptly();
+
+}  // namespace visio_process
