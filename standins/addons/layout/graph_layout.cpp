@@ -739,10 +739,12 @@ EngineRun Finish(EngineWorker& worker, const PageGraph& graph,
     return run;
 }
 
-// The process's Graphviz context, made ready before the first worker by laying out a small page
-// of every kind with each layout: the plugins loaded, the fonts found and the libraries' calls
-// bound, so that every worker finds them ready instead of doing it anew.
+// The process's Graphviz context, made ready before the first worker is forked by laying out a
+// small page of every kind with each layout: the plugins loaded, the fonts found and the
+// libraries' calls bound, so that every worker finds them ready instead of doing it anew. (On
+// Windows the worker is a program of its own, which makes its own context.)
 void PrepareEngine() {
+#ifndef _WIN32
     static const bool prepared = [] {
         graph_engine::PrepareEngine();
         PlanPage page;
@@ -783,6 +785,7 @@ void PrepareEngine() {
         return true;
     }();
     (void)prepared;
+#endif
 }
 
 }  // namespace
