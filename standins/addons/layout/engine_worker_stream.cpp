@@ -24,7 +24,7 @@ int ServeRequests(std::FILE* in, std::FILE* out, EngineWorker::Handler handler) 
         const std::vector<double> answer = handler(bytes);
         const std::size_t count = answer.size();
         if (std::fwrite(&count, sizeof count, 1, out) != 1 ||
-            std::fwrite(answer.data(), sizeof(double), count, out) != count ||
+            (count > 0 && std::fwrite(answer.data(), sizeof(double), count, out) != count) ||
             std::fflush(out) != 0) {
             return 2;
         }
@@ -83,8 +83,10 @@ WorkerAnswer EngineWorker::Finish(std::chrono::steady_clock::time_point deadline
         return run;
     }
     numbers.resize((size - sizeof(std::size_t)) / sizeof(double));
-    std::memcpy(numbers.data(), m_buffer.data() + sizeof(std::size_t),
-                numbers.size() * sizeof(double));
+    if (!numbers.empty()) {
+        std::memcpy(numbers.data(), m_buffer.data() + sizeof(std::size_t),
+                    numbers.size() * sizeof(double));
+    }
     m_buffer.clear();
     run.ok = true;
     return run;

@@ -15,10 +15,13 @@
 namespace {
 
 // A request is a letter and a number: "a5" answers {5, the worker's process id}, "s5" the same
-// after 5 ms, "x" ends the worker without an answer.
+// after 5 ms, "e" no numbers, "x" ends the worker without an answer.
 std::vector<double> Answer(const std::string& request) {
     if (request.empty() || request[0] == 'x') {
         _exit(3);
+    }
+    if (request[0] == 'e') {
+        return {};
     }
     const double n = std::stod(request.substr(1));
     if (request[0] == 's') {
@@ -56,6 +59,11 @@ TEST(EngineWorker, OneProcessAnswersEachRequestInTurnAndUnwantedAnswersArePassed
     ASSERT_TRUE(Ask(worker, "a2", numbers).ok);
     EXPECT_EQ(2, numbers[0]);
     EXPECT_EQ(pid, numbers[1]) << "the same process answers";
+    // An answer of no numbers is an answer, and the worker goes on.
+    ASSERT_TRUE(Ask(worker, "e", numbers).ok);
+    EXPECT_TRUE(numbers.empty());
+    ASSERT_TRUE(Ask(worker, "a2", numbers).ok);
+    EXPECT_EQ(pid, numbers[1]);
 
     // Answers no one waits for any more, a quick one and a slow one: the next answer read is
     // the next request's, and a worker still at work on an unwanted answer has made way for a

@@ -132,7 +132,9 @@ int Serve(const std::vector<std::string>& requests, std::vector<std::vector<doub
     answers.clear();
     for (std::size_t count = 0; std::fread(&count, sizeof count, 1, out.get()) == 1;) {
         std::vector<double> numbers(count);
-        EXPECT_EQ(std::fread(numbers.data(), sizeof(double), count, out.get()), count);
+        if (count > 0) {
+            EXPECT_EQ(std::fread(numbers.data(), sizeof(double), count, out.get()), count);
+        }
         answers.push_back(std::move(numbers));
     }
     return status;
