@@ -14,13 +14,14 @@
 # the machine's configuration is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts=$PWD/scripts
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 root=$PWD/build/windows-deps
 prefix=$root/prefix
 stamps=$prefix/.built
 host=x86_64-w64-mingw32
 # The source packages, in the order they are built.
-libraries=(sqlite3 libsodium libzip pugixml freetype)
+libraries=(sqlite3 libsodium libzip pugixml freetype expat graphviz)
 missing=()
 for lib in "${libraries[@]}"; do
     [ -f "$stamps/$lib" ] || missing+=("$lib")
@@ -82,13 +83,14 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 rm -f "$prefix/.complete"
 mkdir -p "$prefix/include" "$prefix/lib" "$stamps"
 
-# A library with a CMake build: configured with the Windows build's own toolchain file (which
-# finds Debian's mingw-w64 libraries and this prefix), built and installed static.
+# A library with a CMake build (in the folder source_subdir of its source, when that is set):
+# configured with the Windows build's own toolchain file (which finds Debian's mingw-w64
+# libraries and this prefix), built and installed static.
 cmake_build() {
     local lib=$1
     shift
     local build=$root/build-$lib
-    cmake -S "$(source_dir "$lib")" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    cmake -S "$(source_dir "$lib")${source_subdir:-}" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log"
     cmake --build "$build" -j "$jobs" >"$build.make.log"
@@ -147,6 +149,57 @@ build_freetype() {
     cmake_build freetype -DFT_REQUIRE_ZLIB=TRUE -DZLIB_INCLUDE_DIR=/usr/$host/include \
         -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
         -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+}
+
+# expat, for the HTML-like labels of Graphviz. Debian's fixes test XML_DTD for 1, as its
+# autotools build defines it; the CMake build's configuration header is made to say the same.
+build_expat() {
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' \
+        "$(source_dir expat)/expat/expat_config.h.cmake"
+    source_subdir=/expat cmake_build expat -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+}
+
+# Graphviz's layout library: libgvc with cgraph and the dot and neato layouts, static, with no
+# plugin loading (ltdl) and nothing else of Graphviz (no renderers, programs or bindings). Its
+# CMake build is the one for Windows, made for shared libraries: each library is made static
+# here, and the C library's missing POSIX regular expressions come from
+# scripts/windows-deps/regex. The libraries that make up a layout are merged into one archive,
+# libgraphviz_layout.a; the program names the layout plugins it preloads (gvContextPlugins).
+build_graphviz() {
+    local src
+    src=$(source_dir graphviz)
+    local regex=$root/build-regex
+    mkdir -p "$regex" "$prefix/include/graphviz-regex"
+    cp "$scripts/windows-deps/regex/regex.h" "$prefix/include/graphviz-regex/"
+    $host-g++-posix -std=c++17 -O2 -c "$scripts/windows-deps/regex/regex.cpp" -o "$regex/regex.o"
+    rm -f "$prefix/lib/libgraphviz_regex.a"
+    $host-ar rcs "$prefix/lib/libgraphviz_regex.a" "$regex/regex.o"
+    sed -i 's/add_library(\([a-z_]*\) SHARED/add_library(\1 STATIC/' \
+        "$src"/lib/*/CMakeLists.txt "$src"/plugin/*/CMakeLists.txt
+    sed -i '/^add_subdirectory(\(windows\|cmd\|tests\))/d; /^enable_testing()/d' \
+        "$src/CMakeLists.txt"
+    sed -i '/^add_subdirectory(\(core\|gd\|gdiplus\|pango\))/d' "$src/plugin/CMakeLists.txt"
+    # expat is linked static: no DLL of it to install beside libgvc.
+    sed -i '/^# Include DLLs with this library on Windows/,$d' "$src/lib/gvc/CMakeLists.txt"
+    # Without ltdl its include folder is unused, but the build names it: any folder will do.
+    cmake_build graphviz -Denable_ltdl=OFF -Dwith_smyrna=OFF -DLTDL_INCLUDE_DIR="$prefix/include" \
+        -DRXSPENCER_INCLUDE_DIR="$prefix/include/graphviz-regex" \
+        -DRXSPENCER_LIBRARY="$prefix/lib/libgraphviz_regex.a" \
+        -DEXPAT_INCLUDE_DIR="$prefix/include" -DEXPAT_LIBRARY="$prefix/lib/libexpat.a" \
+        -DZLIB_INCLUDE_DIR=/usr/$host/include -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
+        -DCMAKE_C_FLAGS="-I$prefix/include -I$prefix/include/graphviz-regex -DXML_STATIC"
+    local archives
+    archives=$(find "$root/build-graphviz" -name '*.a' | sort)
+    {
+        echo "CREATE $prefix/lib/libgraphviz_layout.a"
+        for a in $archives; do
+            echo "ADDLIB $a"
+        done
+        echo "SAVE"
+        echo "END"
+    } | $host-ar -M
+    $host-ranlib "$prefix/lib/libgraphviz_layout.a"
 }
 
 for lib in "${missing[@]}"; do

@@ -1,22 +1,14 @@
 #include "standins/addons/layout/graph_layout.h"
 
-#include <graphviz/cgraph.h>
-#include <graphviz/gvc.h>
-#include <graphviz/types.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "standins/addons/layout/engine_process.h"
+#include "standins/addons/layout/graph_engine.h"
 #include "standins/addons/layout/label_placement.h"
 #include "standins/addons/layout/text_room.h"
 
@@ -156,161 +148,43 @@ struct Result {
     }
 };
 
-// Runs work in a child process and reads its numbers back, waiting at most the deadline.
-EngineRun InChild(const std::function<std::vector<double>()>& work, double deadlineSeconds,
-                  std::vector<double>& numbers) {
-    EngineRun run;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        run.message = std::string("no pipe for the layout engine: ") + std::strerror(errno);
-        return run;
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        run.message =
-            std::string("the layout engine could not be started: ") + std::strerror(errno);
-        return run;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        const std::vector<double> out = work();
-        const std::size_t count = out.size();
-        const auto write_all = [&](const void* data, std::size_t size) {
-            const char* p = static_cast<const char*>(data);
-            while (size > 0) {
-                const ssize_t n = write(fds[1], p, size);
-                if (n <= 0) {
-                    _exit(2);
-                }
-                p += n;
-                size -= static_cast<std::size_t>(n);
-            }
-        };
-        write_all(&count, sizeof count);
-        write_all(out.data(), count * sizeof(double));
-        _exit(0);
-    }
-    close(fds[1]);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
-    std::string bytes;
-    bool ended = false;
-    while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.timedOut = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready > 0) {
-            char buffer[65536];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                bytes.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ended = true;
-            }
-        }
-    }
-    close(fds[0]);
-    if (!ended) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (run.timedOut) {
-        run.message = "the layout engine took longer than " + Num(deadlineSeconds) + " s";
-        return run;
-    }
-    std::size_t count = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
-        run.message = "the layout engine failed";
-        return run;
-    }
-    std::memcpy(&count, bytes.data(), sizeof count);
-    if (bytes.size() != sizeof count + count * sizeof(double)) {
-        run.message = "the layout engine's answer was cut short";
-        return run;
-    }
-    numbers.resize(count);
-    std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
-    run.ok = true;
-    return run;
-}
-
-// The process's Graphviz context, with the layouts' plugins loaded by a first small layout of
-// each: made once, before the first child process, so that every child finds it ready instead
-// of loading the plugins anew.
-GVC_t* SharedContext() {
-    static GVC_t* const context = [] {
-        GVC_t* gvc = gvContext();
-        for (const char* engine : {"dot", "nop2"}) {
-            Agraph_t* g = agopen(const_cast<char*>("warm"), Agdirected, nullptr);
-            Agnode_t* a = agnode(g, const_cast<char*>("a"), 1);
-            agsafeset(a, const_cast<char*>("pos"), const_cast<char*>("0,0"), const_cast<char*>(""));
-            agsafeset(a, const_cast<char*>("label"),
-                      agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD>a</TD></TR></TABLE>")),
-                      const_cast<char*>(""));
-            if (gvLayout(gvc, g, engine) == 0) {
-                gvFreeLayout(gvc, g);
-            }
-            agclose(g);
-        }
-        return gvc;
-    }();
-    return context;
-}
-
-// One graph of a page, built with cgraph and laid out with a layout of libgvc.
+// The recipe of a page's graph: each box a node, each connector an edge (from a small free node
+// for a free end), clusters where asked for, and the engine's settings.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed)
         : m_page(page) {
-        m_gvc = SharedContext();
-        Agdesc_t kind = Agdirected;
-        m_graph = agopen(const_cast<char*>("page"), kind, nullptr);
-        Set(m_graph, "rankdir", "LR");
-        Set(m_graph, "splines", "true");
-        Set(m_graph, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
-        Set(m_graph, "ranksep", Num(std::max(0.1, o.m_alg_as)));
+        constexpr int root = 0;
+        Set(root, "rankdir", "LR");
+        Set(root, "splines", "true");
+        Set(root, "nodesep", Num(std::max(0.05, o.m_alg_ll)));
+        Set(root, "ranksep", Num(std::max(0.1, o.m_alg_as)));
         // Routing over fixed places keeps this much room around each box, less than half the
         // narrowest gap dot leaves, for boxes whose rooms touch make the router fall back to
         // straight lines.
         const double room = std::clamp(o.m_alg_ln * kPoints, 1.0, 4.0);
-        Set(m_graph, "sep", "+" + Num(room));
-        Set(m_graph, "esep", "+" + Num(room * 0.75));
-        Set(m_graph, "outputorder", "edgesfirst");
-        std::map<int, Agraph_t*>& clusters = m_clusters;
+        Set(root, "sep", "+" + Num(room));
+        Set(root, "esep", "+" + Num(room * 0.75));
+        Set(root, "outputorder", "edgesfirst");
         int columns = 0;
         for (const PlanBox& b : page.boxes) {
             columns = std::max(columns, b.column + 1);
         }
         for (std::size_t i = 0; i < page.boxes.size(); ++i) {
             const PlanBox& b = page.boxes[i];
-            Agraph_t* owner = m_graph;
+            int owner = root;
             if (!fixed && settings.clusters && columns > 1 && b.column >= 0) {
-                Agraph_t*& cluster = clusters[b.column];
-                if (cluster == nullptr) {
+                auto cluster = m_clusters.find(b.column);
+                if (cluster == m_clusters.end()) {
                     const std::string name = "cluster_" + std::to_string(b.column);
-                    cluster = agsubg(m_graph, const_cast<char*>(name.c_str()), 1);
-                    Set(cluster, "margin", Num(std::max(1.0, o.m_alg_as * kPoints / 4)));
+                    cluster = m_clusters.emplace(b.column, m_recipe.AddSubgraph(root, name)).first;
+                    Set(cluster->second, "margin", Num(std::max(1.0, o.m_alg_as * kPoints / 4)));
                 }
-                owner = cluster;
+                owner = cluster->second;
             }
-            const std::string name = "b" + std::to_string(i);
-            Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
+            const int node = m_recipe.AddNode(owner, "b" + std::to_string(i));
             Set(node, "shape", "plain");
-            Set(node, "label", agstrdup_html(m_graph, const_cast<char*>(BoxLabel(b).c_str())),
-                true);
+            m_recipe.Set(node, "label", BoxLabel(b), true);
             if (fixed) {
                 // The node's centre, from the box's and where the box stands in its node.
                 const TextRoom t = BoxTextRoom(b);
@@ -328,24 +202,25 @@ public:
                 }
                 Set(node, "pos", Num(nx * kPoints) + "," + Num(ny * kPoints));
             }
-            m_boxes.push_back(node);
+            m_recipe.boxes.push_back(node);
         }
+        int nodes = static_cast<int>(page.boxes.size());
         for (std::size_t i = 0; i < page.connectors.size(); ++i) {
             const PlanConnector& c = page.connectors[i];
             // A free end stands in the cluster of the box at the other end.
             const auto clusterOf = [&](int box) {
                 if (box < 0) {
-                    return m_graph;
+                    return root;
                 }
                 const auto it = m_clusters.find(page.boxes[static_cast<std::size_t>(box)].column);
-                return it == m_clusters.end() ? m_graph : it->second;
+                return it == m_clusters.end() ? root : it->second;
             };
-            Agnode_t* tail = c.from >= 0 ? m_boxes[static_cast<std::size_t>(c.from)]
+            const int tail = c.from >= 0 ? m_recipe.boxes[static_cast<std::size_t>(c.from)]
                                          : FreeNode(i, true, fixed, clusterOf(c.to));
-            Agnode_t* head = c.to >= 0 ? m_boxes[static_cast<std::size_t>(c.to)]
+            const int head = c.to >= 0 ? m_recipe.boxes[static_cast<std::size_t>(c.to)]
                                        : FreeNode(i, false, fixed, clusterOf(c.from));
-            const std::string name = "e" + std::to_string(i);
-            Agedge_t* edge = agedge(m_graph, tail, head, const_cast<char*>(name.c_str()), 1);
+            nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
+            const int edge = m_recipe.AddEdge(tail, head, "e" + std::to_string(i));
             if (c.from >= 0) {
                 Set(edge, "tailport", "b");
             }
@@ -356,109 +231,83 @@ public:
                 const std::string label =
                     Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
                           "</TR>");
-                Set(edge, "label", agstrdup_html(m_graph, const_cast<char*>(label.c_str())), true);
+                m_recipe.Set(edge, "label", label, true);
             }
-            m_edges.push_back(edge);
+            m_recipe.edges.push_back(edge);
         }
         if (!fixed) {
-            const DotLimits limits = DotLimitsFor(agnnodes(m_graph), agnedges(m_graph));
+            const DotLimits limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
             m_limits = limits;
-            Set(m_graph, "mclimit", Num(limits.mclimit));
+            Set(root, "mclimit", Num(limits.mclimit));
             if (limits.nslimit > 0) {
-                Set(m_graph, "nslimit", Num(limits.nslimit));
-                Set(m_graph, "nslimit1", Num(limits.nslimit));
+                Set(root, "nslimit", Num(limits.nslimit));
+                Set(root, "nslimit1", Num(limits.nslimit));
             }
-            Set(m_graph, "searchsize", std::to_string(limits.searchsize));
-            Set(m_graph, "remincross", limits.remincross ? "true" : "false");
+            Set(root, "searchsize", std::to_string(limits.searchsize));
+            Set(root, "remincross", limits.remincross ? "true" : "false");
         }
     }
-    ~PageGraph() {
-        if (m_laid) {
-            gvFreeLayout(m_gvc, m_graph);
-        }
-        agclose(m_graph);
-    }
-    PageGraph(const PageGraph&) = delete;
-    PageGraph& operator=(const PageGraph&) = delete;
 
+    const graph_engine::Recipe& recipe() const { return m_recipe; }
     const DotLimits& limits() const { return m_limits; }
 
-    // Lays the graph out and answers its places and routes, in inches from the lower left
-    // corner of the graph's bounds; empty when the engine fails.
-    bool LayOutOnly(const char* engine) {
-        m_laid = gvLayout(m_gvc, m_graph, engine) == 0;
-        return m_laid;
-    }
-
-    std::vector<double> Run(const char* engine) {
-        if (gvLayout(m_gvc, m_graph, engine) != 0) {
-            return {};
-        }
-        m_laid = true;
-        const boxf bb = GD_bb(m_graph);
-        const auto at = [&](pointf p) {
-            return PlanPoint{(p.x - bb.LL.x) / kPoints, (p.y - bb.LL.y) / kPoints};
+    // The engine's places and routes, in inches from the lower left corner of the graph's
+    // bounds, flattened as Result does, with the bounds' width and height last.
+    std::vector<double> Read(const graph_engine::Layout& laid) const {
+        const auto at = [&](const graph_engine::Layout::Point& p) {
+            return PlanPoint{(p.x - laid.lowerLeft.x) / kPoints,
+                             (p.y - laid.lowerLeft.y) / kPoints};
         };
         Result result;
-        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-            Agnode_t* node = m_boxes[i];
-            PlanPoint centre = at(ND_coord(node));
-            const PlanPoint off = BoxOffset(m_page.boxes[i], ND_width(node), ND_height(node));
+        for (std::size_t i = 0; i < laid.boxes.size(); ++i) {
+            const graph_engine::Layout::Box& node = laid.boxes[i];
+            PlanPoint centre = at({node.x, node.y});
+            const PlanPoint off = BoxOffset(m_page.boxes[i], node.width, node.height);
             result.boxes.push_back({centre.x + off.x, centre.y + off.y});
         }
-        for (Agedge_t* edge : m_edges) {
+        for (const graph_engine::Layout::Route& laidRoute : laid.routes) {
             Result::Route route;
-            if (ED_label(edge) != nullptr && ED_label(edge)->set) {
-                route.label = at(ED_label(edge)->pos);
+            if (laidRoute.labelSet) {
+                route.label = at(laidRoute.label);
             }
-            const splines* spl = ED_spl(edge);
-            if (spl != nullptr && spl->size > 0) {
-                const bezier& bz = spl->list[0];
-                if (bz.sflag) {
-                    route.points.push_back(at(bz.sp));
+            if (laidRoute.startSet) {
+                route.points.push_back(at(laidRoute.start));
+            }
+            const std::vector<graph_engine::Layout::Point>& p = laidRoute.controls;
+            for (std::size_t k = 0; k + 3 < p.size(); k += 3) {
+                if (k == 0) {
+                    route.points.push_back(at(p[0]));
                 }
-                for (int k = 0; k + 3 < bz.size; k += 3) {
-                    const pointf* p = bz.list + k;
-                    if (k == 0) {
-                        route.points.push_back(at(p[0]));
-                    }
-                    for (int s = 1; s <= kBezierSteps; ++s) {
-                        const double t = static_cast<double>(s) / kBezierSteps, u = 1 - t;
-                        const pointf q{u * u * u * p[0].x + 3 * u * u * t * p[1].x +
-                                           3 * u * t * t * p[2].x + t * t * t * p[3].x,
-                                       u * u * u * p[0].y + 3 * u * u * t * p[1].y +
-                                           3 * u * t * t * p[2].y + t * t * t * p[3].y};
-                        route.points.push_back(at(q));
-                    }
+                for (int s = 1; s <= kBezierSteps; ++s) {
+                    const double t = static_cast<double>(s) / kBezierSteps, u = 1 - t;
+                    const graph_engine::Layout::Point q{
+                        u * u * u * p[k].x + 3 * u * u * t * p[k + 1].x +
+                            3 * u * t * t * p[k + 2].x + t * t * t * p[k + 3].x,
+                        u * u * u * p[k].y + 3 * u * u * t * p[k + 1].y +
+                            3 * u * t * t * p[k + 2].y + t * t * t * p[k + 3].y};
+                    route.points.push_back(at(q));
                 }
-                if (bz.eflag) {
-                    route.points.push_back(at(bz.ep));
-                }
+            }
+            if (laidRoute.endSet) {
+                route.points.push_back(at(laidRoute.end));
             }
             result.routes.push_back(std::move(route));
         }
         // The graph's bounds, last.
         std::vector<double> out = result.Flatten();
-        out.push_back((bb.UR.x - bb.LL.x) / kPoints);
-        out.push_back((bb.UR.y - bb.LL.y) / kPoints);
+        out.push_back((laid.upperRight.x - laid.lowerLeft.x) / kPoints);
+        out.push_back((laid.upperRight.y - laid.lowerLeft.y) / kPoints);
         return out;
     }
 
 private:
-    template <class Object>
-    void Set(Object* object, const char* name, const std::string& value, bool html = false) {
-        (void)html;
-        agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
-                  const_cast<char*>(""));
-    }
-    template <class Object>
-    void Set(Object* object, const char* name, char* htmlValue, bool) {
-        agsafeset(object, const_cast<char*>(name), htmlValue, const_cast<char*>(""));
+    void Set(int object, const char* name, const std::string& value) {
+        m_recipe.Set(object, name, value);
     }
 
-    Agnode_t* FreeNode(std::size_t connector, bool start, bool fixed, Agraph_t* owner) {
+    int FreeNode(std::size_t connector, bool start, bool fixed, int owner) {
         const std::string name = "f" + std::to_string(connector) + (start ? "s" : "e");
-        Agnode_t* node = agnode(owner, const_cast<char*>(name.c_str()), 1);
+        const int node = m_recipe.AddNode(owner, name);
         Set(node, "shape", "point");
         Set(node, "width", Num(0.02));
         Set(node, "label", "");
@@ -474,14 +323,26 @@ private:
     }
 
     const PlanPage& m_page;
-    GVC_t* m_gvc = nullptr;
-    Agraph_t* m_graph = nullptr;
-    bool m_laid = false;
-    std::vector<Agnode_t*> m_boxes;
-    std::vector<Agedge_t*> m_edges;
-    std::map<int, Agraph_t*> m_clusters;
+    graph_engine::Recipe m_recipe;
+    std::map<int, int> m_clusters;
     DotLimits m_limits;
 };
+
+// The page's graph laid out by the engine in a process of its own: the numbers PageGraph::Read
+// gives, in `numbers`.
+EngineRun RunApart(const PageGraph& graph, const char* engine, double deadlineSeconds,
+                   std::vector<double>& numbers) {
+    const graph_engine::ApartRun apart =
+        graph_engine::LayOutApart(graph.recipe(), engine, deadlineSeconds);
+    EngineRun run;
+    run.ok = apart.ok;
+    run.timedOut = apart.timedOut;
+    run.message = apart.message;
+    if (run.ok) {
+        numbers = graph.Read(apart.layout);
+    }
+    return run;
+}
 
 EngineRun Apply(PlanPage& page, const EngineRun& run, const std::vector<double>& numbers,
                 bool places) {
@@ -907,8 +768,8 @@ bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSetting
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);
     }
-    PageGraph graph(page, options, settings, false);
-    return graph.LayOutOnly("dot");
+    const PageGraph graph(page, options, settings, false);
+    return graph_engine::LayOutOnly(graph.recipe(), "dot");
 }
 
 std::vector<std::size_t> MoveClearOfKept(PlanPage& page) {
@@ -1005,22 +866,9 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
         SizeConnectorLabel(c, options);
     }
     std::vector<double> numbers;
-    DotLimits limits;
-    SharedContext();
-    EngineRun run = InChild(
-        [&] {
-            PageGraph graph(page, options, settings, false);
-            return graph.Run("dot");
-        },
-        settings.deadlineSeconds, numbers);
-    {
-        // The limits the child used, for the report (worked out the same way here).
-        int nodes = static_cast<int>(page.boxes.size());
-        for (const PlanConnector& c : page.connectors) {
-            nodes += (c.from < 0 ? 1 : 0) + (c.to < 0 ? 1 : 0);
-        }
-        limits = DotLimitsFor(nodes, static_cast<int>(page.connectors.size()));
-    }
+    const PageGraph graph(page, options, settings, false);
+    const DotLimits limits = graph.limits();
+    EngineRun run = RunApart(graph, "dot", settings.deadlineSeconds, numbers);
     run.engine = "dot";
     run.mclimit100 = static_cast<int>(std::lround(limits.mclimit * 100));
     if (!run.ok) {
@@ -1055,13 +903,8 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
         }
     }
     std::vector<double> numbers;
-    SharedContext();
-    EngineRun run = InChild(
-        [&] {
-            PageGraph graph(page, options, settings, true);
-            return graph.Run("nop2");
-        },
-        settings.deadlineSeconds, numbers);
+    const PageGraph graph(page, options, settings, true);
+    EngineRun run = RunApart(graph, "nop2", settings.deadlineSeconds, numbers);
     run.engine = "nop2";
     if (!run.ok) {
         return run;
