@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/call_deadlines.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/com_wire.h"
 
@@ -237,10 +238,5 @@ HRESULT FromBusError(const sd_bus_error* error);
 // Settings, in milliseconds.
 std::chrono::milliseconds ActivationTimeout();
 std::chrono::milliseconds RetryTimeout();
-// How long a call waits for its reply (DADERUD_COM_CALL_TIMEOUT_MS; com_runtime.h): by its
-// member's name when the setting names it, else by kind (flags: a property read, a property
-// write, or a method). The runtime's own calls (QueryInterface, Lend, the running object and
-// class objects) are property reads. Zero: without bound.
-std::chrono::milliseconds CallTimeout(std::u16string_view member, WORD flags);
 
 }  // namespace com_internal

@@ -157,11 +157,3 @@ HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const Wait
     return end == Apartment::WaitEnd::Timeout ? S_FALSE : RPC_E_DISCONNECTED;
 }
 
-DWORD CoCallTimeout(LPCOLESTR member, WORD flags) {
-    const auto timeout =
-        com_internal::CallTimeout(member == nullptr ? u"" : std::u16string_view(member), flags);
-    if (timeout.count() <= 0 || timeout.count() >= 0xFFFFFFFFll) {
-        return 0xFFFFFFFF;
-    }
-    return static_cast<DWORD>(timeout.count());
-}

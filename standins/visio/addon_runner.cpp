@@ -34,7 +34,7 @@ struct Descriptor {
 
 }  // namespace
 
-HRESULT PollReadable(int fd) {
+HRESULT PollReadable(WaitHandle fd) {
     pollfd entry{fd, POLLIN, 0};
     for (;;) {
         const int n = poll(&entry, 1, -1);

@@ -33,10 +33,8 @@ constexpr std::uint32_t kEndedCode = 1;
 
 }  // namespace
 
-HRESULT PollReadable(int handle) {
-    return visio_process::WaitForEnd(reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)))
-               ? S_OK
-               : E_FAIL;
+HRESULT PollReadable(WaitHandle process) {
+    return visio_process::WaitForEnd(process) ? S_OK : E_FAIL;
 }
 
 AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_view argument,
@@ -63,8 +61,7 @@ AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_vi
         run.what = "cannot start: " + visio_process::ErrorText(error);
         return run;
     }
-    const int handle = visio_process::HandleValue(process);
-    const HRESULT waited = wait ? wait(handle) : PollReadable(handle);
+    const HRESULT waited = wait ? wait(process) : PollReadable(process);
     if (FAILED(waited)) {
         // Not waited for to its end (its time is up): it is ended, so that none is left.
         visio_process::Terminate(process, kEndedCode);

@@ -29,6 +29,7 @@
 #include "platform/com/com_runtime.h"
 #ifdef _WIN32
 #include "platform/win/kernel32_winapi.h"
+#include "standins/visio/visio_process_winapi.h"
 #endif
 #include "src/visio/visio_unknown.h"
 #include "standins/visio/call_log.h"
@@ -72,14 +73,8 @@ int ProcessId() {
 // it runs.
 void OutputToServerLog() {
     const std::filesystem::path log = ServerLogFile();
-    if (log.empty()) {
-        return;
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (_wfreopen(log.c_str(), L"a", stderr) != nullptr) {
-        std::setvbuf(stderr, nullptr, _IONBF, 0);
-        _wfreopen(log.c_str(), L"a", stdout);
+    if (!log.empty()) {
+        visio_process::SendOutputTo(std::u16string(log.native().begin(), log.native().end()));
     }
 }
 #else
@@ -151,10 +146,10 @@ int Serve(const CallLog& log) {
         CoStopServing(0);
     };
     // An add-on runs at most as long as its caller waits for Run: past that it is ended.
-    server->waitReadable = [](int fd) {
+    server->waitReadable = [](WaitHandle process) {
         DWORD index = 0;
-        const HRESULT waited =
-            CoWaitForMultipleHandles(0, CoCallTimeout(u"Run", DISPATCH_METHOD), 1, &fd, &index);
+        const HRESULT waited = CoWaitForMultipleHandles(0, CoCallTimeout(u"Run", DISPATCH_METHOD),
+                                                        1, &process, &index);
         return waited == S_OK ? S_OK : waited == S_FALSE ? RPC_E_TIMEOUT : E_FAIL;
     };
     // An add-on reaches this Visio with GetActiveObject on the bus it inherits; the process

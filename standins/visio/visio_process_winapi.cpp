@@ -2,6 +2,7 @@
 
 #include "standins/visio/visio_process_winapi.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -97,10 +98,6 @@ bool Start(const std::u16string& program, const std::u16string& commandLine, voi
     return true;
 }
 
-int HandleValue(void* process) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(process));
-}
-
 bool WaitForEnd(void* process) {
     return WaitForSingleObject(static_cast<HANDLE>(process), INFINITE) == WAIT_OBJECT_0;
 }
@@ -164,6 +161,48 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok != FALSE && written == bytes.size();
+}
+
+bool SendOutputTo(const std::u16string& path) {
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_APPEND | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        return false;
+    }
+    // A program that COM started has no standard handles: descriptors 1 and 2 are made anew on
+    // the file, and the C library's stdout and stderr, which were tied to no descriptor, are
+    // tied to them (the old C library, msvcrt, reopens no such stream, so the tie is made by
+    // hand; UCRT reopens it).
+    for (std::FILE* stream : {stdout, stderr}) {
+        const int target = stream == stdout ? 1 : 2;
+        if (fd != target) {
+            _dup2(fd, target);
+        }
+        if (_fileno(stream) < 0) {
+#ifdef _UCRT
+            _wfreopen(reinterpret_cast<LPCWSTR>(path.c_str()), L"ab", stream);
+#else
+            stream->_file = target;
+            stream->_flag = _IOWRT;
+#endif
+        }
+        _setmode(_fileno(stream), _O_BINARY);
+    }
+    if (fd > 2) {
+        _close(fd);
+    }
+    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
+    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(2)));
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    return true;
 }
 
 void EndAbruptly() {

@@ -14,8 +14,6 @@ namespace visio_process {
 // error when it cannot start.
 bool Start(const std::u16string& program, const std::u16string& commandLine, void** process,
            std::uint32_t* error);
-// The handle as the number the waits take (the system's handles fit 32 bits).
-int HandleValue(void* process);
 // Waits without bound for the process to end.
 bool WaitForEnd(void* process);
 bool ExitCode(void* process, std::uint32_t* code);
@@ -28,6 +26,10 @@ std::uint32_t CurrentProcessId();
 // Appends bytes to the file (a UTF-8 path), made when missing, in one write of a file opened
 // for appending only, so that the lines of several processes never mix.
 bool AppendToFile(const std::string& path, const std::string& bytes);
+// Sends this process's standard output and error (the system's handles and the C library's
+// stdout and stderr) to the file, appended to, made when missing; lines keep their "\n". False
+// when the file cannot be opened (they are left as they were).
+bool SendOutputTo(const std::u16string& path);
 // Ends this process at once, as a crash would (exit code 1), running nothing more of it.
 [[noreturn]] void EndAbruptly();
 

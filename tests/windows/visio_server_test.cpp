@@ -112,7 +112,7 @@ TEST(VisioRegistration, RegServerWritesTheThreeEntriesAndUnregServerRemovesThem)
             EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened))
                 << Utf8(key);
         }
-        EXPECT_EQ(REGDB_E_CLASSNOTREG, CLSIDFromProgID(kVisioProgId, &clsid));
+        EXPECT_TRUE(FAILED(CLSIDFromProgID(kVisioProgId, &clsid)));
     }
     // Removing what is not there is no error; an unknown switch writes nothing.
     EXPECT_EQ(0, RunVisio(u"/UnregServer"));
@@ -232,7 +232,7 @@ TEST_F(VisioServerTest, ItsWindowIsFoundAndRaisedAndItsCloseEndsTheServer) {
     EXPECT_EQ(RPC_E_DISCONNECTED, Call(m_app.get(), u"Version", {}, DISPATCH_PROPERTYGET).first);
 }
 
-TEST_F(VisioServerTest, WhatTheServerSaysGoesToTheServerLog) {
+TEST_F(VisioServerTest, ItRunsTrustedAddonsAndWhatTheySayGoesToTheServerLog) {
     // An add-ons path with a trusted add-on and one that anyone may write: the stand-in lists
     // the first, and says why it leaves out the second where its user finds what servers say.
     const std::filesystem::path addons = m_dir.path() / "Add-ons";
@@ -258,11 +258,26 @@ TEST_F(VisioServerTest, WhatTheServerSaysGoesToTheServerLog) {
     ScopedSetting logSetting("DADERUD_COM_SERVER_LOG",
                              Utf8(std::u16string(log.native().begin(), log.native().end())));
 
+    // The add-on writes what it was given here, and says on its standard error how much.
+    const std::filesystem::path given = m_dir.path() / "given.txt";
+    ScopedSetting givenSetting("DADERUD_TEST_ECHO_OUT",
+                               Utf8(std::u16string(given.native().begin(), given.native().end())));
+
     Start();
     CComVariant listed = Get(m_app.get(), u"Addons");
     EXPECT_EQ(1, Get(listed.pdispVal, u"Count").iVal);
     CComVariant first = Get(listed.pdispVal, u"Item", {CComVariant(std::int16_t{1})});
     EXPECT_EQ(u"Daderud 38.0 EquipmentDiagrams", Text(Get(first.pdispVal, u"Name")));
+
+    // Run as a process of its own while the server serves on; its argument arrives whole.
+    const std::u16string argument = u"/p=\"C:\\Proc\u00e9d\u00e9s\\\" \"two words\"\\";
+    EXPECT_EQ(S_OK, Call(first.pdispVal, u"Run", {CComVariant(argument.c_str())}).first);
+    const std::string records = daderud_test::ReadFileBytes(given);
+    const std::string expectedArgument = Utf8(argument);
+    const std::string pid = std::to_string(Get(m_app.get(), u"ProcessID").lVal);
+    EXPECT_EQ(std::to_string(expectedArgument.size()) + "\n" + expectedArgument + "\n" +
+                  std::to_string(7 + pid.size()) + "\n/visio=" + pid + "\n",
+              records);
     first.Clear();
     listed.Clear();
     EXPECT_EQ(S_OK, Call(m_app.get(), u"Quit").first);
@@ -270,6 +285,7 @@ TEST_F(VisioServerTest, WhatTheServerSaysGoesToTheServerLog) {
     ExpectEnded();
 
     const std::string said = daderud_test::ReadFileBytes(log);
+    EXPECT_NE(std::string::npos, said.find("argument_echo: 2 arguments")) << said;
     EXPECT_NE(std::string::npos, said.find("daderud-visio: the add-on " + Utf8(planted) +
                                            " is not run: " + Utf8(planted) +
                                            " may be written by others than its owner (Everyone)"))

@@ -16,6 +16,24 @@ LPCWSTR Wide(const std::u16string& text) {
     return reinterpret_cast<LPCWSTR>(text.c_str());
 }
 
+// The owner or the access list of a file, in the system's text form.
+std::string SecurityText(const std::u16string& path, SECURITY_INFORMATION what) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(Wide(path), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr, nullptr,
+                              &descriptor) != ERROR_SUCCESS) {
+        return {};
+    }
+    LPSTR text = nullptr;
+    std::string copy;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, what,
+                                                             &text, nullptr)) {
+        copy = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return copy;
+}
+
 }  // namespace
 
 ProcessWatch::ProcessWatch(std::uint32_t processId)
@@ -98,9 +116,15 @@ std::vector<std::u16string> SystemSplitCommandLine(const std::u16string& command
 }
 
 std::uint32_t GrantRights(const std::u16string& path, const char* sidText, std::uint32_t rights) {
+    const std::string before = SecurityText(path, DACL_SECURITY_INFORMATION);
     if (rights == kNoAccessList) {
-        return SetNamedSecurityInfoW(const_cast<LPWSTR>(Wide(path)), SE_FILE_OBJECT,
-                                     DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr);
+        const DWORD error =
+            SetNamedSecurityInfoW(const_cast<LPWSTR>(Wide(path)), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr);
+        if (error == ERROR_SUCCESS && SecurityText(path, DACL_SECURITY_INFORMATION) == before) {
+            return kNotKept;
+        }
+        return error;
     }
     PSID sid = nullptr;
     if (!ConvertStringSidToSidA(sidText, &sid)) {
@@ -129,10 +153,14 @@ std::uint32_t GrantRights(const std::u16string& path, const char* sidText, std::
     LocalFree(updated);
     LocalFree(descriptor);
     LocalFree(sid);
+    if (error == ERROR_SUCCESS && SecurityText(path, DACL_SECURITY_INFORMATION) == before) {
+        return kNotKept;
+    }
     return error;
 }
 
 std::uint32_t ChangeOwner(const std::u16string& path, const char* sidText) {
+    const std::string before = SecurityText(path, OWNER_SECURITY_INFORMATION);
     PSID sid = nullptr;
     if (!ConvertStringSidToSidA(sidText, &sid)) {
         return GetLastError();
@@ -141,6 +169,9 @@ std::uint32_t ChangeOwner(const std::u16string& path, const char* sidText) {
         SetNamedSecurityInfoW(const_cast<LPWSTR>(Wide(path)), SE_FILE_OBJECT,
                               OWNER_SECURITY_INFORMATION, sid, nullptr, nullptr, nullptr);
     LocalFree(sid);
+    if (error == ERROR_SUCCESS && SecurityText(path, OWNER_SECURITY_INFORMATION) == before) {
+        return kNotKept;
+    }
     return error;
 }
 

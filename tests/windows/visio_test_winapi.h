@@ -48,11 +48,14 @@ std::uint32_t ClientPixel(std::uint64_t window, int x, int y);
 std::vector<std::u16string> SystemSplitCommandLine(const std::u16string& commandLine);
 
 // Gives the group (a SID in text, "S-1-1-0" for Everyone) rights on the file or folder through an
-// entry of its access list (not inherited by what a folder holds); 0 or the system's
-// error. Null access list: rights of 0xFFFFFFFF.
+// entry of its access list (not inherited by what a folder holds), or, with kNoAccessList,
+// takes its access list away: 0, the system's error, or kNotKept when the system answered
+// success but the access list reads back as before (Wine keeps only what the file's POSIX mode
+// can hold).
 std::uint32_t GrantRights(const std::u16string& path, const char* sid, std::uint32_t rights);
-// Makes the SID the owner of the file or folder; 0 or the system's error.
+// Makes the SID the owner of the file or folder: 0, the system's error, or kNotKept.
 std::uint32_t ChangeOwner(const std::u16string& path, const char* sid);
+constexpr std::uint32_t kNotKept = 0xFFFF0001;
 // The system's rights: writing, and reading and running.
 constexpr std::uint32_t kWriteRights = 0x40000000;       // GENERIC_WRITE
 constexpr std::uint32_t kReadAndRunRights = 0xA0000000;  // GENERIC_READ | GENERIC_EXECUTE
