@@ -168,13 +168,25 @@ public:
         if (object == nullptr) {
             return E_POINTER;
         }
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            AddRef();
-            *object = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
         *object = nullptr;
-        return E_NOINTERFACE;
+        // The platform reaches every object through IDispatch: an interface the system's object
+        // answers is answered with the wrapper itself (asked of the object once).
+        bool answers =
+            iid == IID_IUnknown || iid == IID_IDispatch ||
+            std::find(m_interfaces.begin(), m_interfaces.end(), iid) != m_interfaces.end();
+        if (!answers) {
+            if (m_dispatch == nullptr) {
+                return RPC_E_DISCONNECTED;
+            }
+            const HRESULT hr = comwin::QueryFor(m_dispatch, &iid);
+            if (FAILED(hr)) {
+                return PlatformAnswer(hr);
+            }
+            m_interfaces.push_back(iid);
+        }
+        AddRef();
+        *object = static_cast<IDispatch*>(this);
+        return S_OK;
     }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
@@ -297,6 +309,8 @@ private:
     WindowsObject* m_next;
     ULONG m_references = 1;
     std::unordered_map<std::u16string, std::int32_t> m_ids;
+    // The other interfaces the object has answered.
+    std::vector<IID> m_interfaces;
 };
 
 HRESULT ToValue(const VARIANT& v, comwin::Value& value, CallArrays& arrays) {
@@ -492,6 +506,11 @@ public:
         }
         *id = -1;
         return DISP_E_UNKNOWNNAME;
+    }
+    bool Supports(const void* iid) override {
+        const auto& interfaces = m_object->Interfaces();
+        return std::find(interfaces.begin(), interfaces.end(), *static_cast<const IID*>(iid)) !=
+               interfaces.end();
     }
     std::int32_t Invoke(std::int32_t id, std::uint16_t flags, comwin::Value* args,
                         std::uint32_t count, comwin::Value* result,

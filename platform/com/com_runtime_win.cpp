@@ -117,10 +117,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFI
     if (t_initialised == 0) {
         return CO_E_NOTINITIALIZED;
     }
-    // The platform reaches every object through IDispatch.
-    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch)) {
-        return E_NOINTERFACE;
-    }
+    // The platform reaches every object through IDispatch; another interface is asked of it.
     void* dispatch = nullptr;
     const HRESULT hr = comwin::CreateInstance(&clsid, clsContext, &dispatch);
     return Answer(hr, dispatch, iid, object);

@@ -271,6 +271,15 @@ void Release(void* object) {
     static_cast<IUnknown*>(object)->Release();
 }
 
+std::int32_t QueryFor(void* object, const void* iid) {
+    void* answered = nullptr;
+    const HRESULT hr = static_cast<IUnknown*>(object)->QueryInterface(Guid(iid), &answered);
+    if (SUCCEEDED(hr) && answered != nullptr) {
+        static_cast<IUnknown*>(answered)->Release();
+    }
+    return hr;
+}
+
 std::int32_t MemberId(void* dispatch, const char16_t* name, std::int32_t* id) {
     auto* names = reinterpret_cast<LPOLESTR>(const_cast<char16_t*>(name));
     DISPID found = DISPID_UNKNOWN;
@@ -462,6 +471,16 @@ public:
 
     comwin::Served* Served() const { return m_served; }
     using SystemObject::AddRefIfLive;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object != nullptr && iid != IID_IUnknown && iid != IID_IDispatch &&
+            m_served->Supports(&iid)) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return SystemObject::QueryInterface(iid, object);
+    }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count == nullptr) {

@@ -57,6 +57,9 @@ std::int32_t CreateInstance(const void* clsid, std::uint32_t context, void** dis
 // The running object of the class, as its IDispatch.
 std::int32_t GetActive(const void* clsid, void** dispatch);
 void Release(void* object);
+// Whether the system's object answers QueryInterface for the interface (16 bytes): S_OK, else
+// the system's answer (the interface it answers is let go of at once).
+std::int32_t QueryFor(void* object, const void* iid);
 
 // The DISPID of the member name of the object (GetIDsOfNames with one name).
 std::int32_t MemberId(void* dispatch, const char16_t* name, std::int32_t* id);
@@ -94,6 +97,11 @@ public:
     virtual std::int32_t MemberId(const char16_t* name, std::int32_t* id) = 0;
     virtual std::int32_t Invoke(std::int32_t id, std::uint16_t flags, Value* args,
                                 std::uint32_t count, Value* result, Failure* failure) = 0;
+    // Whether the object answers the interface (16 bytes) besides IUnknown and IDispatch; the
+    // system's IDispatch then answers QueryInterface for it with itself (an interface the system
+    // is to carry to other processes needs Interface\{iid}\ProxyStubClsid32 in the registry,
+    // PSDispatch's {00020420-0000-0000-C000-000000000046} for a dispatch interface).
+    virtual bool Supports(const void* iid) = 0;
 
 protected:
     ~Served() = default;

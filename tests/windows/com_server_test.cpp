@@ -19,6 +19,7 @@
 #include "platform/registry/registry.h"
 #include "tests/windows/com_test_support.h"
 #include "tests/windows/process_winapi.h"
+#include "tests/windows/typelib_winapi.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr CLSID kPlatformServer = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A61
 constexpr char16_t kPlatformServerText[] = u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A61}";
 constexpr CLSID kApiServer = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A62");
 constexpr char16_t kApiServerText[] = u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A62}";
+// The dispatch interface the platform server's objects declare, and one they do not.
+constexpr IID kDeclaredInterface = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70");
+constexpr char16_t kDeclaredInterfaceText[] = u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70}";
+constexpr IID kUndeclaredInterface = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A71");
 // An object of the test's own process, registered as running for another apartment to find.
 constexpr CLSID kWaitingObject = MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A63");
 
@@ -80,6 +85,10 @@ protected:
     static void SetUpTestSuite() {
         daderud_test::RegisterLocalServer(kPlatformServerText, DADERUD_PLATFORM_COM_SERVER);
         daderud_test::RegisterLocalServer(kApiServerText, DADERUD_COM_TEST_SERVER);
+        ASSERT_EQ(daderud_test::RegisterDispatchInterface(
+                      u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A7F}", kDeclaredInterfaceText,
+                      u"IPlatformServer", u"C:\\windows\\temp\\platform_com_server.tlb"),
+                  S_OK);
     }
 
     void SetUp() override {
@@ -209,6 +218,30 @@ TEST_F(ComServerTest, ObjectsCrossBothWays) {
     ASSERT_EQ(same, S_OK);
     EXPECT_EQ(back.pdispVal, local.get());
     EXPECT_EQ(Call(apiServer.get(), u"Quit", {}).first, S_OK);
+}
+
+TEST_F(ComServerTest, TheInterfacesAnObjectDeclaresAreAnsweredAcrossProcesses) {
+    CComPtr<IDispatch> declared;
+    ASSERT_EQ(m_server->QueryInterface(kDeclaredInterface, reinterpret_cast<void**>(&declared)),
+              S_OK);
+    EXPECT_EQ(Text(Get(declared.get(), u"Name")), u"application");
+    IDispatch* undeclared = nullptr;
+    EXPECT_EQ(m_server->QueryInterface(kUndeclaredInterface, reinterpret_cast<void**>(&undeclared)),
+              E_NOINTERFACE);
+    EXPECT_EQ(undeclared, nullptr);
+    // Its objects answer it too, and a new instance can be asked for it.
+    CComVariant child = Get(m_server.get(), u"Child");
+    CComPtr<IDispatch> childDeclared;
+    EXPECT_EQ(child.pdispVal->QueryInterface(kDeclaredInterface,
+                                             reinterpret_cast<void**>(&childDeclared)),
+              S_OK);
+    CComPtr<IDispatch> created;
+    EXPECT_EQ(CoCreateInstance(kPlatformServer, nullptr, CLSCTX_LOCAL_SERVER, kDeclaredInterface,
+                               reinterpret_cast<void**>(&created)),
+              S_OK);
+    EXPECT_EQ(CoCreateInstance(kPlatformServer, nullptr, CLSCTX_LOCAL_SERVER, kUndeclaredInterface,
+                               reinterpret_cast<void**>(&undeclared)),
+              E_NOINTERFACE);
 }
 
 TEST_F(ComServerTest, AFailureSaysWhatWentWrong) {

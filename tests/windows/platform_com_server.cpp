@@ -3,7 +3,8 @@
 // running object through the platform's calls and serves until Quit, however many clients hold
 // its objects.
 //
-// Members of every object:
+// Every object answers QueryInterface for the dispatch interface
+// {7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70} too. Members of every object:
 //   Describe(args...)  method: the kinds and values of its arguments in call order, as text
 //                      ("3:7|8:abc|5:2.5|8192+5:2|9:own"); "9:own" for an object of this
 //                      server, "9:foreign" for another one, "9:null" for none
@@ -40,6 +41,7 @@ std::u16string Number(double value) {
 class ServerObject final : public CDispatchObject {
 public:
     explicit ServerObject(std::u16string name) : m_name(std::move(name)) {
+        AddInterface(MakeGuid("7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A70"));
         AddMethod(u"Describe", [](DispatchArgs args, VARIANT* result, EXCEPINFO*) {
             std::u16string text;
             for (const VARIANT& arg : args) {

@@ -1,0 +1,18 @@
+#pragma once
+// Registering a dispatch interface as a server's setup does, so that the system carries it
+// between processes (typelib_winapi.cpp alone includes <windows.h>): a type library with the
+// interface as a dispinterface, written to a file and registered (RegisterTypeLib enters the
+// interface with PSDispatch as its proxy and stub, which under Wine needs the type library).
+
+#include <cstdint>
+#include <string>
+
+namespace daderud_test {
+
+// Answers the system's result (0 when registered). The texts are GUIDs in braces; file is the
+// path of the type library to write.
+std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
+                                       const std::u16string& interfaceId,
+                                       const std::u16string& name, const std::u16string& file);
+
+}  // namespace daderud_test
