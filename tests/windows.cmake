@@ -16,7 +16,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # files, the headless user and the console user, program images made to order (a header).
 set(support ${PROJECT_SOURCE_DIR}/tests/support)
 add_library(daderud_test_support STATIC ${support}/temp_dir.cpp ${support}/schema_db.cpp
-    ${support}/test_ui.cpp ${support}/console_user.cpp)
+    ${support}/test_ui.cpp ${support}/console_user.cpp ${support}/registry_values.cpp)
 target_compile_definitions(daderud_test_support PRIVATE DADERUD_SCHEMA_DIR="Z:${DADERUD_SCHEMA_DIR}")
 target_include_directories(daderud_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_test_support PUBLIC daderud_component_core daderud_platform gtest
@@ -76,7 +76,7 @@ endfunction()
 set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/no_desktop_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -124,8 +124,7 @@ add_dependencies(test_windows_com com_test_server)
 add_executable(platform_com_server ${t}/windows/platform_com_server.cpp)
 target_link_libraries(platform_com_server PRIVATE daderud_platform)
 daderud_windows_test(test_windows_com_server daderud_component_core
-    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp
-    ${t}/windows/typelib_winapi.cpp)
+    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp)
 target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")
@@ -201,3 +200,24 @@ target_compile_definitions(test_windows_visio PRIVATE
     DADERUD_VISIO_PROGRAM="Z:$<TARGET_FILE:daderud-visio>"
     DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
 add_dependencies(test_windows_visio daderud-visio argument_echo)
+
+# daderud-vis.exe's actions on the demo, with Visio started through ole32 (an X server of its own
+# for the stand-in's window), and the drawings held to the Linux build's: linux_demo_drawings.sh
+# runs the Linux build's daderud-vis (DADERUD_LINUX_VIS; scripts/test.sh builds the default
+# preset before this one) on the same demo before the test program runs.
+set(DADERUD_LINUX_VIS ${PROJECT_SOURCE_DIR}/build/default/standins/daderud/daderud-vis CACHE
+    FILEPATH "The Linux build's daderud-vis, whose drawings the Windows build's are held to")
+set(linux_drawings ${CMAKE_BINARY_DIR}/linux/demo-drawings)
+add_test(NAME linux_demo_drawings
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/linux_demo_drawings.sh ${DADERUD_LINUX_VIS}
+        ${linux_drawings})
+set_tests_properties(linux_demo_drawings PROPERTIES FIXTURES_SETUP linux_demo_drawings
+    TIMEOUT 300)
+daderud_windows_test(test_windows_demo daderud_component_core XVFB
+    ${t}/windows/demo_actions_test.cpp ${t}/windows/vis_run.cpp)
+target_link_libraries(test_windows_demo PRIVATE win_zip)
+target_compile_definitions(test_windows_demo PRIVATE
+    DADERUD_LINUX_DRAWINGS="Z:${linux_drawings}")
+add_dependencies(test_windows_demo daderud-visio)
+set_tests_properties(test_windows_demo PROPERTIES
+    FIXTURES_REQUIRED "wine_prefix;layout_template;linux_demo_drawings")

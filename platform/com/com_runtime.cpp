@@ -156,4 +156,3 @@ HRESULT CoWaitForMultipleHandles(DWORD, DWORD timeoutMs, ULONG count, const Wait
     }
     return end == Apartment::WaitEnd::Timeout ? S_FALSE : RPC_E_DISCONNECTED;
 }
-

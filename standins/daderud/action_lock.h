@@ -11,7 +11,8 @@
 // overwrite each other's parameters whichever Visio each drives. The holder writes its process
 // number and what it does into the file, so a waiting action can say whom it waits for. The system
 // lets the lock go when its holder ends, however it ends; a signal (Ctrl-C) ends a waiting action
-// at once.
+// at once. On Windows the registry is the system's, one per user, and the lock is LockFileEx on
+// action.lock in %LOCALAPPDATA%\Daderud (action_lock_win.cpp).
 
 #include <filesystem>
 #include <functional>
@@ -42,9 +43,14 @@ public:
     ~ActionLock();
 
 private:
-    explicit ActionLock(int fd) : m_fd(fd) {}
     static std::optional<ActionLock> Take(const std::string& what, bool wait,
                                           const Waiting& waiting, std::string& error);
+#ifdef _WIN32
+    explicit ActionLock(void* file) : m_file(file) {}
+    void* m_file = nullptr;  // the lock file's handle
+#else
+    explicit ActionLock(int fd) : m_fd(fd) {}
     int m_fd = -1;
+#endif
     bool m_held = false;  // the lock taken, not only the file open
 };

@@ -218,7 +218,8 @@ TEST(AddonTrust, OwnersAndAccessListsDecide) {
         }
     }
     if (!notKept.empty()) {
-        std::printf("Left out, as the access list or owner read back unchanged:%s\n", notKept.c_str());
+        std::printf("Left out, as the access list or owner read back unchanged:%s\n",
+                    notKept.c_str());
     }
 }
 

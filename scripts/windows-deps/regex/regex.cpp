@@ -30,8 +30,8 @@ extern "C" int regcomp(regex_t* preg, const char* pattern, int cflags) {
     }
 }
 
-extern "C" int regexec(const regex_t* preg, const char* string, size_t nmatch,
-                       regmatch_t pmatch[], int eflags) {
+extern "C" int regexec(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],
+                       int eflags) {
     const auto* compiled = static_cast<const std::regex*>(preg->re_impl);
     auto flags = std::regex_constants::match_default;
     if ((eflags & REG_NOTBOL) != 0) {

@@ -1,13 +1,13 @@
 // Registering a dispatch interface (typelib_winapi.h).
 
-#include "tests/windows/typelib_winapi.h"
+#include "platform/com/typelib_winapi.h"
 
 #include <windows.h>
 
 #include <objbase.h>
 #include <oleauto.h>
 
-namespace daderud_test {
+namespace typelib_winapi {
 
 namespace {
 
@@ -84,4 +84,22 @@ std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
     return hr;
 }
 
-}  // namespace daderud_test
+std::int32_t UnregisterDispatchInterface(const std::u16string& libraryId) {
+    GUID library{};
+    HRESULT hr = CLSIDFromString(Wide(libraryId), &library);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    BSTR file = nullptr;
+    if (FAILED(QueryPathOfRegTypeLib(library, 1, 0, LOCALE_NEUTRAL, &file))) {
+        return S_OK;  // nothing registered
+    }
+    hr = UnRegisterTypeLib(library, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
+    if (SUCCEEDED(hr) && !::DeleteFileW(file) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        hr = HRESULT_FROM_WIN32(::GetLastError());
+    }
+    SysFreeString(file);
+    return hr;
+}
+
+}  // namespace typelib_winapi
