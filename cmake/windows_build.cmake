@@ -24,7 +24,7 @@ add_link_options(-static)
 
 # The libraries built for Windows by scripts/build-windows-deps.sh, and Debian's mingw-w64 zlib;
 # each an interface target named win_<library>.
-foreach(lib sqlite3 sodium zip pugixml freetype)
+foreach(lib sqlite3 sodium zip pugixml freetype expat graphviz_layout)
     if(NOT EXISTS ${DADERUD_WINDOWS_DEPS}/lib/lib${lib}.a)
         message(FATAL_ERROR "lib${lib}.a for Windows is not in ${DADERUD_WINDOWS_DEPS}: run "
             "scripts/build-windows-deps.sh (scripts/install-deps.sh runs it)")
@@ -48,6 +48,13 @@ target_link_libraries(win_zip INTERFACE win_zlib)
 daderud_windows_library(win_pugixml pugixml.hpp pugixml)
 daderud_windows_library(win_freetype ft2build.h freetype freetype2)
 target_link_libraries(win_freetype INTERFACE win_zlib)
+daderud_windows_library(win_expat expat.h expat)
+target_compile_definitions(win_expat INTERFACE XML_STATIC)
+# Graphviz's layout library, static, with its layout plugins in it (the program hands them to
+# gvContextPlugins).
+daderud_windows_library(win_graphviz graphviz/gvc.h graphviz_layout)
+find_library(WIN_GRAPHVIZ_REGEX_LIBRARY NAMES libgraphviz_regex.a REQUIRED)
+target_link_libraries(win_graphviz INTERFACE ${WIN_GRAPHVIZ_REGEX_LIBRARY} win_expat win_zlib)
 
 # The sources of a ring in their Windows forms.
 set(windows_linux_only
@@ -132,20 +139,42 @@ target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_drawing PUBLIC win_pugixml PRIVATE win_zip daderud_text_metrics)
 
 # daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
-# the same sources as on Linux (daderud_visio_model); the window is a user32 window
-# (visio_window_win.cpp), without the page's picture: the page painter and the viewer it paints
-# for draw with cairo, which the Windows build does not have. The add-ons run as Windows
+# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
+# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
+# draw with cairo, which the Windows build does not have. The add-ons run as Windows
 # processes (addon_runner_win.cpp) and are trusted by their owners and access lists
 # (addon_trust_win.cpp).
 daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
 list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
-list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window_win)\\.cpp$")
+list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
 add_library(daderud_visio_model STATIC ${visio_sources})
 target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
 add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
-    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_win.cpp)
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
 target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
+
+# The two add-ons, the programs the Visio stand-in runs, with what they share with the host
+# stand-in, and the layout engine's process (daderud-layout-engine.exe), which the add-ons start
+# for each layout with a deadline (standins/addons/layout/engine_process_win.cpp).
+add_library(daderud_standin_support STATIC ${support_dir}/registry_text.cpp
+    ${support_dir}/model_set.cpp)
+target_include_directories(daderud_standin_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_standin_support PUBLIC daderud_platform)
+set(addons_dir ${PROJECT_SOURCE_DIR}/standins/addons)
+daderud_windows_sources(addon_sources ${addons_dir})
+add_library(daderud_addon_core STATIC ${addon_sources})
+target_include_directories(daderud_addon_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_addon_core PUBLIC daderud_component_core daderud_standin_support
+    daderud_platform daderud_text_metrics PRIVATE win_graphviz)
+add_executable(daderud-layout-engine ${addons_dir}/layout_engine_main.cpp)
+target_link_libraries(daderud-layout-engine PRIVATE daderud_addon_core)
+add_executable(daderud-equipment-addon ${addons_dir}/equipment_addon_main.cpp)
+target_link_libraries(daderud-equipment-addon PRIVATE daderud_addon_core)
+add_dependencies(daderud-equipment-addon daderud-layout-engine)
+add_executable(daderud-block-addon ${addons_dir}/block_addon_main.cpp)
+target_link_libraries(daderud-block-addon PRIVATE daderud_addon_core)
 
 # daderud-vis.exe: the host's command line, every action of the Linux build's, from the same
 # sources with the Windows forms of its pieces (host_processes_win.cpp, action_lock_win.cpp). The
@@ -159,12 +188,11 @@ file(CREATE_LINK ${DADERUD_CLI11_DIR}/CLI ${cli11_include}/CLI SYMBOLIC)
 include(${PROJECT_SOURCE_DIR}/cmake/schema_texts.cmake)
 daderud_embed_schemas(schema_texts)
 daderud_windows_sources(host_sources ${PROJECT_SOURCE_DIR}/standins/daderud)
-add_library(daderud_host STATIC ${host_sources} ${schema_texts}
-    ${PROJECT_SOURCE_DIR}/standins/support/model_set.cpp
-    ${PROJECT_SOURCE_DIR}/standins/support/registry_text.cpp)
+add_library(daderud_host STATIC ${host_sources} ${schema_texts})
 target_include_directories(daderud_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(daderud_host SYSTEM PRIVATE ${cli11_include})
-target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform daderud_drawing)
+target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform
+    daderud_standin_support daderud_drawing)
 target_compile_definitions(daderud_host PRIVATE
     DADERUD_INSTALLED_VISIO="daderud-visio.exe"
     DADERUD_INSTALLED_EQUIPMENT_ADDON="daderud-equipment-addon.exe"
@@ -175,7 +203,7 @@ target_compile_definitions(daderud_host PRIVATE
     DADERUD_BUILT_EQUIPMENT_ADDON="daderud-equipment-addon.exe"
     DADERUD_BUILT_BLOCK_ADDON="daderud-block-addon.exe"
     DADERUD_BUILT_LAYOUT_TEMPLATE="../db/LayoutTemplate.VDB")
-add_dependencies(daderud_host daderud-visio)
+add_dependencies(daderud_host daderud-visio daderud-equipment-addon daderud-block-addon)
 add_executable(daderud-vis ${PROJECT_SOURCE_DIR}/standins/daderud/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
 

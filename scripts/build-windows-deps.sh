@@ -2,7 +2,8 @@
 # Builds the libraries the Windows build links as static mingw-w64 libraries from Debian's source
 # packages, into build/windows-deps/prefix (include/, lib/): SQLite and libsodium (the
 # databases), libzip and pugixml (drawing files; zlib is Debian's libz-mingw-w64-dev, which
-# scripts/install-deps.sh installs) and FreeType (text metrics). Each library that is built leaves
+# scripts/install-deps.sh installs), FreeType (text metrics), and expat and Graphviz's layout
+# library (the add-ons' layouts; bison and flex generate Graphviz's parsers). Each library that is built leaves
 # a stamp, prefix/.built/<source package>, holding the version it was built from; a run builds
 # the libraries that have no stamp and keeps the others, so a second run costs nothing and a
 # prefix made before a library was added to the list gets that library (a prefix from before
@@ -177,9 +178,23 @@ build_graphviz() {
     $host-ar rcs "$prefix/lib/libgraphviz_regex.a" "$regex/regex.o"
     sed -i 's/add_library(\([a-z_]*\) SHARED/add_library(\1 STATIC/' \
         "$src"/lib/*/CMakeLists.txt "$src"/plugin/*/CMakeLists.txt
+    # Its sources and headers mark what a DLL exports and imports; in one static program there
+    # is nothing to import, so the marks become plain declarations (and its tentative
+    # definitions in headers common symbols, as the compilers it was written for made them).
+    find "$src/lib" "$src/plugin" -name '*.[ch]' -exec \
+        sed -i 's/__declspec(dll\(import\|export\))/extern/g' {} +
     sed -i '/^add_subdirectory(\(windows\|cmd\|tests\))/d; /^enable_testing()/d' \
         "$src/CMakeLists.txt"
     sed -i '/^add_subdirectory(\(core\|gd\|gdiplus\|pango\))/d' "$src/plugin/CMakeLists.txt"
+    # Its HTML-like labels are read one token at a time, each token's callback expected before
+    # the next is given to expat; Debian's expat defers reparsing a partial token (its fix of
+    # CVE-2023-52425), which leaves the lexer reading tokens it was never given, so the
+    # deferral is turned off for Graphviz's parser, as later Graphviz releases do.
+    if grep -q XML_SetReparseDeferralEnabled "$prefix/include/expat.h"; then
+        sed -i 's/^\([[:space:]]*\)XML_SetUserData(state.parser, GD_gvc(env->g));/&\n\1XML_SetReparseDeferralEnabled(state.parser, XML_FALSE);/' \
+            "$src/lib/common/htmllex.c"
+        grep -q XML_SetReparseDeferralEnabled "$src/lib/common/htmllex.c"
+    fi
     # expat is linked static: no DLL of it to install beside libgvc.
     sed -i '/^# Include DLLs with this library on Windows/,$d' "$src/lib/gvc/CMakeLists.txt"
     # Without ltdl its include folder is unused, but the build names it: any folder will do.
@@ -188,7 +203,7 @@ build_graphviz() {
         -DRXSPENCER_LIBRARY="$prefix/lib/libgraphviz_regex.a" \
         -DEXPAT_INCLUDE_DIR="$prefix/include" -DEXPAT_LIBRARY="$prefix/lib/libexpat.a" \
         -DZLIB_INCLUDE_DIR=/usr/$host/include -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
-        -DCMAKE_C_FLAGS="-I$prefix/include -I$prefix/include/graphviz-regex -DXML_STATIC"
+        -DCMAKE_C_FLAGS="-fcommon -I$prefix/include -I$prefix/include/graphviz-regex -DXML_STATIC"
     local archives
     archives=$(find "$root/build-graphviz" -name '*.a' | sort)
     {
@@ -200,6 +215,8 @@ build_graphviz() {
         echo "END"
     } | $host-ar -M
     $host-ranlib "$prefix/lib/libgraphviz_layout.a"
+    # The libraries it installed on their own are all in that archive.
+    rm -f "$prefix"/lib/lib{cdt,cgraph,gvc,pathplan,xdot,gvplugin_dot_layout,gvplugin_neato_layout}.a
 }
 
 for lib in "${missing[@]}"; do

@@ -46,10 +46,11 @@ other_packages=(
     help2man dpkg-dev bash
     # The Windows build: mingw-w64 (its POSIX-threads compilers) with its zlib, Wine to run its
     # tests, and what building the other libraries for Windows from their source packages takes
-    # (dpkg-source, tclsh for SQLite's amalgamation, the autotools for libsodium;
+    # (dpkg-source, tclsh for SQLite's amalgamation, the autotools for libsodium, bison and flex
+    # for Graphviz's parsers, git and perl, which Graphviz's CMake build asks for;
     # scripts/build-windows-deps.sh).
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-    tcl autoconf automake libtool
+    tcl autoconf automake libtool bison flex git perl
 )
 packages=("${build_packages[@]}")
 mode=${1:-all}

@@ -221,3 +221,42 @@ target_compile_definitions(test_windows_demo PRIVATE
 add_dependencies(test_windows_demo daderud-visio)
 set_tests_properties(test_windows_demo PROPERTIES
     FIXTURES_REQUIRED "wine_prefix;layout_template;linux_demo_drawings")
+
+# The equipment diagram's layout: the graph layout suite of the Linux build, and the engine
+# process against the Linux build's engine. The Windows test writes the graphs of a plant's two
+# pages and their answers into wine/layout-figures; layout_check, built for the build machine over the Linux
+# build's engine and its Graphviz, lays the same graph out and compares (linux_layout_check).
+set(layout_figures ${CMAKE_BINARY_DIR}/wine/layout-figures)
+daderud_windows_test(test_standins_addons_layout daderud_component_core
+    ${t}/standins/addons/graph_layout_test.cpp ${t}/windows/graph_layout_win_test.cpp)
+target_link_libraries(test_standins_addons_layout PRIVATE daderud_addon_core)
+target_compile_definitions(test_standins_addons_layout PRIVATE
+    DADERUD_LAYOUT_FIGURES="Z:${layout_figures}")
+add_dependencies(test_standins_addons_layout daderud-layout-engine)
+set_tests_properties(test_standins_addons_layout PROPERTIES FIXTURES_SETUP layout_figures)
+# The add-on programs, run as Visio runs them.
+daderud_windows_test(test_windows_addons daderud_component_core
+    ${t}/windows/addon_programs_test.cpp)
+target_compile_definitions(test_windows_addons PRIVATE
+    DADERUD_EQUIPMENT_ADDON="Z:$<TARGET_FILE:daderud-equipment-addon>"
+    DADERUD_BLOCK_ADDON="Z:$<TARGET_FILE:daderud-block-addon>")
+add_dependencies(test_windows_addons daderud-equipment-addon daderud-block-addon)
+execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
+        ${DADERUD_HOST_PKG_CONFIG} --cflags --libs libgvc libcgraph
+    OUTPUT_VARIABLE host_graphviz_flags OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(host_graphviz_flags UNIX_COMMAND "${host_graphviz_flags}")
+set(layout_dir ${PROJECT_SOURCE_DIR}/standins/addons/layout)
+set(host_layout_check_sources ${t}/windows/layout_check_main.cpp ${layout_dir}/graph_engine.cpp
+    ${layout_dir}/graph_plugins.cpp)
+add_custom_command(OUTPUT ${host_dir}/layout_check
+    COMMAND ${DADERUD_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+        ${host_layout_check_sources} ${host_graphviz_flags} -o ${host_dir}/layout_check
+    DEPENDS ${host_layout_check_sources} ${layout_dir}/graph_engine.h
+        ${layout_dir}/graph_plugins.h ${layout_dir}/engine_process.h
+    COMMENT "Building the Linux build's layout engine for the comparison" VERBATIM)
+add_custom_target(linux_layout_check_program ALL DEPENDS ${host_dir}/layout_check)
+add_test(NAME linux_layout_check
+    COMMAND ${host_dir}/layout_check ${layout_figures}/page1.recipe ${layout_figures}/page1.windows
+        ${layout_figures}/page2.recipe ${layout_figures}/page2.windows)
+set_tests_properties(linux_layout_check PROPERTIES FIXTURES_REQUIRED layout_figures TIMEOUT 120)

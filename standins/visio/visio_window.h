@@ -3,11 +3,13 @@
 // published so that other processes find it (FindWindowW). On a display it shows a page of the
 // active drawing (page_painter.h) with the tabs of all its pages: the active page, or the one
 // the user turned to, as near as the user zoomed (page_viewer.h); repainted soon after each
-// change, and the user's close quits the stand-in as Quit does.
+// change, and the user's close quits the stand-in as Quit does. In the Windows build it is a
+// user32 window that shows no page (visio_window_pages_win.cpp).
 
 #include <functional>
 #include <string>
 
+#include "platform/win/window.h"
 #include "standins/visio/drawing/drawing.h"
 #include "standins/visio/page_viewer.h"
 
@@ -38,6 +40,9 @@ public:
     void Close();
 
 private:
+    // Gives the window's handlers what shows the pages: their painter and keys
+    // (visio_window_pages.cpp; none in the Windows build).
+    void ShowPages(WindowHandlers& handlers);
     void Look();
 
     void* m_window = nullptr;  // the TopLevelWindow, while there is one

@@ -18,6 +18,7 @@
 #include "standins/visio/addon_trust.h"
 #include "tests/platform/win/command_line_cases.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/visio_model_fixture.h"
 #include "tests/windows/com_test_support.h"
 #include "tests/windows/visio_test_winapi.h"
 
@@ -45,20 +46,6 @@ std::filesystem::path Native(const char* windowsPath) {
 
 std::u16string Wide(const std::filesystem::path& p) {
     return std::u16string(p.native().begin(), p.native().end());
-}
-
-// The records argument_echo.exe wrote.
-std::vector<std::string> Records(const std::filesystem::path& file) {
-    const std::string bytes = ReadFileBytes(file);
-    std::vector<std::string> records;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t eol = bytes.find('\n', at);
-        const std::size_t size = std::stoul(bytes.substr(at, eol - at));
-        records.push_back(bytes.substr(eol + 1, size));
-        at = eol + 1 + size + 1;
-    }
-    return records;
 }
 
 TEST(CommandLineQuoting, TheSystemSplitsTheLinesBackIntoTheirArguments) {
@@ -97,7 +84,7 @@ TEST_F(AddonRunTest, EachArgumentArrivesWhole) {
         ASSERT_EQ(S_OK, run.hr) << run.what;
         EXPECT_EQ("exit 0", run.what);
         EXPECT_EQ((std::vector<std::string>{Utf8(c.argument), "/visio=42", "x \"y\"\\"}),
-                  Records(m_out))
+                  daderud_test::ReadAddonArguments(m_out))
             << Utf8(c.argument);
     }
 }

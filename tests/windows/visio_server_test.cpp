@@ -21,6 +21,7 @@
 #include "src/visio/visio_unknown.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/visio_model_fixture.h"
 #include "tests/windows/com_test_support.h"
 #include "tests/windows/visio_test_winapi.h"
 
@@ -131,6 +132,7 @@ protected:
     void TearDown() override {
         CoUninitialize();
         RunVisio(u"/UnregServer");
+        RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\16.0\\Visio");
     }
 
     // Starts the server through its ProgID, and watches its process from then on.
@@ -272,12 +274,9 @@ TEST_F(VisioServerTest, ItRunsTrustedAddonsAndWhatTheySayGoesToTheServerLog) {
     // Run as a process of its own while the server serves on; its argument arrives whole.
     const std::u16string argument = u"/p=\"C:\\Proc\u00e9d\u00e9s\\\" \"two words\"\\";
     EXPECT_EQ(S_OK, Call(first.pdispVal, u"Run", {CComVariant(argument.c_str())}).first);
-    const std::string records = daderud_test::ReadFileBytes(given);
-    const std::string expectedArgument = Utf8(argument);
     const std::string pid = std::to_string(Get(m_app.get(), u"ProcessID").lVal);
-    EXPECT_EQ(std::to_string(expectedArgument.size()) + "\n" + expectedArgument + "\n" +
-                  std::to_string(7 + pid.size()) + "\n/visio=" + pid + "\n",
-              records);
+    EXPECT_EQ((std::vector<std::string>{Utf8(argument), "/visio=" + pid}),
+              daderud_test::ReadAddonArguments(given));
     first.Clear();
     listed.Clear();
     EXPECT_EQ(S_OK, Call(m_app.get(), u"Quit").first);

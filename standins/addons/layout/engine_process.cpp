@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,7 +41,7 @@ ApartRun LayOutApart(const Recipe& recipe, const char* engine, double deadlineSe
             _exit(1);
         }
         const std::vector<double> out = layout.Flatten();
-        const std::size_t count = out.size();
+        const std::uint64_t count = out.size();
         const auto write_all = [&](const void* data, std::size_t size) {
             const char* p = static_cast<const char*>(data);
             while (size > 0) {
@@ -94,23 +95,11 @@ ApartRun LayOutApart(const Recipe& recipe, const char* engine, double deadlineSe
         run.message = DeadlineMessage(deadlineSeconds);
         return run;
     }
-    std::size_t count = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof count) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         run.message = "the layout engine failed";
         return run;
     }
-    std::memcpy(&count, bytes.data(), sizeof count);
-    if (bytes.size() != sizeof count + count * sizeof(double)) {
-        run.message = "the layout engine's answer was cut short";
-        return run;
-    }
-    std::vector<double> numbers(count);
-    std::memcpy(numbers.data(), bytes.data() + sizeof count, count * sizeof(double));
-    if (!Layout::Unflatten(numbers, recipe.boxes.size(), recipe.edges.size(), run.layout)) {
-        run.message = "the layout engine's answer does not fit the page";
-        return run;
-    }
-    run.ok = true;
+    TakeAnswer(bytes, recipe, run);
     return run;
 }
 

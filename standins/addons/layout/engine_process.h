@@ -21,7 +21,10 @@ struct ApartRun {
 
 ApartRun LayOutApart(const Recipe& recipe, const char* engine, double deadlineSeconds);
 
-// The message of a run past its deadline.
+// What both forms share (graph_engine.cpp): the message of a run past its deadline, and the
+// answer of an engine process that ended well (its numbers' count, then each, as
+// ServeOneLayout writes them) taken into the run.
 std::string DeadlineMessage(double deadlineSeconds);
+void TakeAnswer(const std::string& bytes, const Recipe& recipe, ApartRun& run);
 
 }  // namespace graph_engine

@@ -24,14 +24,19 @@ char* Text(const std::string& text) {
 GVC_t* Context() {
     static GVC_t* const context = [] {
         GVC_t* gvc = NewContext();
-        // A first small layout of each kind loads its plugin.
+        // A first small layout of each kind loads its plugin. Its one cell has a fixed size and
+        // no text, as the cells of the pages have: a text would be sized by Graphviz's own
+        // estimate (no text layout plugin is loaded on Windows), after which the Windows build
+        // of this Graphviz crashes in the C library's locale on the next page.
         for (const char* engine : {"dot", "nop2"}) {
             Agraph_t* g = agopen(const_cast<char*>("warm"), Agdirected, nullptr);
             Agnode_t* a = agnode(g, const_cast<char*>("a"), 1);
             agsafeset(a, const_cast<char*>("pos"), const_cast<char*>("0,0"), const_cast<char*>(""));
-            agsafeset(a, const_cast<char*>("label"),
-                      agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD>a</TD></TR></TABLE>")),
-                      const_cast<char*>(""));
+            agsafeset(
+                a, const_cast<char*>("label"),
+                agstrdup_html(g, const_cast<char*>("<TABLE><TR><TD FIXEDSIZE=\"TRUE\" WIDTH=\"10\" "
+                                                   "HEIGHT=\"10\"></TD></TR></TABLE>")),
+                const_cast<char*>(""));
             if (gvLayout(gvc, g, engine) == 0) {
                 gvFreeLayout(gvc, g);
             }
@@ -327,6 +332,26 @@ std::string DeadlineMessage(double deadlineSeconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", deadlineSeconds);
     return std::string("the layout engine took longer than ") + text + " s";
+}
+
+void TakeAnswer(const std::string& bytes, const Recipe& recipe, ApartRun& run) {
+    std::uint64_t count = 0;
+    if (bytes.size() < sizeof count) {
+        run.message = "the layout engine gave no answer";
+        return;
+    }
+    std::memcpy(&count, bytes.data(), sizeof count);
+    if (count > bytes.size() || bytes.size() != sizeof count + count * sizeof(double)) {
+        run.message = "the layout engine's answer was cut short";
+        return;
+    }
+    std::vector<double> numbers(static_cast<std::size_t>(count));
+    std::memcpy(numbers.data(), bytes.data() + sizeof count, numbers.size() * sizeof(double));
+    if (!Layout::Unflatten(numbers, recipe.boxes.size(), recipe.edges.size(), run.layout)) {
+        run.message = "the layout engine's answer does not fit the page";
+        return;
+    }
+    run.ok = true;
 }
 
 void PrepareEngine() {

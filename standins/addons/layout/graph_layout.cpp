@@ -764,6 +764,14 @@ void GiveUpCrossedRooms(PlanPage& page) {
 
 }  // namespace
 
+graph_engine::Recipe LayOutRecipe(PlanPage page, const COptions& options,
+                                  const EngineSettings& settings) {
+    for (PlanConnector& c : page.connectors) {
+        SizeConnectorLabel(c, options);
+    }
+    return PageGraph(page, options, settings, false).recipe();
+}
+
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings) {
     for (PlanConnector& c : page.connectors) {
         SizeConnectorLabel(c, options);

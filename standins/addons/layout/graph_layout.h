@@ -27,6 +27,7 @@
 
 #include "src/options/options.h"
 #include "standins/addons/layout/equipment_plan.h"
+#include "standins/addons/layout/graph_engine.h"
 
 // What a run of the engine did.
 struct EngineRun {
@@ -52,6 +53,11 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
 
 // Routes every connector over the boxes where they stand; labels are not placed.
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
+
+// The graph LayOutPage hands the engine for the page, as a recipe (graph_engine.h): what two
+// builds' engines are compared on.
+graph_engine::Recipe LayOutRecipe(PlanPage page, const COptions& options,
+                                  const EngineSettings& settings);
 
 // dot alone on the graph LayOutPage hands it for the page, in this process, without a deadline
 // and without reading anything back: what the engine itself costs (for the benchmarks).

@@ -260,7 +260,8 @@ TEST_F(VsdxFileTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(SaveVsdx(bad, file.string()).error, FileError::InvalidDrawing);
     EXPECT_EQ(daderud_test::ReadFileBytes(file), "the old drawing");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-#ifndef _WIN32               // a folder's read-only attribute keeps no file out on Windows
+    // A folder's read-only attribute keeps no file out on Windows.
+#ifndef _WIN32
     if (::geteuid() != 0) {  // root writes into read-only folders
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(SaveVsdx(SampleDrawing(), file.string()).error, FileError::WriteFailed);
