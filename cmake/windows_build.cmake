@@ -203,7 +203,8 @@ target_compile_definitions(daderud_host PRIVATE
     DADERUD_BUILT_EQUIPMENT_ADDON="daderud-equipment-addon.exe"
     DADERUD_BUILT_BLOCK_ADDON="daderud-block-addon.exe"
     DADERUD_BUILT_LAYOUT_TEMPLATE="../db/LayoutTemplate.VDB")
-add_dependencies(daderud_host daderud-visio daderud-equipment-addon daderud-block-addon)
+add_dependencies(daderud_host daderud-visio daderud-equipment-addon daderud-block-addon
+    daderud-layout-engine)
 add_executable(daderud-vis ${PROJECT_SOURCE_DIR}/standins/daderud/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
 

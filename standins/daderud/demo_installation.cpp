@@ -175,6 +175,9 @@ void Make(const fs::path& root, DemoResult& result) {
                  install / "bin" / ProgramFileName("Daderud 38.0 EquipmentDiagrams"));
     PlaceProgram(BuiltBlockAddon(),
                  install / "bin" / ProgramFileName("Daderud 38.0 BlockDiagrams"));
+    for (const fs::path& companion : AddonCompanions()) {
+        PlaceProgram(BuiltEquipmentAddon().parent_path() / companion, install / "bin" / companion);
+    }
     const fs::path visio = BuiltVisioProgram();
     if (!fs::is_regular_file(visio)) {
         throw std::runtime_error("the Visio stand-in " + visio.string() +

@@ -23,6 +23,10 @@ std::string ProgramFileName(const std::string& name) {
     return name;
 }
 
+std::vector<fs::path> AddonCompanions() {
+    return {};
+}
+
 void PlaceProgram(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) {

@@ -14,10 +14,16 @@ std::filesystem::path ThisProgramFolder();
 // Windows.
 std::string ProgramFileName(const std::string& name);
 
-// Puts the program from into the installation as to. On Linux a symbolic link, so that the
-// program finds its libraries where it is installed (its RUNPATH is relative to its own folder);
-// on Windows a copy (the Windows programs carry their libraries). Throws std::runtime_error when
-// from is not there or to cannot be made.
+// What an add-on finds in its own folder, which travels with the add-ons (names relative to the
+// add-on's folder): nothing on Linux, where the add-on is a link to the program where it is
+// installed; on Windows the platform's DLL, the layout engine's process and the fonts folder
+// of the text metrics.
+std::vector<std::filesystem::path> AddonCompanions();
+
+// Puts the program (or, on Windows, a companion file or folder) from into the installation as
+// to. On Linux a symbolic link, so that the program finds its libraries where it is installed
+// (its RUNPATH is relative to its own folder); on Windows a copy, with its companions beside it.
+// Throws std::runtime_error when from is not there or to cannot be made.
 void PlaceProgram(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Runs a program with arguments (not through a shell) and waits for it; answers its exit

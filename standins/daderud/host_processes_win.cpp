@@ -34,8 +34,16 @@ std::string ProgramFileName(const std::string& name) {
     return name + ".exe";
 }
 
+std::vector<fs::path> AddonCompanions() {
+    return {"daderud_platform.dll", "daderud-layout-engine.exe", "fonts"};
+}
+
 void PlaceProgram(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    if (fs::is_directory(from, ec)) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return;
+    }
     if (!fs::is_regular_file(from, ec)) {
         throw std::runtime_error("the program " + from.string() +
                                  " is missing (it is neither installed nor built)");
