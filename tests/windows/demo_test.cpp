@@ -139,4 +139,22 @@ TEST_F(WindowsDemo, AVisioThatCannotStartIsToldOnceAfterFourTries) {
     EXPECT_THAT(run.output, HasSubstr("Equipment diagram: none saved"));
 }
 
+// A Visio killed while it serves an action: the action fails as the user is told, and leaves no
+// Visio running.
+TEST_F(WindowsDemo, AServerKilledInTheMiddleOfAnActionFailsAsTheUserIsTold) {
+    MakeDemo();
+    std::filesystem::copy_file(
+        std::filesystem::path(DADERUD_LINUX_DRAWINGS) / "Process_1_Block_Diagram.vsd",
+        Project() / "Process_1_Block_Diagram.vsd");
+    ASSERT_EQ(0, Vis({u"block", u"--process", u"1", u"--open", u"--answer", u"yes"}).status);
+    ASSERT_EQ(0, Vis({u"visio", u"stop"}).status);
+    Set("DADERUD_VISIO_CRASH_IN", "Documents.Open");
+    const VisRun killed = Vis({u"block", u"--process", u"1", u"--open"});
+    EXPECT_EQ(6, killed.status) << killed.output;
+    EXPECT_THAT(killed.output, HasSubstr("could not be opened"));
+    EXPECT_EQ(1, Logged("-> crash"));
+    const VisRun stop = Vis({u"visio", u"stop"});
+    EXPECT_THAT(stop.output, HasSubstr("No Visio is running.")) << stop.output;
+}
+
 }  // namespace
