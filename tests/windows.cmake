@@ -233,8 +233,9 @@ set_tests_properties(test_windows_demo_drawings PROPERTIES DISABLED TRUE)
 
 # The equipment diagram's layout: the graph layout suite of the Linux build, and the engine
 # process against the Linux build's engine. The Windows test writes the graphs of a plant's two
-# pages and their answers into wine/layout-figures; layout_check, built for the build machine over the Linux
-# build's engine and its Graphviz, lays the same graph out and compares (linux_layout_check).
+# pages and their answers into wine/layout-figures; layout_check, built for the build machine
+# over the Linux build's engine and its Graphviz, lays the same graphs out and compares
+# (linux_layout_check).
 set(layout_figures ${CMAKE_BINARY_DIR}/wine/layout-figures)
 daderud_windows_test(test_standins_addons_layout daderud_component_core
     ${t}/standins/addons/graph_layout_test.cpp ${t}/windows/graph_layout_win_test.cpp)

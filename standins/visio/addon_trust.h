@@ -8,7 +8,8 @@
 // - Windows (addon_trust_win.cpp): a program is a regular file whose name ends in ".exe" (in any
 //   letter case); a file or folder is trusted when its owner is the user, Administrators, SYSTEM
 //   or TrustedInstaller, and its access list exists and allows no right to write, append,
-//   delete or change its permissions to Everyone, Users or Authenticated Users.
+//   delete or change its permissions to anyone else (Everyone, Users, Authenticated Users,
+//   another user).
 
 #include <filesystem>
 #include <string>

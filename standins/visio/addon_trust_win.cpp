@@ -20,7 +20,8 @@ std::string Utf8(const std::filesystem::path& p) {
     return std::string(text.begin(), text.end());
 }
 
-std::string GroupName(const std::string& sid) {
+// The groups of users by name, anyone else by SID.
+std::string WriterName(const std::string& sid) {
     if (sid == "S-1-1-0") {
         return "Everyone";
     }
@@ -58,8 +59,8 @@ std::string OwnershipProblem(const std::filesystem::path& p) {
         return Utf8(p) + " may be written by anyone (it has no access list)";
     }
     if (!security.writer.empty()) {
-        return Utf8(p) + " may be written by others than its owner (" + GroupName(security.writer) +
-               ")";
+        return Utf8(p) + " may be written by others than its owner (" +
+               WriterName(security.writer) + ")";
     }
     return {};
 }

@@ -55,34 +55,24 @@ bool SameSid(PSID sid, const char* text) {
 // Administrators, SYSTEM, TrustedInstaller.
 constexpr const char* kSystemOwners[] = {
     "S-1-5-32-544", "S-1-5-18", "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"};
-// Everyone, Users, Authenticated Users.
-constexpr const char* kGroupsOfUsers[] = {"S-1-1-0", "S-1-5-32-545", "S-1-5-11"};
-
 constexpr ACCESS_MASK kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD |
                                      DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
-}  // namespace
-
-namespace addon_trust_winapi {
-
-FileSecurity ReadFileSecurity(const char16_t* path) {
-    FileSecurity security;
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    security.error = GetNamedSecurityInfoW(reinterpret_cast<LPCWSTR>(path), SE_FILE_OBJECT,
-                                           OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                           &owner, nullptr, &dacl, nullptr, &descriptor);
-    if (security.error != ERROR_SUCCESS) {
-        return security;
-    }
+// The judgement of an owner and an access list.
+addon_trust_winapi::FileSecurity Judge(PSID owner, PACL dacl) {
+    addon_trust_winapi::FileSecurity security;
+    const std::vector<unsigned char> user = ProcessUser();
+    // The user, or one of the system's own accounts.
+    const auto trusted = [&user](PSID sid) {
+        bool is = !user.empty() && EqualSid(sid, const_cast<unsigned char*>(user.data()));
+        for (const char* known : kSystemOwners) {
+            is = is || SameSid(sid, known);
+        }
+        return is;
+    };
     if (owner != nullptr) {
         security.owner = SidText(owner);
-        std::vector<unsigned char> user = ProcessUser();
-        security.ownerTrusted = !user.empty() && EqualSid(owner, user.data());
-        for (const char* known : kSystemOwners) {
-            security.ownerTrusted = security.ownerTrusted || SameSid(owner, known);
-        }
+        security.ownerTrusted = trusted(owner);
     }
     security.accessList = dacl != nullptr;
     for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount && security.writer.empty(); ++i) {
@@ -91,22 +81,57 @@ FileSecurity ReadFileSecurity(const char16_t* path) {
             continue;
         }
         const auto* header = static_cast<const ACE_HEADER*>(ace);
-        // Entries that only pass on to what the folder will hold do not apply to it.
+        // Entries that only pass on to what a folder will hold do not apply to it; entries that
+        // deny take nothing away from the judgement.
         if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) {
             continue;
         }
         const auto* entry = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
         PSID sid = const_cast<DWORD*>(&entry->SidStart);
-        if ((entry->Mask & kWriteRights) == 0) {
-            continue;
-        }
-        for (const char* group : kGroupsOfUsers) {
-            if (SameSid(sid, group)) {
-                security.writer = group;
-                break;
-            }
+        if ((entry->Mask & kWriteRights) != 0 && !trusted(sid)) {
+            security.writer = SidText(sid);
         }
     }
+    return security;
+}
+
+}  // namespace
+
+namespace addon_trust_winapi {
+
+FileSecurity ReadFileSecurity(const char16_t* path) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error =
+        GetNamedSecurityInfoW(reinterpret_cast<LPCWSTR>(path), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) {
+        FileSecurity failed;
+        failed.error = error;
+        return failed;
+    }
+    FileSecurity security = Judge(owner, dacl);
+    LocalFree(descriptor);
+    return security;
+}
+
+FileSecurity JudgeSecurityText(const char* descriptorText) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptorText, SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        FileSecurity failed;
+        failed.error = GetLastError();
+        return failed;
+    }
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    BOOL present = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    FileSecurity security = Judge(owner, present ? dacl : nullptr);
     LocalFree(descriptor);
     return security;
 }

@@ -14,12 +14,16 @@ struct FileSecurity {
     // TrustedInstaller.
     bool ownerTrusted = false;
     bool accessList = false;  // false for a null access list, which allows everyone everything
-    // The SID of a group of users (Everyone, Users, Authenticated Users) that an entry of the
-    // access list allows to write, append, delete or change permissions; empty when none.
+    // The SID of someone else (Everyone, Users, Authenticated Users, another user: anyone but
+    // the user and the system's accounts above) whom an entry of the access list allows to
+    // write, append, delete or change permissions; empty when none.
     std::string writer;
 };
 
 FileSecurity ReadFileSecurity(const char16_t* path);
+// The same judgement of a security descriptor in the system's text form (SDDL, as
+// "O:BAD:(A;;FA;;;SY)"); error is the conversion's when the text is not one.
+FileSecurity JudgeSecurityText(const char* descriptorText);
 
 // Whether the path names a regular file (not a folder or a device).
 bool IsRegularFile(const char16_t* path);

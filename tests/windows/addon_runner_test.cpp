@@ -16,6 +16,7 @@
 #include "standins/visio/addon_finder.h"
 #include "standins/visio/addon_runner.h"
 #include "standins/visio/addon_trust.h"
+#include "standins/visio/addon_trust_winapi.h"
 #include "tests/platform/win/command_line_cases.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/visio_model_fixture.h"
@@ -208,6 +209,53 @@ TEST(AddonTrust, OwnersAndAccessListsDecide) {
         std::printf("Left out, as the access list or owner read back unchanged:%s\n",
                     notKept.c_str());
     }
+}
+
+// The judgement itself, over security descriptors the file system here cannot keep: owners of
+// every kind, entries for each group of users and for another user, entries that do not apply.
+// (A null access list is not among them: Wine makes "D:NO_ACCESS_CONTROL" an empty list.)
+TEST(AddonTrust, TheJudgementOfOwnersAndAccessLists) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "mine.exe";
+    daderud_test::WriteFileBytes(file, "x");
+    const std::string user = addon_trust_winapi::ReadFileSecurity(Wide(file).c_str()).owner;
+    ASSERT_EQ(0u, user.rfind("S-1-", 0)) << user;
+    const std::string other = "S-1-5-21-1-2-3-1001";
+    const std::string system = "D:(A;;FA;;;SY)(A;;FA;;;BA)";
+    const struct {
+        std::string descriptor;
+        bool ownerTrusted;
+        bool accessList;
+        std::string writer;
+    } cases[] = {
+        {"O:" + user + system + "(A;;FA;;;" + user + ")(A;;0x1200a9;;;BU)", true, true, ""},
+        {"O:BA" + system, true, true, ""},
+        {"O:SY" + system, true, true, ""},
+        {"O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464" + system, true, true,
+         ""},
+        {"O:BU" + system, false, true, ""},
+        {"O:" + other + system, false, true, ""},
+        {"O:BA" + system + "(A;;FA;;;WD)", true, true, "S-1-1-0"},
+        {"O:BA" + system + "(A;;GW;;;BU)", true, true, "S-1-5-32-545"},
+        {"O:BA" + system + "(A;;0x100004;;;AU)", true, true, "S-1-5-11"},  // append data
+        {"O:BA" + system + "(A;;WD;;;WD)", true, true, "S-1-1-0"},         // change permissions
+        {"O:BA" + system + "(A;;SD;;;BU)", true, true, "S-1-5-32-545"},    // delete
+        {"O:BA" + system + "(A;;FA;;;" + other + ")", true, true, other},
+        // Passed on to what a folder holds only, denied, or read and run: none of them writes.
+        {"O:BA" + system + "(A;OICIIO;FA;;;WD)", true, true, ""},
+        {"O:BA" + system + "(D;;FA;;;WD)", true, true, ""},
+        {"O:BA" + system + "(A;;0x1200a9;;;WD)", true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        const addon_trust_winapi::FileSecurity judged =
+            addon_trust_winapi::JudgeSecurityText(c.descriptor.c_str());
+        ASSERT_EQ(0u, judged.error);
+        EXPECT_EQ(c.ownerTrusted, judged.ownerTrusted) << judged.owner;
+        EXPECT_EQ(c.accessList, judged.accessList);
+        EXPECT_EQ(c.writer, judged.writer);
+    }
+    EXPECT_NE(0u, addon_trust_winapi::JudgeSecurityText("no descriptor").error);
 }
 
 TEST(AddonTrust, OnlyTrustedExeFilesAreListed) {
