@@ -45,7 +45,7 @@ std::optional<ActionLock> ActionLock::Take(const std::string& what, bool wait,
                 host_winapi::ErrorText(systemError);
         return std::nullopt;
     }
-    ActionLock lock(handle);
+    ActionLock lock(reinterpret_cast<std::intptr_t>(handle));
     std::uint32_t taken = host_winapi::LockExclusive(handle, false);
     if (taken == 1) {
         if (!wait) {
@@ -67,37 +67,13 @@ std::optional<ActionLock> ActionLock::Take(const std::string& what, bool wait,
     return lock;
 }
 
-std::optional<ActionLock> ActionLock::Acquire(const std::string& what, const Waiting& waiting,
-                                              std::string& error) {
-    return Take(what, true, waiting, error);
-}
-
-std::optional<ActionLock> ActionLock::TryAcquire(const std::string& what, std::string& error) {
-    return Take(what, false, nullptr, error);
-}
-
-ActionLock::ActionLock(ActionLock&& other) noexcept : m_file(other.m_file), m_held(other.m_held) {
-    other.m_file = nullptr;
-    other.m_held = false;
-}
-
-ActionLock& ActionLock::operator=(ActionLock&& other) noexcept {
-    if (this != &other) {
-        const ActionLock ending(std::move(*this));  // let go as the destructor does
-        m_file = other.m_file;
-        m_held = other.m_held;
-        other.m_file = nullptr;
-        other.m_held = false;
-    }
-    return *this;
-}
-
 ActionLock::~ActionLock() {
-    if (m_file != nullptr) {
+    if (m_file != kNoFile) {
+        void* file = reinterpret_cast<void*>(m_file);
         if (m_held) {
             // The holder's line goes first, so a waiting action never names an ended one.
-            host_winapi::Rewrite(m_file, std::string());
+            host_winapi::Rewrite(file, std::string());
         }
-        host_winapi::CloseLockFile(m_file, m_held);
+        host_winapi::CloseLockFile(file, m_held);
     }
 }
