@@ -138,6 +138,23 @@ add_library(daderud_drawing STATIC ${drawing_sources})
 target_include_directories(daderud_drawing PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_drawing PUBLIC win_pugixml PRIVATE win_zip daderud_text_metrics)
 
+# daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
+# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
+# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
+# draw with cairo, which the Windows build does not have. The add-ons run as Windows
+# processes (addon_runner_win.cpp) and are trusted by their owners and access lists
+# (addon_trust_win.cpp).
+daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
+list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
+list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
+add_library(daderud_visio_model STATIC ${visio_sources})
+target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
+add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
+    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
+target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
+
 # The two add-ons, the programs the Visio stand-in runs, with what they share with the host
 # stand-in, and the layout engine's worker (daderud-layout-engine.exe), which the add-ons start
 # at their first page and keep from page to page (standins/addons/layout/engine_worker_win.cpp).
@@ -159,39 +176,37 @@ add_dependencies(daderud-equipment-addon daderud-layout-engine)
 add_executable(daderud-block-addon ${addons_dir}/block_addon_main.cpp)
 target_link_libraries(daderud-block-addon PRIVATE daderud_addon_core)
 
-# daderud-vis.exe: the host's command line with the actions that need no COM server (bitness,
-# preferences); the others say that this build cannot run them yet. CLI11 is a header library:
-# its folder alone is put on the include path, not the build machine's whole /usr/include.
+# daderud-vis.exe: the host's command line, every action of the Linux build's, from the same
+# sources with the Windows forms of its pieces (host_processes_win.cpp, action_lock_win.cpp). The
+# programs a demo installation is made from are found beside it in bin/ (the layout database
+# template in db/, where the layout_template test makes it). CLI11 is a header library: its
+# folder alone is put on the include path, not the build machine's whole /usr/include.
 find_path(DADERUD_CLI11_DIR CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(cli11_include ${CMAKE_BINARY_DIR}/cli11-include)
 file(MAKE_DIRECTORY ${cli11_include})
 file(CREATE_LINK ${DADERUD_CLI11_DIR}/CLI ${cli11_include}/CLI SYMBOLIC)
-set(host_dir ${PROJECT_SOURCE_DIR}/standins/daderud)
-add_library(daderud_host STATIC ${host_dir}/daderud_host.cpp ${host_dir}/vis_actions.cpp
-    ${host_dir}/vis_command_line.cpp ${host_dir}/vis_settings.cpp ${host_dir}/action_outcome.cpp)
+include(${PROJECT_SOURCE_DIR}/cmake/schema_texts.cmake)
+daderud_embed_schemas(schema_texts)
+daderud_windows_sources(host_sources ${PROJECT_SOURCE_DIR}/standins/daderud)
+add_library(daderud_host STATIC ${host_sources} ${schema_texts})
 target_include_directories(daderud_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(daderud_host SYSTEM PRIVATE ${cli11_include})
 target_link_libraries(daderud_host PUBLIC daderud_component daderud_platform
-    daderud_standin_support)
-add_executable(daderud-vis ${host_dir}/daderud_vis_main.cpp)
+    daderud_standin_support daderud_drawing)
+target_compile_definitions(daderud_host PRIVATE
+    DADERUD_INSTALLED_VISIO="daderud-visio.exe"
+    DADERUD_INSTALLED_EQUIPMENT_ADDON="daderud-equipment-addon.exe"
+    DADERUD_INSTALLED_BLOCK_ADDON="daderud-block-addon.exe"
+    DADERUD_INSTALLED_LAYOUT_TEMPLATE="LayoutTemplate.VDB"
+    DADERUD_INSTALLED_DOCS="doc"
+    DADERUD_BUILT_VISIO="daderud-visio.exe"
+    DADERUD_BUILT_EQUIPMENT_ADDON="daderud-equipment-addon.exe"
+    DADERUD_BUILT_BLOCK_ADDON="daderud-block-addon.exe"
+    DADERUD_BUILT_LAYOUT_TEMPLATE="../db/LayoutTemplate.VDB")
+add_dependencies(daderud_host daderud-visio daderud-equipment-addon daderud-block-addon
+    daderud-layout-engine)
+add_executable(daderud-vis ${PROJECT_SOURCE_DIR}/standins/daderud/daderud_vis_main.cpp)
 target_link_libraries(daderud-vis PRIVATE daderud_host)
-
-# daderud-visio.exe: the Visio stand-in as a Windows local server. Its automation objects are
-# the same sources as on Linux (daderud_visio_model); the window is a user32 window without the
-# page's picture (visio_window_pages_win.cpp): the page painter and the viewer it paints for
-# draw with cairo, which the Windows build does not have. The add-ons run as Windows
-# processes (addon_runner_win.cpp) and are trusted by their owners and access lists
-# (addon_trust_win.cpp).
-daderud_windows_sources(visio_sources ${PROJECT_SOURCE_DIR}/standins/visio)
-list(FILTER visio_sources EXCLUDE REGEX "/standins/visio/drawing/")
-list(FILTER visio_sources EXCLUDE REGEX "/(page_painter|page_viewer|visio_window[a-z_]*)\\.cpp$")
-add_library(daderud_visio_model STATIC ${visio_sources})
-target_include_directories(daderud_visio_model PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(daderud_visio_model PUBLIC daderud_platform daderud_drawing PRIVATE advapi32)
-add_executable(daderud-visio ${PROJECT_SOURCE_DIR}/standins/visio/daderud_visio_main.cpp
-    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window.cpp
-    ${PROJECT_SOURCE_DIR}/standins/visio/visio_window_pages_win.cpp)
-target_link_libraries(daderud-visio PRIVATE daderud_visio_model)
 
 if(DADERUD_BUILD_TESTS)
     enable_testing()

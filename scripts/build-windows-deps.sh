@@ -28,7 +28,19 @@ missing=()
 for lib in "${libraries[@]}"; do
     [ -f "$stamps/$lib" ] || missing+=("$lib")
 done
+# Graphviz's vmalloc brings a malloc.c that replaces the C library's malloc, free and the rest for
+# the whole program; in a program that also loads the platform's DLL, memory the DLL allocated
+# would be freed by another allocator. Its object leaves the layout archive, also in a prefix
+# built before it did.
+without_allocator() {
+    local archive=$prefix/lib/libgraphviz_layout.a
+    if [ -f "$archive" ] && $host-ar t "$archive" | grep -qx 'malloc\.c\.obj'; then
+        $host-ar d "$archive" malloc.c.obj
+        $host-ranlib "$archive"
+    fi
+}
 if [ ${#missing[@]} -eq 0 ]; then
+    without_allocator
     exit 0
 fi
 echo "Building for Windows: ${missing[*]}"
@@ -216,6 +228,7 @@ build_graphviz() {
         echo "END"
     } | $host-ar -M
     $host-ranlib "$prefix/lib/libgraphviz_layout.a"
+    without_allocator
     # The libraries it installed on their own are all in that archive.
     rm -f "$prefix"/lib/lib{cdt,cgraph,gvc,pathplan,xdot,gvplugin_dot_layout,gvplugin_neato_layout}.a
 }

@@ -92,38 +92,14 @@ std::optional<ActionLock> ActionLock::Take(const std::string& what, bool wait,
     return lock;
 }
 
-std::optional<ActionLock> ActionLock::Acquire(const std::string& what, const Waiting& waiting,
-                                              std::string& error) {
-    return Take(what, true, waiting, error);
-}
-
-std::optional<ActionLock> ActionLock::TryAcquire(const std::string& what, std::string& error) {
-    return Take(what, false, nullptr, error);
-}
-
-ActionLock::ActionLock(ActionLock&& other) noexcept : m_fd(other.m_fd), m_held(other.m_held) {
-    other.m_fd = -1;
-    other.m_held = false;
-}
-
-ActionLock& ActionLock::operator=(ActionLock&& other) noexcept {
-    if (this != &other) {
-        const ActionLock ending(std::move(*this));  // let go as the destructor does
-        m_fd = other.m_fd;
-        m_held = other.m_held;
-        other.m_fd = -1;
-        other.m_held = false;
-    }
-    return *this;
-}
-
 ActionLock::~ActionLock() {
-    if (m_fd >= 0) {
+    if (m_file != kNoFile) {
+        const int fd = static_cast<int>(m_file);
         if (m_held) {
             // The holder's line goes first, so a waiting action never names an ended one.
-            const int ignored = ::ftruncate(m_fd, 0);
+            const int ignored = ::ftruncate(fd, 0);
             (void)ignored;
         }
-        ::close(m_fd);  // lets the lock go
+        ::close(fd);  // lets the lock go
     }
 }

@@ -11,12 +11,15 @@
 // overwrite each other's parameters whichever Visio each drives. The holder writes its process
 // number and what it does into the file, so a waiting action can say whom it waits for. The system
 // lets the lock go when its holder ends, however it ends; a signal (Ctrl-C) ends a waiting action
-// at once.
+// at once. On Windows the registry is the system's, one per user, and the lock is LockFileEx on
+// action.lock in %LOCALAPPDATA%\Daderud (action_lock_win.cpp).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ActionLock {
 public:
@@ -27,24 +30,39 @@ public:
     // waiting is told once, before the wait, who holds it. Nothing, with a sentence in error,
     // when the lock file cannot be had.
     static std::optional<ActionLock> Acquire(const std::string& what, const Waiting& waiting,
-                                             std::string& error);
+                                             std::string& error) {
+        return Take(what, true, waiting, error);
+    }
     // The same without waiting: nothing, with error empty, when another action holds it.
-    static std::optional<ActionLock> TryAcquire(const std::string& what, std::string& error);
+    static std::optional<ActionLock> TryAcquire(const std::string& what, std::string& error) {
+        return Take(what, false, nullptr, error);
+    }
 
     // The lock file of the registry in use; empty, with error, when the runtime folder cannot
     // be had.
     static std::filesystem::path File(std::string& error);
 
-    ActionLock(ActionLock&& other) noexcept;
-    ActionLock& operator=(ActionLock&& other) noexcept;
+    ActionLock(ActionLock&& other) noexcept
+        : m_file(std::exchange(other.m_file, kNoFile)),
+          m_held(std::exchange(other.m_held, false)) {}
+    ActionLock& operator=(ActionLock&& other) noexcept {
+        if (this != &other) {
+            const ActionLock ending(std::move(*this));  // let go as the destructor does
+            m_file = std::exchange(other.m_file, kNoFile);
+            m_held = std::exchange(other.m_held, false);
+        }
+        return *this;
+    }
     ActionLock(const ActionLock&) = delete;
     ActionLock& operator=(const ActionLock&) = delete;
     ~ActionLock();
 
 private:
-    explicit ActionLock(int fd) : m_fd(fd) {}
     static std::optional<ActionLock> Take(const std::string& what, bool wait,
                                           const Waiting& waiting, std::string& error);
-    int m_fd = -1;
+    static constexpr std::intptr_t kNoFile = -1;
+    explicit ActionLock(std::intptr_t file) : m_file(file) {}
+    // The lock file: its descriptor, on Windows its handle; kNoFile when none is open.
+    std::intptr_t m_file = kNoFile;
     bool m_held = false;  // the lock taken, not only the file open
 };

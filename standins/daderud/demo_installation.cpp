@@ -1,8 +1,6 @@
 #include "standins/daderud/demo_installation.h"
 
 #include <sodium.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -17,11 +15,10 @@
 #include "platform/win/path_map.h"
 #include "standins/daderud/demo_databases.h"
 #include "standins/daderud/demo_model.h"
+#include "standins/daderud/host_processes.h"
 #include "standins/daderud/vis_programs.h"
 #include "standins/daderud/visio_control.h"
 #include "standins/support/registry_text.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,41 +29,6 @@ constexpr const char16_t* kVisioApplicationKey =
 
 // The name of the file in which a demo lists what it made, in the demo's folder.
 constexpr const char* kManifest = ".daderud-demo";
-
-// Puts a program of this installation into the demo under another name: a symbolic link, so
-// that the program finds its libraries where it is installed (its RUNPATH is relative to its
-// own folder).
-void LinkProgram(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) {
-        throw std::runtime_error("the program " + from.string() +
-                                 " is missing (it is neither installed nor built)");
-    }
-    fs::remove(to);
-    fs::create_symlink(fs::canonical(from), to);
-}
-
-// Runs a program with arguments and waits for it; answers its exit status.
-int RunAndWait(const fs::path& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::vector<std::string> all = {program.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    for (std::string& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A password of 24 letters and digits from the system's random source.
 CString RandomPassword() {
@@ -209,8 +171,13 @@ void Make(const fs::path& root, DemoResult& result) {
          {install / "bin", install / "help", install / "language", project / "work"}) {
         fs::create_directories(dir);
     }
-    LinkProgram(BuiltEquipmentAddon(), install / "bin" / "Daderud 38.0 EquipmentDiagrams");
-    LinkProgram(BuiltBlockAddon(), install / "bin" / "Daderud 38.0 BlockDiagrams");
+    PlaceProgram(BuiltEquipmentAddon(),
+                 install / "bin" / ProgramFileName("Daderud 38.0 EquipmentDiagrams"));
+    PlaceProgram(BuiltBlockAddon(),
+                 install / "bin" / ProgramFileName("Daderud 38.0 BlockDiagrams"));
+    for (const fs::path& companion : AddonCompanions()) {
+        PlaceProgram(BuiltEquipmentAddon().parent_path() / companion, install / "bin" / companion);
+    }
     const fs::path visio = BuiltVisioProgram();
     if (!fs::is_regular_file(visio)) {
         throw std::runtime_error("the Visio stand-in " + visio.string() +

@@ -4,14 +4,10 @@
 #include "platform/dao/dao.h"
 #include "platform/registry/deployment.h"
 #include "platform/win/path_map.h"
-#ifndef _WIN32
 #include "standins/daderud/action_lock.h"
-#endif
 #include "standins/daderud/action_outcome.h"
 #include "standins/daderud/daderud_host.h"
-#ifndef _WIN32
 #include "standins/daderud/drawing_report.h"
-#endif
 #include "standins/daderud/vis_settings.h"
 #include "standins/support/model_set.h"
 
@@ -53,7 +49,6 @@ int Guarded(std::ostream& err, Call call) {
     return kExitFailed;
 }
 
-#ifndef _WIN32
 // Runs a call of the component that drives Visio: under the action lock, watching what the
 // user is told and what the servers write. done() tells, still under the lock, whether the
 // action did what was asked; report() then says what it left, once the lock is given up (so
@@ -98,9 +93,7 @@ int OnVisio(const char* what, std::ostream& err, Call call, Done done, Report re
     }
     return outcome.status;
 }
-#endif
 
-#ifndef _WIN32
 // The name of a process, or of the process a step belongs to, from the projects database;
 // empty when it cannot be read.
 CString ProcessNameOf(const ProjectPaths& paths, const BlockRequest& request) {
@@ -128,7 +121,6 @@ CString ProcessNameOf(const ProjectPaths& paths, const BlockRequest& request) {
         return CString();
     }
 }
-#endif
 
 }  // namespace
 
@@ -235,9 +227,6 @@ fs::path BlockDiagramFile(const ProjectPaths& paths, const BlockRequest& request
                                   std::to_string(request.id) + "_Block_Diagram.vsd");
 }
 
-// The diagrams need Visio, a server in another process, and the drawing layer: neither is in the
-// Windows build yet (vis_command_line.cpp says so there).
-#ifndef _WIN32
 int RunEquipmentDiagram(DaderudHost& host, const ProjectPaths& paths, std::ostream& out,
                         std::ostream& err) {
     PrepareHost(host, paths);
@@ -295,7 +284,6 @@ int RunBlockDiagram(DaderudHost& host, const ProjectPaths& paths, const BlockReq
             }
         });
 }
-#endif
 
 int RunPreferences(DaderudHost& host, const ProjectPaths& paths, std::ostream&, std::ostream& err) {
     PrepareHost(host, paths);

@@ -11,14 +11,10 @@
 #include "platform/ui/ui_backend.h"
 #include "standins/daderud/action_outcome.h"
 #include "standins/daderud/daderud_host.h"
-#ifndef _WIN32
 #include "standins/daderud/demo_installation.h"
-#endif
 #include "standins/daderud/vis_actions.h"
 #include "standins/daderud/vis_programs.h"
-#ifndef _WIN32
 #include "standins/daderud/visio_control.h"
-#endif
 
 namespace {
 
@@ -133,17 +129,6 @@ private:
     std::optional<ScopedUiOverride> m_console;
 };
 
-#ifdef _WIN32
-// What the Windows build cannot run yet: the demo (its Visio stand-in and add-ons are programs
-// of this machine's build) and the diagrams (Visio is a server in another process).
-int NotInThisBuild(const char* command, std::ostream& err) {
-    err << "daderud-vis: this build for Windows cannot run '" << command
-        << "' yet: it needs COM between processes (Visio and its add-ons), which the Windows "
-           "build does not have; 'preferences' and 'bitness' run\n";
-    return kActionFailed;
-}
-#endif
-
 // Runs an action with its user interface set up; answers its exit status.
 int RunAction(const ActionOptions& options, std::ostream& err,
               const std::function<int(const ProjectPaths&)>& action);
@@ -214,9 +199,6 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "restart Visio. Running it again makes everything anew, and quits a Visio that runs.\n"
         "DIR must be new, empty or a demo's: a folder that holds anything else is refused.");
     demo->callback([&] {
-#ifdef _WIN32
-        status = NotInThisBuild("demo", err);
-#else
         DemoResult result;
         std::string error;
         if (!MakeDemo(demoFolder, result, out, error)) {
@@ -232,7 +214,6 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
             << "The demo is the current project now (" << CurrentProjectSettingsFile().string()
             << ").\nNext: daderud-vis equipment, daderud-vis block --process 1\n"
             << "Visio keeps running after an action; daderud-vis visio stop ends it.\n";
-#endif
     });
 
     // equipment
@@ -246,13 +227,9 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "draws the diagram and saves it in the working folder as\n"
         "<project>_Equipment_Diagram.vsd. Prints where the drawing and its SVG previews are.");
     equipment->callback([&] {
-#ifdef _WIN32
-        status = NotInThisBuild("equipment", err);
-#else
         status = RunAction(equipmentOptions, err, [&](const ProjectPaths& paths) {
             return RunEquipmentDiagram(host, paths, out, err);
         });
-#endif
     });
 
     // block
@@ -310,13 +287,9 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         block.id = *id;
         block.unitProcedure = *unit;
         block.diagramType = diagramType.value_or(block.process ? 2 : 3);
-#ifdef _WIN32
-        status = NotInThisBuild("block", err);
-#else
         status = RunAction(blockOptions, err, [&](const ProjectPaths& paths) {
             return RunBlockDiagram(host, paths, block, out, err);
         });
-#endif
     });
 
     // preferences
@@ -337,12 +310,8 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "are described in dialogs.md of the documentation (share/doc/daderud), with the\n"
         "example script examples/preferences.txt beside it." +
         [] {
-#ifdef _WIN32
-            return std::string();  // the Windows build installs no documentation yet
-#else
             const auto example = InstalledDocument("examples/preferences.txt");
             return example.empty() ? std::string() : "\nThe example here: " + example.string();
-#endif
         }());
     preferences->callback([&] {
         status = RunAction(preferencesOptions, err, [&](const ProjectPaths& paths) {
@@ -389,15 +358,11 @@ int RunVisCommandLine(DaderudHost& host, int argc, const char* const* argv, std:
         "again. This asks it to quit through its automation object (Quit), after the action\n"
         "that uses it, if one runs, has ended.");
     visioStop->callback([&] {
-#ifdef _WIN32
-        status = NotInThisBuild("visio stop", err);
-#else
         std::string error;
         if (!QuitVisioBetweenActions("visio stop", out, error)) {
             err << "daderud-vis visio stop: " << error << "\n";
             status = kActionFailed;
         }
-#endif
     });
 
     // help

@@ -1,6 +1,7 @@
 #include "standins/daderud/vis_programs.h"
 
 #include "platform/afx/settings.h"
+#include "standins/daderud/host_processes.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ fs::path Program(const char* setting, const char* installed, const char* built) 
 }
 
 }  // namespace
-
-fs::path ThisProgramFolder() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : self.parent_path();
-}
 
 fs::path BuiltVisioProgram() {
     return Program("DADERUD_VISIO_PROGRAM", DADERUD_INSTALLED_VISIO, DADERUD_BUILT_VISIO);

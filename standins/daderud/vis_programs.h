@@ -18,6 +18,3 @@ std::filesystem::path BuiltLayoutTemplate();
 // A file of the installed documentation (share/doc/daderud/...), or empty when this program does
 // not run from an installed tree that has it.
 std::filesystem::path InstalledDocument(const std::filesystem::path& name);
-
-// The folder of the running program (symbolic links resolved).
-std::filesystem::path ThisProgramFolder();

@@ -1,16 +1,12 @@
 #include "standins/daderud/visio_control.h"
 
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "platform/com/com_runtime.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
+#include "standins/daderud/host_processes.h"
 
 namespace {
 
@@ -36,7 +32,7 @@ CComPtr<IDispatch> RunningApplication(HRESULT& hr) {
     return application;
 }
 
-std::optional<pid_t> ProcessOf(IDispatch* application) {
+std::optional<long> ProcessOf(IDispatch* application) {
     CComVariant id;
     EXCEPINFO info;
     const HRESULT hr =
@@ -45,22 +41,7 @@ std::optional<pid_t> ProcessOf(IDispatch* application) {
     if (FAILED(hr) || id.vt != VT_I4 || id.lVal <= 0) {
         return std::nullopt;
     }
-    return static_cast<pid_t>(id.lVal);
-}
-
-// Waits until process pid has ended; false when it still runs after the bound.
-bool WaitForEnd(pid_t pid) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) {
-        return errno == ESRCH;
-    }
-    pollfd watch{fd, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&watch, 1, kExitWaitMs);
-    } while (ready < 0 && errno == EINTR);
-    ::close(fd);
-    return ready > 0;
+    return static_cast<long>(id.lVal);
 }
 
 std::string Hex(HRESULT hr) {
@@ -82,7 +63,7 @@ bool QuitRunningVisio(std::ostream& out, std::string& error) {
         out << "No Visio is running.\n";
         return true;
     }
-    const std::optional<pid_t> pid = ProcessOf(application.get());
+    const std::optional<long> pid = ProcessOf(application.get());
     EXCEPINFO info;
     hr = application->Invoke(u"Quit", DISPATCH_METHOD, nullptr, 0, nullptr, &info);
     ClearExcepInfo(info);
@@ -92,7 +73,7 @@ bool QuitRunningVisio(std::ostream& out, std::string& error) {
         error = "Visio did not quit (" + Hex(hr) + ")";
         return false;
     }
-    if (pid && !WaitForEnd(*pid)) {
+    if (pid && !WaitForProcessEnd(*pid, kExitWaitMs)) {
         error = "Visio (process " + std::to_string(*pid) + ") was asked to quit and still runs";
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/com/guid.h"
+#ifdef _WIN32
+#include "platform/com/typelib_winapi.h"
+#endif
 #include "platform/registry/registry.h"
 #include "platform/win/path_map.h"
 #include "src/visio/visio_unknown.h"
@@ -29,6 +32,23 @@ LONG SetText(HKEY root, const CString& subKey, const char16_t* valueName, const 
     RegCloseKey(key);
     return error;
 }
+
+#ifdef _WIN32
+// The type library through which Windows carries the application's interface between processes
+// (a client asks for IVApplication, not only IDispatch): beside the program.
+constexpr const char16_t* kTypeLibraryId = u"{4F3C8E52-9B1D-4A7E-8C25-6D0B7A1E3F90}";
+
+std::u16string TypeLibraryFile(const std::filesystem::path& program) {
+    const std::wstring file = (program.parent_path() / "daderud-visio.tlb").native();
+    return std::u16string(file.begin(), file.end());
+}
+
+std::u16string Text(const GUID& guid) {
+    OLECHAR text[40] = {};
+    StringFromGUID2(guid, text, 40);
+    return text;
+}
+#endif
 
 LONG DeleteTree(HKEY root, const CString& subKey) {
     const LONG error = RegDeleteTreeW(root, subKey.GetString());
@@ -66,6 +86,13 @@ LONG RegisterVisioServer(const std::filesystem::path& program) {
             return error;
         }
     }
+#ifdef _WIN32
+    const std::int32_t hr = typelib_winapi::RegisterDispatchInterface(
+        kTypeLibraryId, Text(IID_IVApplication), u"IVApplication", TypeLibraryFile(program));
+    if (hr < 0) {
+        return static_cast<LONG>(hr);
+    }
+#endif
     return ERROR_SUCCESS;
 }
 
@@ -78,6 +105,12 @@ LONG UnregisterVisioServer() {
             return error;
         }
     }
+#ifdef _WIN32
+    const std::int32_t hr = typelib_winapi::UnregisterDispatchInterface(kTypeLibraryId);
+    if (hr < 0) {
+        return static_cast<LONG>(hr);
+    }
+#endif
     return ERROR_SUCCESS;
 }
 

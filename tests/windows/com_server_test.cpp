@@ -15,6 +15,7 @@
 #include "platform/com/com_runtime.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/com/guid.h"
+#include "platform/com/typelib_winapi.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
 #include "tests/windows/com_test_support.h"
@@ -85,7 +86,7 @@ protected:
     static void SetUpTestSuite() {
         daderud_test::RegisterLocalServer(kPlatformServerText, DADERUD_PLATFORM_COM_SERVER);
         daderud_test::RegisterLocalServer(kApiServerText, DADERUD_COM_TEST_SERVER);
-        ASSERT_EQ(daderud_test::RegisterDispatchInterface(
+        ASSERT_EQ(typelib_winapi::RegisterDispatchInterface(
                       u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A7F}", kDeclaredInterfaceText,
                       u"IPlatformServer", u"C:\\windows\\temp\\platform_com_server.tlb"),
                   S_OK);

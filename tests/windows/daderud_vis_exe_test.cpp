@@ -1,11 +1,9 @@
 // daderud-vis.exe as a person runs it on Windows: bitness from the system's registry and
-// GetBinaryTypeW, preferences played from a dialog script into the project's layout database,
-// and the actions this build cannot run yet refused with a clear message.
+// GetBinaryTypeW, preferences played from a dialog script into the project's layout database.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,41 +12,17 @@
 #include "tests/support/pe_image.h"
 #include "tests/support/schema_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/windows/vis_run.h"
 
 namespace {
 
 using testing::HasSubstr;
 
-struct VisRun {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
+using daderud_test::RunVis;
+using daderud_test::VisRun;
 
-std::wstring Wide(const std::filesystem::path& path) {
-    return path.native();
-}
-
-// Runs daderud-vis.exe with these arguments (none may hold a space or a quote) through the
-// command interpreter, its two outputs in one.
-VisRun RunVis(const std::vector<std::wstring>& arguments) {
-    std::wstring command = L"\"" + Wide(std::filesystem::path(DADERUD_VIS_PROGRAM));
-    for (const std::wstring& argument : arguments) {
-        command += L" " + argument;
-    }
-    command += L" 2>&1\"";
-    VisRun run;
-    FILE* pipe = ::_wpopen(command.c_str(), L"rb");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot start daderud-vis.exe";
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, n);
-    }
-    run.status = ::_pclose(pipe);
-    return run;
+std::u16string Wide(const std::filesystem::path& path) {
+    return daderud_test::Argument(path);
 }
 
 void SetText(HKEY root, const CString& key, const char16_t* name, const CString& text) {
@@ -71,7 +45,7 @@ TEST(DaderudVisExe, BitnessAnswersFromTheSystemsRegistry) {
     const CString serverKey = CString(u"CLSID\\") + kClsid;
     RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Visio.Application");
     RegDeleteTreeW(HKEY_CLASSES_ROOT, serverKey.GetString());
-    const VisRun none = RunVis({L"bitness"});
+    const VisRun none = RunVis({u"bitness"});
     EXPECT_EQ(0, none.status) << none.output;
     EXPECT_EQ("0\r\n", none.output);
 
@@ -81,19 +55,11 @@ TEST(DaderudVisExe, BitnessAnswersFromTheSystemsRegistry) {
     SetText(HKEY_CLASSES_ROOT, u"Visio.Application\\CLSID", nullptr, kClsid);
     SetText(HKEY_CLASSES_ROOT, serverKey + u"\\LocalServer32", nullptr,
             u"\"" + WindowsPath(program) + u"\" /Automation");
-    const VisRun registered = RunVis({L"bitness"});
+    const VisRun registered = RunVis({u"bitness"});
     EXPECT_EQ(0, registered.status) << registered.output;
     EXPECT_EQ("64\r\n", registered.output);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Visio.Application");
     RegDeleteTreeW(HKEY_CLASSES_ROOT, serverKey.GetString());
-}
-
-TEST(DaderudVisExe, ActionsThatNeedVisioSayThisBuildCannotRunThem) {
-    for (const wchar_t* action : {L"demo", L"equipment", L"block --process 1"}) {
-        const VisRun run = RunVis({action});
-        EXPECT_EQ(1, run.status) << run.output;
-        EXPECT_THAT(run.output, HasSubstr("this build for Windows cannot run")) << run.output;
-    }
 }
 
 // An installation and a project whose layout database holds one option.
@@ -114,8 +80,8 @@ protected:
     VisRun Preferences(const std::string& script) {
         const std::filesystem::path file = dir_.path() / "prefs.txt";
         daderud_test::WriteFileBytes(file, script);
-        return RunVis({L"preferences", L"--home", Wide(home()), L"--project",
-                       Wide(project() / "plant.dpr"), L"--dialog-script", Wide(file)});
+        return RunVis({u"preferences", u"--home", Wide(home()), u"--project",
+                       Wide(project() / "plant.dpr"), u"--dialog-script", Wide(file)});
     }
 
     std::string Stored(const std::string& property) const {

@@ -1,0 +1,24 @@
+#pragma once
+// Registering a dispatch interface as a server's setup does, so that the system carries it
+// between processes (typelib_winapi.cpp alone includes <windows.h>): a type library with the
+// interface as a dispinterface, written to a file and registered (RegisterTypeLib enters the
+// interface with PSDispatch as its proxy and stub, which under Wine needs the type library).
+// A client that asks a local server for that interface (CoCreateInstance, QueryInterface) gets
+// it only once it is registered so.
+
+#include <cstdint>
+#include <string>
+
+namespace typelib_winapi {
+
+// Answers the system's result (0 when registered). The texts are GUIDs in braces; file is the
+// path of the type library to write.
+std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
+                                       const std::u16string& interfaceId,
+                                       const std::u16string& name, const std::u16string& file);
+
+// Removes the registration of version 1.0 of the library (UnRegisterTypeLib) and the file it
+// names; a library that is not registered is no error. Answers the system's result.
+std::int32_t UnregisterDispatchInterface(const std::u16string& libraryId);
+
+}  // namespace typelib_winapi

@@ -1,0 +1,44 @@
+#include "tests/windows/windows_demo.h"
+
+namespace daderud_test {
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+WindowsDemo::WindowsDemo() {
+    std::filesystem::create_directories(dir_.path() / "config");
+    for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
+             {"APPDATA", (dir_.path() / "config").string()},
+             {"DADERUD_UI", "console"},
+             {"DADERUD_VISIO_LOG", VisioLog().string()},
+             {"DADERUD_COM_SERVER_LOG", (dir_.path() / "servers.log").string()},
+             {"DADERUD_DAO_PWHASH_LIMITS", "min"},
+             {"DADERUD_LAYOUT_TEMPLATE", DADERUD_LAYOUT_TEMPLATE},
+         }) {
+        settings_.push_back(std::make_unique<ScopedSetting>(name, value));
+    }
+    settings_.push_back(std::make_unique<ScopedSetting>("DADERUD_ANSWER", std::nullopt));
+}
+
+WindowsDemo::~WindowsDemo() {
+    const VisRun stop = Vis({u"visio", u"stop"});
+    EXPECT_EQ(0, stop.status) << stop.output;
+}
+
+void WindowsDemo::MakeDemo() {
+    const VisRun run = Vis({u"demo", Argument(Demo())});
+    ASSERT_EQ(0, run.status) << run.output;
+}
+
+int WindowsDemo::Logged(const std::string& what) const {
+    std::error_code ec;
+    return std::filesystem::exists(VisioLog(), ec) ? Occurrences(ReadFileBytes(VisioLog()), what)
+                                                   : 0;
+}
+
+}  // namespace daderud_test
