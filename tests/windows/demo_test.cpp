@@ -93,7 +93,7 @@ TEST_F(WindowsDemo, ADrawingIsOpenedInTheVisioStartedThroughOle32) {
         std::filesystem::path(DADERUD_LINUX_DRAWINGS) / "Process_1_Block_Diagram.vsd",
         Project() / "Process_1_Block_Diagram.vsd");
     const VisRun first = Vis({u"block", u"--process", u"1", u"--open", u"--answer", u"yes"});
-    ASSERT_EQ(0, first.status) << first.output;
+    ASSERT_EQ(0, first.status) << first.output << Logs();
     EXPECT_THAT(WithoutCarriageReturns(first.output), HasSubstr(kRestartQuestion));
     EXPECT_THAT(first.output, HasSubstr("Block diagram opened: "));
     EXPECT_EQ(2, Logged("start"));

@@ -41,4 +41,14 @@ int WindowsDemo::Logged(const std::string& what) const {
                                                    : 0;
 }
 
+std::string WindowsDemo::Logs() const {
+    std::string logs;
+    for (const auto& log : {VisioLog(), dir_.path() / "servers.log"}) {
+        std::error_code ec;
+        logs += "\n--- " + log.filename().string() + " ---\n" +
+                (std::filesystem::exists(log, ec) ? ReadFileBytes(log) : std::string("(none)"));
+    }
+    return logs;
+}
+
 }  // namespace daderud_test
