@@ -187,7 +187,8 @@ BENCHMARK(BM_WholeDiagram)
 namespace {
 
 // The calls the drawing is made of, one at a time: a rectangle drawn (answering a new shape
-// object), a text written, a number read.
+// object), a text written, a number read, and a stream's line drawn along a route of 14 points
+// (answering a new shape object, as it does for each routed line of a page).
 void BM_OneCall(benchmark::State& state) {
     Setup& s = TheSetup();
     CVisioDocuments documents;
@@ -199,6 +200,10 @@ void BM_OneCall(benchmark::State& state) {
     CVisioShape shape;
     page.DrawRectangle(0, 0, 1, 1, shape);
     short id = 0;
+    std::vector<double> route;
+    for (int i = 0; i < 14; ++i) {
+        route.insert(route.end(), {1.0 + 0.5 * (i / 2), 1.0 + 0.5 * ((i + 1) / 2)});
+    }
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0: {
@@ -209,6 +214,11 @@ void BM_OneCall(benchmark::State& state) {
             case 1:
                 shape.putText(CComBSTR(u"Text"));
                 break;
+            case 3: {
+                CVisioShape line;
+                page.DrawPolyline(route, visPolyline1D, line);
+                break;
+            }
             default:
                 shape.getID(id);
                 break;
@@ -218,6 +228,6 @@ void BM_OneCall(benchmark::State& state) {
     page.Release();
     document.Close();
 }
-BENCHMARK(BM_OneCall)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCall)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
