@@ -41,4 +41,14 @@ int WindowsDemo::Logged(const std::string& what) const {
                                                    : 0;
 }
 
+std::string WindowsDemo::Logs() const {
+    std::string logs;
+    for (const auto& file : {dir_.path() / "servers.log", VisioLog()}) {
+        std::error_code ec;
+        logs += "--- " + file.filename().string() + ":\n" +
+                (std::filesystem::exists(file, ec) ? ReadFileBytes(file) : "(none)\n");
+    }
+    return logs;
+}
+
 }  // namespace daderud_test

@@ -40,6 +40,8 @@ protected:
     std::filesystem::path VisioLog() const { return dir_.path() / "visio.log"; }
     // How many lines of the stand-in's call log hold what.
     int Logged(const std::string& what) const;
+    // The server log and the stand-in's call log so far, for a failure's message.
+    std::string Logs() const;
 
     TempDir dir_;
     std::vector<std::unique_ptr<ScopedSetting>> settings_;
