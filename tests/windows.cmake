@@ -74,6 +74,8 @@ function(daderud_windows_test name component)
 endfunction()
 
 set(t ${PROJECT_SOURCE_DIR}/tests)
+# daderud-vis.exe's own pieces, in the test's process.
+daderud_windows_test(test_windows_host daderud_host ${t}/windows/drawing_report_test.cpp)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
     ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp)
