@@ -88,10 +88,12 @@ std::size_t NumberAt(const std::string& text, std::size_t at) {
 // Where two parts differ, with what stands around it in each; empty when they are alike. The
 // parts are alike when they are the same bytes but for numbers with a fraction or an exponent
 // that differ in their last places only (by no more than 1e-12 of their size, at least 1e-12):
-// the layout engine computes through each system's C math library, whose results differ by a
-// few units in the last place of a double, and the drawing writes the shortest text that reads
-// back as each (0 for one, 1.7763568394002505e-15 for the other). Numbers whole on both sides
-// (identifiers, counts, names) must be the same text.
+// the layout engine, built for each system over that system's C runtime, answers some numbers
+// one unit in the last place apart (a node 0.83333333333333337 inch wide under Wine,
+// 0.83333333333333326 on Linux), the places worked out from them differ by a few units in the
+// last place, and the drawing writes the shortest text that reads back as each (0 for one,
+// 1.7763568394002505e-15 for the other). Numbers whole on both sides (identifiers, counts,
+// names) must be the same text.
 std::string Difference(const std::string& windows, const std::string& linux) {
     std::size_t a = 0, b = 0;
     while (a < windows.size() || b < linux.size()) {
