@@ -74,6 +74,8 @@ function(daderud_windows_test name component)
 endfunction()
 
 set(t ${PROJECT_SOURCE_DIR}/tests)
+# daderud-vis.exe's own pieces, in the test's process.
+daderud_windows_test(test_windows_host daderud_host ${t}/windows/drawing_report_test.cpp)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
     ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp)
@@ -230,11 +232,6 @@ foreach(demo_test demo demo_drawings)
         FIXTURES_REQUIRED "wine_prefix;layout_template;linux_demo_drawings")
 endforeach()
 target_link_libraries(test_windows_demo_drawings PRIVATE win_zip)
-# Under Wine the equipment add-on's bulk text calls (SetNames, SetTexts) to the stand-in fail now
-# and then with 0x800703E6 (an invalid access to memory while the call is carried), or the add-on
-# waits for good after the page's SetFormulas: the drawings cannot be made yet, and the
-# comparison is not run until they can.
-set_tests_properties(test_windows_demo_drawings PROPERTIES DISABLED TRUE)
 
 # The equipment diagram's layout: the graph layout suite of the Linux build, and the engine
 # process against the Linux build's engine. The Windows test writes the graphs of a plant's two

@@ -1,5 +1,7 @@
 #include "standins/daderud/drawing_report.h"
 
+#include <chrono>
+
 #include "standins/visio/drawing/svg.h"
 #include "standins/visio/drawing/vsdx.h"
 
@@ -28,6 +30,12 @@ std::vector<std::filesystem::path> WriteDrawingPreviews(const std::filesystem::p
 }
 
 bool WrittenSince(const std::filesystem::path& drawing, std::filesystem::file_time_type since) {
+#ifdef _WIN32
+    // On Windows std::filesystem reads a file's times in whole seconds (the C runtime's stat),
+    // while the clock has a finer grain: a drawing saved in the second its action started
+    // would read as older than the start.
+    since = std::chrono::floor<std::chrono::seconds>(since);
+#endif
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(drawing, ec);
     return !ec && written >= since;

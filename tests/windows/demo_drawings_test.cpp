@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,15 +50,74 @@ std::map<std::string, std::string> PackageParts(const std::filesystem::path& fil
     return parts;
 }
 
-// Where two texts first differ, with what stands around it in each.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) {
-        ++at;
+// The number that starts at a digit, or at a minus before one, of a text: its length, 0 when
+// none starts there.
+std::size_t NumberAt(const std::string& text, std::size_t at) {
+    const auto digit = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    std::size_t end = at;
+    if (end < text.size() && text[end] == '-') {
+        ++end;
     }
-    const std::size_t from = at > 80 ? at - 80 : 0;
-    return "at byte " + std::to_string(at) + ":\n  Windows: " + a.substr(from, 200) +
-           "\n  Linux:   " + b.substr(from, 200);
+    if (!digit(end)) {
+        return 0;
+    }
+    while (digit(end)) {
+        ++end;
+    }
+    if (end < text.size() && text[end] == '.' && digit(end + 1)) {
+        for (++end; digit(end);) {
+            ++end;
+        }
+    }
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) {
+            ++exponent;
+        }
+        if (digit(exponent)) {
+            for (end = exponent; digit(end);) {
+                ++end;
+            }
+        }
+    }
+    return end - at;
+}
+
+// Where two parts differ, with what stands around it in each; empty when they are alike. The
+// parts are alike when they are the same bytes but for numbers with a fraction or an exponent
+// that differ in their last places only (by no more than 1e-12 of their size, at least 1e-12):
+// the layout engine, built for each system over that system's C runtime, answers some numbers
+// one unit in the last place apart (a node 0.83333333333333337 inch wide under Wine,
+// 0.83333333333333326 on Linux), the places worked out from them differ by a few units in the
+// last place, and the drawing writes the shortest text that reads back as each (0 for one,
+// 1.7763568394002505e-15 for the other). Numbers whole on both sides (identifiers, counts,
+// names) must be the same text.
+std::string Difference(const std::string& windows, const std::string& linux) {
+    std::size_t a = 0, b = 0;
+    while (a < windows.size() || b < linux.size()) {
+        const std::size_t na = NumberAt(windows, a), nb = NumberAt(linux, b);
+        const bool before = a > 0 && std::isalnum(static_cast<unsigned char>(windows[a - 1]));
+        if (na > 0 && nb > 0 && !before) {
+            const std::string x = windows.substr(a, na), y = linux.substr(b, nb);
+            const bool fraction = (x + y).find_first_of(".eE") != std::string::npos;
+            const double u = std::strtod(x.c_str(), nullptr), v = std::strtod(y.c_str(), nullptr);
+            if (x == y || (fraction && std::fabs(u - v) <= 1e-12 * std::max(1.0, std::fabs(v)))) {
+                a += na;
+                b += nb;
+                continue;
+            }
+        } else if (a < windows.size() && b < linux.size() && windows[a] == linux[b]) {
+            ++a;
+            ++b;
+            continue;
+        }
+        const std::size_t from = std::min(a, b) > 80 ? 80 : std::min(a, b);
+        return "at byte " + std::to_string(a) + ":\n  Windows: " + windows.substr(a - from, 200) +
+               "\n  Linux:   " + linux.substr(b - from, 200);
+    }
+    return "";
 }
 
 // What a drawing holds: its pages (visio/pages/), their masters, themes and the document's
@@ -80,7 +143,7 @@ TEST_F(WindowsDemo, TheDiagramsAreTheDrawingsOfTheLinuxBuild) {
     };
     for (const auto& d : diagrams) {
         const VisRun run = Vis(d.args);
-        ASSERT_EQ(0, run.status) << d.drawing << "\n" << run.output;
+        ASSERT_EQ(0, run.status) << d.drawing << "\n" << run.output << Logs();
         const auto windows = DrawingParts(Project() / d.drawing);
         const auto linux =
             DrawingParts(std::filesystem::path(DADERUD_LINUX_DRAWINGS) / d.drawing.filename());
@@ -96,8 +159,7 @@ TEST_F(WindowsDemo, TheDiagramsAreTheDrawingsOfTheLinuxBuild) {
         EXPECT_THAT(names, testing::Contains("visio/pages/page1.xml")) << d.drawing;
         for (const auto& [name, bytes] : windows) {
             const std::string& expected = linux.at(name);
-            EXPECT_TRUE(bytes == expected)
-                << d.drawing << " " << name << " " << FirstDifference(bytes, expected);
+            EXPECT_EQ("", Difference(bytes, expected)) << d.drawing << " " << name;
         }
     }
 }

@@ -43,10 +43,10 @@ int WindowsDemo::Logged(const std::string& what) const {
 
 std::string WindowsDemo::Logs() const {
     std::string logs;
-    for (const auto& log : {VisioLog(), dir_.path() / "servers.log"}) {
+    for (const auto& file : {dir_.path() / "servers.log", VisioLog()}) {
         std::error_code ec;
-        logs += "\n--- " + log.filename().string() + " ---\n" +
-                (std::filesystem::exists(log, ec) ? ReadFileBytes(log) : std::string("(none)"));
+        logs += "--- " + file.filename().string() + ":\n" +
+                (std::filesystem::exists(file, ec) ? ReadFileBytes(file) : "(none)\n");
     }
     return logs;
 }

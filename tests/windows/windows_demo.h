@@ -40,7 +40,7 @@ protected:
     std::filesystem::path VisioLog() const { return dir_.path() / "visio.log"; }
     // How many lines of the stand-in's call log hold what.
     int Logged(const std::string& what) const;
-    // The stand-in's call log and the server log, for a failure's message.
+    // The server log and the stand-in's call log so far, for a failure's message.
     std::string Logs() const;
 
     TempDir dir_;
