@@ -14,8 +14,7 @@ add_executable(visio_bench_server ${b}/visio_bench_server.cpp)
 target_link_libraries(visio_bench_server PRIVATE daderud_platform)
 
 foreach(stem attach formulas)
-    add_executable(bench_win_${stem} ${b}/${stem}_bench.cpp ${b}/direct_winapi.cpp
-        ${PROJECT_SOURCE_DIR}/tests/windows/typelib_winapi.cpp)
+    add_executable(bench_win_${stem} ${b}/${stem}_bench.cpp ${b}/direct_winapi.cpp)
     target_link_libraries(bench_win_${stem} PRIVATE daderud_component_core daderud_platform
         benchmark::benchmark benchmark::benchmark_main ole32 oleaut32 uuid)
     target_compile_definitions(bench_win_${stem} PRIVATE

@@ -126,8 +126,7 @@ add_dependencies(test_windows_com com_test_server)
 add_executable(platform_com_server ${t}/windows/platform_com_server.cpp)
 target_link_libraries(platform_com_server PRIVATE daderud_platform)
 daderud_windows_test(test_windows_com_server daderud_component_core
-    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp
-    ${t}/windows/typelib_winapi.cpp)
+    ${t}/windows/com_server_test.cpp ${t}/windows/process_winapi.cpp)
 target_compile_definitions(test_windows_com_server PRIVATE
     DADERUD_PLATFORM_COM_SERVER="Z:$<TARGET_FILE:platform_com_server>"
     DADERUD_COM_TEST_SERVER="Z:$<TARGET_FILE:com_test_server>")

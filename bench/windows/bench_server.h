@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/com/com_runtime.h"
+#include "platform/com/typelib_winapi.h"
 #include "platform/registry/registry.h"
 #include "src/visio/visio_application.h"
-#include "tests/windows/typelib_winapi.h"
 
 class BenchServer {
 public:
@@ -25,7 +25,7 @@ public:
         }
         SetClassesDefault(u"CLSID\\{00021A20-0000-0000-C000-000000000046}\\LocalServer32",
                           u"\"" + program + u"\"");
-        if (daderud_test::RegisterDispatchInterface(
+        if (typelib_winapi::RegisterDispatchInterface(
                 u"{7A41C2E0-3B5D-4E6F-8A9B-1C2D3E4F5A80}",
                 u"{000D0700-0000-0000-C000-000000000046}", u"IVApplication",
                 u"C:\\windows\\temp\\visio_bench_server.tlb") != S_OK) {

@@ -20,7 +20,6 @@
 #include "platform/registry/registry.h"
 #include "tests/windows/com_test_support.h"
 #include "tests/windows/process_winapi.h"
-#include "tests/windows/typelib_winapi.h"
 
 namespace {
 
