@@ -18,6 +18,7 @@
 
 #include "bench/generated_plant.h"
 #include "bench/visio_bench_environment.h"
+#include "bench/visio_one_call.h"
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
 #include "standins/addons/addon_support.h"
@@ -186,47 +187,8 @@ BENCHMARK(BM_WholeDiagram)
 
 namespace {
 
-// The calls the drawing is made of, one at a time: a rectangle drawn (answering a new shape
-// object), a text written, a number read, and a stream's line drawn along a route of 14 points
-// (answering a new shape object, as it does for each routed line of a page).
 void BM_OneCall(benchmark::State& state) {
-    Setup& s = TheSetup();
-    CVisioDocuments documents;
-    CVisioDocument document;
-    s.app.Documents(documents);
-    documents.Add(CComBSTR(u""), document);
-    CVisioPage page;
-    s.app.ActivePage(page);
-    CVisioShape shape;
-    page.DrawRectangle(0, 0, 1, 1, shape);
-    short id = 0;
-    std::vector<double> route;
-    for (int i = 0; i < 14; ++i) {
-        route.insert(route.end(), {1.0 + 0.5 * (i / 2), 1.0 + 0.5 * ((i + 1) / 2)});
-    }
-    for (auto _ : state) {
-        switch (state.range(0)) {
-            case 0: {
-                CVisioShape drawn;
-                page.DrawRectangle(0, 0, 1, 1, drawn);
-                break;
-            }
-            case 1:
-                shape.putText(CComBSTR(u"Text"));
-                break;
-            case 3: {
-                CVisioShape line;
-                page.DrawPolyline(route, visPolyline1D, line);
-                break;
-            }
-            default:
-                shape.getID(id);
-                break;
-        }
-    }
-    shape.Release();
-    page.Release();
-    document.Close();
+    visio_one_call::OneCall(state, TheSetup().app);
 }
 BENCHMARK(BM_OneCall)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

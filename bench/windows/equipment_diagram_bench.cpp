@@ -3,12 +3,13 @@
 // the running Visio stand-in (daderud-visio.exe, another process) through ole32 and saved
 // (BM_DrawThroughOle32), against the same drawing, read back from that file, written directly
 // with the same .vsdx writer in this process (BM_WriteDirectly). The goal: through ole32 at most
-// three times the direct write. Two more place the cost: the same drawing code against the
+// three times the direct write. The others place the cost: the same drawing code against the
 // stand-in's object model served in this process (BM_DrawInProcess: the calls without ole32 and
-// another process between), and the equipment add-on program run by the stand-in as the
-// component runs it (BM_AddonProgram: the program's start, reading the project, laying out,
-// drawing, saving and storing the layout; the add-on's own phases are its counters, in
-// milliseconds).
+// another process between); the equipment add-on program run by the stand-in as the component
+// runs it (BM_AddonProgram: the program's start, reading the project, laying out, drawing,
+// saving and storing the layout; the add-on's own phases are its counters, in milliseconds);
+// and the kinds of call the drawing is made of, one at a time through ole32
+// (BM_OneCallThroughOle32, visio_one_call.h).
 //
 // The setup, untimed, is a person's first diagram: the demo made in a folder of the run's own,
 // then `daderud-vis.exe equipment`, which starts the stand-in through ole32, puts its add-ons
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/visio_one_call.h"
 #include "bench/windows/running_standin.h"
 #include "platform/afx/settings.h"
 #include "platform/win/command_line.h"
@@ -256,9 +258,21 @@ void BM_AddonProgram(benchmark::State& state) {
     }
 }
 
+void BM_OneCallThroughOle32(benchmark::State& state) {
+    visio_one_call::OneCall(state, TheSetup().standIn.Application());
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawThroughOle32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddonProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {0: a rectangle, 1: a text written, 2: a number read, 3: a line along a route}
+BENCHMARK(BM_OneCallThroughOle32)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
