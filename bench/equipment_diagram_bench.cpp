@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/equipment_diagram_benchmarks.h"
 #include "bench/generated_plant.h"
 #include "bench/visio_bench_environment.h"
 #include "bench/visio_one_call.h"
-#include "platform/win/path_map.h"
-#include "src/visio/visio_wrappers.h"
-#include "standins/addons/addon_support.h"
-#include "standins/addons/drawing/equipment_drawing.h"
-#include "standins/addons/layout/equipment_plan.h"
-#include "standins/visio/drawing/vsdx.h"
 
 namespace {
 
@@ -75,32 +70,14 @@ Case& CaseOf(const benchmark::State& state) {
     return *c;
 }
 
-// Draws the plan into a new drawing through automation and saves it in the case's file; the
-// shapes the add-on keeps in the layout store.
+// Draws the plan into a new drawing through automation and saves it in the case's file.
 bool DrawAndSave(benchmark::State& state, Case& c, EquipmentPlan plan) {
-    Setup& s = TheSetup();
-    CVisioDocuments documents;
-    CVisioDocument document;
-    if (FAILED(s.app.Documents(documents)) || FAILED(documents.Add(CComBSTR(u""), document))) {
-        state.SkipWithError("no new drawing");
+    const int shapes = equipment_diagram_bench::DrawAndSave(state, TheSetup().app, std::move(plan),
+                                                            c.model, c.options, c.file);
+    if (shapes < 0) {
         return false;
     }
-    std::vector<LayoutShape> shapes;
-    try {
-        shapes = DrawEquipmentDiagram(document, plan, c.model, c.options, nullptr);
-    } catch (const AddonError& e) {
-        // Reported, and the run goes on to its end, which ends the stand-in and the bus.
-        state.SkipWithError(e.what());
-        return false;
-    }
-    if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(c.file).str())))) {
-        state.SkipWithError("SaveAs failed");
-        return false;
-    }
-    state.PauseTiming();
-    c.shapes = static_cast<int>(shapes.size());
-    document.Close();
-    state.ResumeTiming();
+    c.shapes = shapes;
     return true;
 }
 
@@ -117,28 +94,9 @@ void BM_DrawThroughAutomation(benchmark::State& state) {
 
 void BM_WriteDirectly(benchmark::State& state) {
     Case& c = CaseOf(state);
-    if (c.saved.pages.empty()) {
-        if (!std::filesystem::exists(c.file)) {
-            state.SkipWithError("run BM_DrawThroughAutomation first: it makes the drawing");
-            return;
-        }
-        if (!drawing::LoadVsdx(c.file.string(), c.saved).ok()) {
-            state.SkipWithError("the drawing cannot be read back");
-            return;
-        }
-    }
-    const std::string direct = (TheSetup().environment.Folder() / "direct.vsdx").string();
-    for (auto _ : state) {
-        if (!drawing::SaveVsdx(c.saved, direct).ok()) {
-            state.SkipWithError("SaveVsdx failed");
-            return;
-        }
-    }
-    std::size_t shapes = 0;
-    for (const auto& page : c.saved.pages) {
-        shapes += page.shapes.size();
-    }
-    state.counters["shapes"] = static_cast<double>(shapes);
+    equipment_diagram_bench::WriteDirectly(state, c.file, c.saved,
+                                           TheSetup().environment.Folder() / "direct.vsdx",
+                                           "BM_DrawThroughAutomation");
 }
 
 void BM_WholeDiagram(benchmark::State& state) {

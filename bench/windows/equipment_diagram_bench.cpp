@@ -27,18 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/equipment_diagram_benchmarks.h"
 #include "bench/visio_one_call.h"
 #include "bench/windows/running_standin.h"
 #include "platform/afx/settings.h"
 #include "platform/win/command_line.h"
-#include "platform/win/path_map.h"
-#include "src/visio/visio_wrappers.h"
-#include "standins/addons/addon_support.h"
-#include "standins/addons/drawing/equipment_drawing.h"
-#include "standins/addons/layout/equipment_plan.h"
 #include "standins/addons/model/plant_model.h"
 #include "standins/addons/store/layout_store.h"
-#include "standins/visio/drawing/vsdx.h"
 #include "standins/visio/served_application.h"
 #include "standins/visio/visio_server.h"
 
@@ -152,33 +147,15 @@ Setup& TheSetup() {
     return setup;
 }
 
-// Draws the plan into a new drawing of the application and saves it; the shapes the add-on
-// keeps in the layout store.
+// Draws the laid-out plan into a new drawing of the application and saves it in the file.
 bool DrawAndSave(benchmark::State& state, const CVisioApplication& app, const fs::path& file) {
     Setup& s = TheSetup();
-    CVisioDocuments documents;
-    CVisioDocument document;
-    if (FAILED(app.Documents(documents)) || FAILED(documents.Add(CComBSTR(u""), document))) {
-        state.SkipWithError("no new drawing");
+    const int shapes =
+        equipment_diagram_bench::DrawAndSave(state, app, s.plan, s.model, s.options, file);
+    if (shapes < 0) {
         return false;
     }
-    EquipmentPlan plan = s.plan;
-    std::vector<LayoutShape> shapes;
-    try {
-        shapes = DrawEquipmentDiagram(document, plan, s.model, s.options, nullptr);
-    } catch (const AddonError& e) {
-        // Reported; the run goes on to its end, which quits the stand-in.
-        state.SkipWithError(e.what());
-        return false;
-    }
-    if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(file).str())))) {
-        state.SkipWithError("SaveAs failed");
-        return false;
-    }
-    state.PauseTiming();
-    s.shapes = static_cast<int>(shapes.size());
-    document.Close();
-    state.ResumeTiming();
+    s.shapes = shapes;
     return true;
 }
 
@@ -195,28 +172,8 @@ void BM_DrawThroughOle32(benchmark::State& state) {
 
 void BM_WriteDirectly(benchmark::State& state) {
     Setup& s = TheSetup();
-    if (s.saved.pages.empty()) {
-        if (!fs::exists(s.drawn)) {
-            state.SkipWithError("run BM_DrawThroughOle32 first: it makes the drawing");
-            return;
-        }
-        if (!drawing::LoadVsdx(s.drawn.string(), s.saved).ok()) {
-            state.SkipWithError("the drawing cannot be read back");
-            return;
-        }
-    }
-    const std::string direct = (s.demo.folder / "direct.vsdx").string();
-    for (auto _ : state) {
-        if (!drawing::SaveVsdx(s.saved, direct).ok()) {
-            state.SkipWithError("SaveVsdx failed");
-            return;
-        }
-    }
-    std::size_t shapes = 0;
-    for (const auto& page : s.saved.pages) {
-        shapes += page.shapes.size();
-    }
-    state.counters["shapes"] = static_cast<double>(shapes);
+    equipment_diagram_bench::WriteDirectly(state, s.drawn, s.saved, s.demo.folder / "direct.vsdx",
+                                           "BM_DrawThroughOle32");
 }
 
 void BM_DrawInProcess(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,13 +17,10 @@
 
 namespace bench_standin {
 
-// A path given as UTF-8 (the build's DADERUD_* definitions), with Windows' separators.
+// A path given by the build (its DADERUD_* definitions, with "/"), in Windows' spelling.
 inline std::u16string WindowsText(const char* path) {
-    std::u16string text;
-    for (const char* c = path; *c != 0; ++c) {
-        text += *c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(*c));
-    }
-    return text;
+    const std::wstring native = std::filesystem::path(path).make_preferred().native();
+    return std::u16string(native.begin(), native.end());
 }
 
 [[noreturn]] inline void Fail(const std::string& what) {
