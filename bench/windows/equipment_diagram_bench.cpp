@@ -110,11 +110,15 @@ struct Setup {
     int shapes = 0;
 
     Setup() {
-        model = ReadPlantModel(demo.Project() / "Riverside.prj");
-        LayoutStore layout(demo.Project() / "Riverside.VDB",
-                           demo.Installation() / "LayoutTemplate.VDB");
-        options = layout.ReadOptions();
-        plan = PlanEquipmentDiagram(model, options);
+        try {
+            model = ReadPlantModel(demo.Project() / "Riverside.prj");
+            LayoutStore layout(demo.Project() / "Riverside.VDB",
+                               demo.Installation() / "LayoutTemplate.VDB");
+            options = layout.ReadOptions();
+            plan = PlanEquipmentDiagram(model, options);
+        } catch (const std::exception& e) {
+            bench_standin::Fail(std::string("the demo's plant cannot be laid out: ") + e.what());
+        }
     }
 
     // The average of each phase of the add-on's runs over the lines its times file got since
@@ -170,10 +174,17 @@ void BM_DrawThroughOle32(benchmark::State& state) {
     state.counters["layout_shapes"] = s.shapes;
 }
 
+// The drawing measured is the demo's: the pages the add-on program drew in the setup.
 void BM_WriteDirectly(benchmark::State& state) {
     Setup& s = TheSetup();
     equipment_diagram_bench::WriteDirectly(state, s.drawn, s.saved, s.demo.folder / "direct.vsdx",
                                            "BM_DrawThroughOle32");
+    drawing::Drawing addons;
+    const fs::path byAddon = s.demo.Project() / "work" / "Riverside_Equipment_Diagram.vsd";
+    if (!state.error_occurred() &&
+        (!drawing::LoadVsdx(byAddon.string(), addons).ok() || addons.pages != s.saved.pages)) {
+        state.SkipWithError("the drawing is not the one the add-on program drew");
+    }
 }
 
 void BM_DrawInProcess(benchmark::State& state) {
