@@ -16,14 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/equipment_diagram_benchmarks.h"
 #include "bench/generated_plant.h"
 #include "bench/visio_bench_environment.h"
-#include "platform/win/path_map.h"
-#include "src/visio/visio_wrappers.h"
-#include "standins/addons/addon_support.h"
-#include "standins/addons/drawing/equipment_drawing.h"
-#include "standins/addons/layout/equipment_plan.h"
-#include "standins/visio/drawing/vsdx.h"
+#include "bench/visio_one_call.h"
 
 namespace {
 
@@ -74,32 +70,14 @@ Case& CaseOf(const benchmark::State& state) {
     return *c;
 }
 
-// Draws the plan into a new drawing through automation and saves it in the case's file; the
-// shapes the add-on keeps in the layout store.
+// Draws the plan into a new drawing through automation and saves it in the case's file.
 bool DrawAndSave(benchmark::State& state, Case& c, EquipmentPlan plan) {
-    Setup& s = TheSetup();
-    CVisioDocuments documents;
-    CVisioDocument document;
-    if (FAILED(s.app.Documents(documents)) || FAILED(documents.Add(CComBSTR(u""), document))) {
-        state.SkipWithError("no new drawing");
+    const int shapes = equipment_diagram_bench::DrawAndSave(state, TheSetup().app, std::move(plan),
+                                                            c.model, c.options, c.file);
+    if (shapes < 0) {
         return false;
     }
-    std::vector<LayoutShape> shapes;
-    try {
-        shapes = DrawEquipmentDiagram(document, plan, c.model, c.options, nullptr);
-    } catch (const AddonError& e) {
-        // Reported, and the run goes on to its end, which ends the stand-in and the bus.
-        state.SkipWithError(e.what());
-        return false;
-    }
-    if (FAILED(document.SaveAs(CComBSTR(WindowsPathOf(c.file).str())))) {
-        state.SkipWithError("SaveAs failed");
-        return false;
-    }
-    state.PauseTiming();
-    c.shapes = static_cast<int>(shapes.size());
-    document.Close();
-    state.ResumeTiming();
+    c.shapes = shapes;
     return true;
 }
 
@@ -116,28 +94,9 @@ void BM_DrawThroughAutomation(benchmark::State& state) {
 
 void BM_WriteDirectly(benchmark::State& state) {
     Case& c = CaseOf(state);
-    if (c.saved.pages.empty()) {
-        if (!std::filesystem::exists(c.file)) {
-            state.SkipWithError("run BM_DrawThroughAutomation first: it makes the drawing");
-            return;
-        }
-        if (!drawing::LoadVsdx(c.file.string(), c.saved).ok()) {
-            state.SkipWithError("the drawing cannot be read back");
-            return;
-        }
-    }
-    const std::string direct = (TheSetup().environment.Folder() / "direct.vsdx").string();
-    for (auto _ : state) {
-        if (!drawing::SaveVsdx(c.saved, direct).ok()) {
-            state.SkipWithError("SaveVsdx failed");
-            return;
-        }
-    }
-    std::size_t shapes = 0;
-    for (const auto& page : c.saved.pages) {
-        shapes += page.shapes.size();
-    }
-    state.counters["shapes"] = static_cast<double>(shapes);
+    equipment_diagram_bench::WriteDirectly(state, c.file, c.saved,
+                                           TheSetup().environment.Folder() / "direct.vsdx",
+                                           "BM_DrawThroughAutomation");
 }
 
 void BM_WholeDiagram(benchmark::State& state) {
@@ -186,47 +145,8 @@ BENCHMARK(BM_WholeDiagram)
 
 namespace {
 
-// The calls the drawing is made of, one at a time: a rectangle drawn (answering a new shape
-// object), a text written, a number read, and a stream's line drawn along a route of 14 points
-// (answering a new shape object, as it does for each routed line of a page).
 void BM_OneCall(benchmark::State& state) {
-    Setup& s = TheSetup();
-    CVisioDocuments documents;
-    CVisioDocument document;
-    s.app.Documents(documents);
-    documents.Add(CComBSTR(u""), document);
-    CVisioPage page;
-    s.app.ActivePage(page);
-    CVisioShape shape;
-    page.DrawRectangle(0, 0, 1, 1, shape);
-    short id = 0;
-    std::vector<double> route;
-    for (int i = 0; i < 14; ++i) {
-        route.insert(route.end(), {1.0 + 0.5 * (i / 2), 1.0 + 0.5 * ((i + 1) / 2)});
-    }
-    for (auto _ : state) {
-        switch (state.range(0)) {
-            case 0: {
-                CVisioShape drawn;
-                page.DrawRectangle(0, 0, 1, 1, drawn);
-                break;
-            }
-            case 1:
-                shape.putText(CComBSTR(u"Text"));
-                break;
-            case 3: {
-                CVisioShape line;
-                page.DrawPolyline(route, visPolyline1D, line);
-                break;
-            }
-            default:
-                shape.getID(id);
-                break;
-        }
-    }
-    shape.Release();
-    page.Release();
-    document.Close();
+    visio_one_call::OneCall(state, TheSetup().app);
 }
 BENCHMARK(BM_OneCall)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -33,12 +33,6 @@ void VisioWindow::SetTitle(const std::u16string& title) {
     }
 }
 
-void VisioWindow::Changed() {
-    if (auto* window = static_cast<TopLevelWindow*>(m_window)) {
-        InvalidateRect(window->Handle(), nullptr, TRUE);
-    }
-}
-
 void VisioWindow::Close() {
     delete static_cast<TopLevelWindow*>(m_window);
     m_window = nullptr;

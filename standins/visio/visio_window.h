@@ -34,7 +34,8 @@ public:
     VisioWindow& operator=(const VisioWindow&) = delete;
 
     void SetTitle(const std::u16string& title);
-    // What the page shows may have changed: it is repainted soon.
+    // What the page shows may have changed: it is repainted soon (visio_window_pages.cpp; in
+    // the Windows build, which shows no page, it is not).
     void Changed();
     // Takes the window away; later calls do nothing.
     void Close();

@@ -29,6 +29,12 @@ void VisioWindow::ShowPages(WindowHandlers& handlers) {
     };
 }
 
+void VisioWindow::Changed() {
+    if (auto* window = static_cast<TopLevelWindow*>(m_window)) {
+        InvalidateRect(window->Handle(), nullptr, TRUE);
+    }
+}
+
 void VisioWindow::Look() {
     const Shown shown = m_drawing ? m_drawing() : Shown{};
     m_viewer.Look(shown.drawing, shown.activePage);

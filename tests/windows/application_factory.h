@@ -1,6 +1,6 @@
 #pragma once
-// What the Windows test and benchmark servers built from the platform share: their class object,
-// every instance of which is the server's one application object, and the registration of both
+// What the Windows test servers built from the platform share: their class object, every
+// instance of which is the server's one application object, and the registration of both
 // (ServeApplication), which their Quit revokes.
 
 #include "platform/com/com_runtime.h"
