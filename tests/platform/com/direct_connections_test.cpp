@@ -18,6 +18,7 @@
 #include "platform/afx/settings.h"
 #include "platform/com/com_apartment.h"
 #include "platform/com/com_bus.h"
+#include "platform/com/com_proxy.h"
 #include "tests/platform/com/com_runtime_fixture.h"
 #include "tests/platform/com/counted_object.h"
 
@@ -195,6 +196,134 @@ TEST_F(DirectConnectionsTest, WithoutADirectConnectionCallsGoOverTheBus) {
         EXPECT_EQ(S_OK, Call(app.get(), u"Quit", DISPATCH_METHOD));
         EXPECT_EQ(0, m_bus.WaitExit(server));
     }
+}
+
+// What a peer sees when it asks for a direct connection by hand, as a hostile one would.
+class HandMadeConnectionTest : public DirectConnectionsTest {
+protected:
+    void SetUp() override {
+        DirectConnectionsTest::SetUp();
+        m_server = StartServer();
+        m_app = Attach();
+        ASSERT_TRUE(m_app);
+        std::string error;
+        m_raw = com_internal::ConnectBus(m_bus.Address(), error);
+        ASSERT_NE(nullptr, m_raw) << error;
+        m_serverName = ServerName();
+    }
+    void TearDown() override {
+        sd_bus_close_unref(m_direct);
+        sd_bus_flush_close_unref(m_raw);
+        m_app.Release();
+        DirectConnectionsTest::TearDown();
+    }
+
+    // Asks the server for a direct connection on the raw connection; answers the HRESULT, and
+    // opens the client end in m_direct when there is one.
+    HRESULT Ask() {
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        std::int32_t hr = E_FAIL;
+        if (sd_bus_call_method(m_raw, m_serverName.c_str(), com_internal::kServerPath,
+                               com_internal::kInterface, "Connect", &e, &reply, "") >= 0 &&
+            sd_bus_message_read_basic(reply, 'i', &hr) > 0 &&
+            sd_bus_message_enter_container(reply, 'a', "h") > 0) {
+            int fd = -1;
+            if (sd_bus_message_read_basic(reply, 'h', &fd) > 0) {
+                EXPECT_EQ(nullptr, m_direct);
+                sd_bus_new(&m_direct);
+                sd_bus_set_fd(m_direct, ::fcntl(fd, F_DUPFD_CLOEXEC, 3),
+                              ::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+                EXPECT_GE(sd_bus_start(m_direct), 0);
+            }
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+        return hr;
+    }
+
+    // Invoke of member on the object at path, on conn, with no arguments; the reply's HRESULT,
+    // or E_FAIL when an error answered instead (no such object, for one). sender, when given,
+    // is the sender the message claims.
+    static HRESULT Read(sd_bus* conn, const std::string& destination, const std::string& path,
+                        const char* member, const char* sender = nullptr,
+                        WORD flags = DISPATCH_PROPERTYGET) {
+        sd_bus_message* m = nullptr;
+        sd_bus_message_new_method_call(conn, &m,
+                                       destination.empty() ? nullptr : destination.c_str(),
+                                       path.c_str(), com_internal::kInterface, "Invoke");
+        sd_bus_message_append(m, "sqa(qv)b", member, flags, 0, 1);
+        if (sender != nullptr) {
+            EXPECT_GE(sd_bus_message_set_sender(m, sender), 0);
+        }
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        std::int32_t hr = E_FAIL;
+        if (sd_bus_call(conn, m, 0, &e, &reply) >= 0) {
+            sd_bus_message_read_basic(reply, 'i', &hr);
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_message_unref(m);
+        sd_bus_error_free(&e);
+        return hr;
+    }
+
+    // The path of the application as the raw connection gets it, over the bus.
+    std::string AppPathOfRaw() {
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        std::int32_t hr = E_FAIL;
+        com_internal::WireRef ref;
+        if (sd_bus_call_method(m_raw, com_internal::ActiveBusName(CLSID_TestServer).c_str(),
+                               com_internal::kServerPath, com_internal::kInterface,
+                               "GetActiveObject", &e, &reply, "s",
+                               com_internal::GuidText(CLSID_TestServer).c_str()) >= 0) {
+            sd_bus_message_read_basic(reply, 'i', &hr);
+            com_internal::ReadRef(reply, ref);
+        }
+        EXPECT_EQ(S_OK, hr);
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+        return ref.path;
+    }
+
+    daderud_test::ChildProcess m_server;
+    CComPtr<IDispatch> m_app;
+    sd_bus* m_raw = nullptr;
+    sd_bus* m_direct = nullptr;
+    std::string m_serverName;
+};
+
+// The connection is the asker's unique name's, whatever its messages claim; its references are
+// that name's, also those handed to it over the bus, and they go when it closes.
+TEST_F(HandMadeConnectionTest, ADirectConnectionIsTheNameThatAskedForIt) {
+    ASSERT_EQ(S_OK, Ask());
+    ASSERT_NE(nullptr, m_direct);
+    EXPECT_EQ(RPC_E_CALL_REJECTED, Ask()) << "one connection a name";
+
+    // An object handed to this test's connection is no object to the other, even when its
+    // messages name this test's connection as their sender.
+    CComVariant child;
+    ASSERT_EQ(S_OK, Call(m_app.get(), u"Child", DISPATCH_METHOD, {}, &child));
+    const std::string childPath = dynamic_cast<com_internal::ComProxy*>(child.pdispVal)->Ref().path;
+    const std::string mine = com_internal::Apartment::Current()->UniqueName();
+    EXPECT_EQ(E_FAIL, Read(m_direct, "", childPath, "Name"));
+    EXPECT_EQ(E_FAIL, Read(m_direct, "", childPath, "Name", mine.c_str()));
+    EXPECT_EQ(E_FAIL, Read(m_raw, m_serverName, childPath, "Name"));
+
+    // What the bus handed the asker answers on its direct connection.
+    const std::string appPath = AppPathOfRaw();
+    EXPECT_EQ(S_OK, Read(m_direct, "", appPath, "Pid"));
+    EXPECT_EQ(S_OK, Read(m_direct, "", appPath, "Child", nullptr, DISPATCH_METHOD))
+        << "a child held by the asker";
+    EXPECT_EQ(2, LongOf(m_app.get(), u"LiveChildren"));
+
+    // Closed, the asker's references go: the child it got, and the application it got over
+    // the bus.
+    m_direct = sd_bus_close_unref(m_direct);
+    EXPECT_EQ(1, LongOf(m_app.get(), u"LiveChildren"));
+    EXPECT_EQ(E_FAIL, Read(m_raw, m_serverName, appPath, "Pid"));
+    EXPECT_EQ(RPC_E_CALL_REJECTED, Ask()) << "the name's connection has closed for good";
 }
 
 }  // namespace
