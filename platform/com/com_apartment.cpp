@@ -152,6 +152,7 @@ void Apartment::Disconnect() {
     m_links.clear();
     m_linkPeers.clear();
     m_closedLinks.clear();
+    m_due.clear();
     for (auto& [path, e] : exports) {
         e.object->Release();
     }
@@ -231,13 +232,24 @@ bool Apartment::ProcessBus(const std::function<bool()>& done) {
 }
 
 void Apartment::ProcessConnections(const std::function<bool()>& done) {
-    if (m_bus != nullptr && !m_broken) {
+    // A connection is read when the last poll found it ready, or when messages wait in its
+    // queue (a synchronous call queues those that came before its reply); poll tells of
+    // everything else, so an idle connection costs no read.
+    const auto due = [this](sd_bus* bus) {
+        std::uint64_t queued = 0;
+        return std::find(m_due.begin(), m_due.end(), bus) != m_due.end() ||
+               (sd_bus_get_n_queued_read(bus, &queued) >= 0 && queued > 0);
+    };
+    if (m_bus != nullptr && !m_broken && due(m_bus)) {
         ProcessBus(done);
     }
     // The callbacks sd-bus runs only queue, so the connections stay as they are meanwhile.
     for (const auto& [bus, peer] : m_linkPeers) {
         if (done()) {
             break;
+        }
+        if (!due(bus)) {
+            continue;
         }
         for (;;) {
             const int r = sd_bus_process(bus, nullptr);
@@ -250,6 +262,7 @@ void Apartment::ProcessConnections(const std::function<bool()>& done) {
             }
         }
     }
+    m_due.clear();
     while (!m_closedLinks.empty()) {
         sd_bus* bus = m_closedLinks.back();
         m_closedLinks.pop_back();
@@ -308,9 +321,13 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
         polls.clear();
         // Each connection's descriptor, and what its library waits for (a deadline of its own
         // included).
+        std::vector<sd_bus*> buses;
+        std::vector<bool> timed;
         const auto watchConnection = [&](sd_bus* bus) {
             std::uint64_t busTimeout = UINT64_MAX;
             sd_bus_get_timeout(bus, &busTimeout);
+            buses.push_back(bus);
+            timed.push_back(busTimeout != UINT64_MAX);
             if (busTimeout != UINT64_MAX) {
                 timespec ts{};
                 clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -342,6 +359,13 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
         const int n = ::poll(polls.data(), polls.size(), timeoutMs);
         if (n < 0 && errno != EINTR) {
             return WaitEnd::Broken;
+        }
+        // A connection that waits for a time of its own is processed each turn: few do, and
+        // only briefly (while two peers greet each other).
+        for (std::size_t i = 0; i < first; ++i) {
+            if (polls[i].revents != 0 || timed[i]) {
+                m_due.push_back(buses[i]);
+            }
         }
         for (std::size_t i = first; n > 0 && i < watched; ++i) {
             if (polls[i].revents != 0) {

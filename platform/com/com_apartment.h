@@ -260,6 +260,7 @@ private:
     std::map<std::string, Link> m_links;         // by the peer's unique name
     std::map<sd_bus*, std::string> m_linkPeers;  // the peer of each open direct connection
     std::vector<sd_bus*> m_closedLinks;          // closed, to be handled outside sd-bus
+    std::vector<sd_bus*> m_due;                  // connections the last poll found ready
     DWORD m_nextCookie = 1;
 };
 

@@ -184,6 +184,7 @@ void Apartment::CloseLink(Link& link) {
     link.closeSlot = sd_bus_slot_unref(link.closeSlot);
     if (link.bus != nullptr) {
         m_linkPeers.erase(link.bus);
+        std::erase(m_due, link.bus);
         // What is queued (releases, for one) is sent first, once the peers have greeted.
         if (sd_bus_is_ready(link.bus) > 0) {
             sd_bus_flush(link.bus);
