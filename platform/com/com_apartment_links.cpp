@@ -2,7 +2,7 @@
 //
 // On the server path, Connect() -> (i hr, ah socket): S_OK with one end of a new socket pair,
 // bound to the caller's unique name; RPC_E_CALL_REJECTED with no socket when the process gives
-// the caller none (it has one with the caller already, is asking the caller for one itself, or
+// the caller none (it has or had one with the caller, is asking the caller for one itself, or
 // direct connections are off), and the caller goes on over the bus. The asker speaks D-Bus
 // between peers on its end (EXTERNAL authentication, no Hello), the server end being the
 // server of that conversation.

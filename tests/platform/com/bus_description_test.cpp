@@ -157,9 +157,11 @@ TEST_F(IntrospectionTest, EachPathDescribesWhatItAnswers) {
     }
 
     // A released object leaves the tree, and its path describes nothing any more. (The
-    // release reaches the server before the next call on the same connection.)
+    // release reaches the server before the next call on the same connection, the direct one
+    // between the two processes; introspection goes over the bus.)
     const std::string childPath = childProxy->Ref().path;
     child.Clear();
+    EXPECT_LT(0, LongOf(app.get(), u"Pid"));
     const Node root(Introspect(owner, com_internal::kServerPath));
     EXPECT_EQ(std::vector<std::string>{NodeName(appProxy->Ref().path)}, root.children);
     const Node gone(Introspect(owner, childPath));
