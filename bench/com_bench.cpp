@@ -1,7 +1,9 @@
 // COM between processes against the bus it runs on: attaching to a running server and reading
 // one property (GetActiveObject, QueryInterface, one property read, the release), one property
-// read on an attached object, and one bare round trip to the same server (a Peer Ping, which
-// the server's bus library answers by itself) on a connection of its own.
+// read on an attached object (over the direct connection between the two processes, and over
+// the bus as when either gives none), and one bare round trip to the same server through the
+// bus daemon (a Peer Ping, which the server's bus library answers by itself) on a connection of
+// its own.
 //
 // The benchmark starts a bus of its own and the test server on it, and ends both at exit.
 
@@ -189,6 +191,14 @@ BENCHMARK(BM_AttachAndReadProperty);
 
 void BM_ReadPropertyOfAnAttachedObject(benchmark::State& state) {
     Env();
+    // A new apartment, whose first call asks the server for a direct connection unless
+    // direct connections are off.
+    CoUninitialize();
+    std::optional<ScopedSetting> overTheBus;
+    if (state.range(0) == 0) {
+        overTheBus.emplace("DADERUD_COM_DIRECT", "0");
+    }
+    CoInitialize(nullptr);
     IUnknown* unknown = nullptr;
     IDispatch* app = nullptr;
     if (FAILED(GetActiveObject(CLSID_TestServer, nullptr, &unknown)) ||
@@ -205,6 +215,6 @@ void BM_ReadPropertyOfAnAttachedObject(benchmark::State& state) {
     app->Release();
     unknown->Release();
 }
-BENCHMARK(BM_ReadPropertyOfAnAttachedObject);
+BENCHMARK(BM_ReadPropertyOfAnAttachedObject)->ArgName("direct")->Arg(1)->Arg(0);
 
 }  // namespace

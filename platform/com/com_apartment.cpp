@@ -144,6 +144,15 @@ void Apartment::Disconnect() {
     registrations.swap(m_registrations);
     m_ownedNames.clear();
     m_proxies.clear();
+    // The direct connections first, so that what they still carry goes out before the bus
+    // tells the peers that this connection left.
+    for (auto& [peer, link] : m_links) {
+        CloseLink(link);
+    }
+    m_links.clear();
+    m_linkPeers.clear();
+    m_closedLinks.clear();
+    m_due.clear();
     for (auto& [path, e] : exports) {
         e.object->Release();
     }
@@ -222,6 +231,55 @@ bool Apartment::ProcessBus(const std::function<bool()>& done) {
     }
 }
 
+void Apartment::ProcessConnections(const std::function<bool()>& done) {
+    // A connection is read when the last poll found it ready, or when messages wait in its
+    // queue (a synchronous call queues those that came before its reply); poll tells of
+    // everything else, so an idle connection costs no read.
+    const auto due = [this](sd_bus* bus) {
+        std::uint64_t queued = 0;
+        return std::find(m_due.begin(), m_due.end(), bus) != m_due.end() ||
+               (sd_bus_get_n_queued_read(bus, &queued) >= 0 && queued > 0);
+    };
+    if (m_bus != nullptr && !m_broken && due(m_bus)) {
+        ProcessBus(done);
+    }
+    // The callbacks sd-bus runs only queue, so the connections stay as they are meanwhile.
+    for (const auto& [bus, peer] : m_linkPeers) {
+        if (done()) {
+            break;
+        }
+        if (!due(bus)) {
+            continue;
+        }
+        for (;;) {
+            const int r = sd_bus_process(bus, nullptr);
+            if (r < 0) {
+                m_closedLinks.push_back(bus);
+                break;
+            }
+            if (r == 0 || done()) {
+                break;
+            }
+        }
+    }
+    m_due.clear();
+    while (!m_closedLinks.empty()) {
+        sd_bus* bus = m_closedLinks.back();
+        m_closedLinks.pop_back();
+        LinkClosed(bus);
+    }
+}
+
+bool Apartment::IsLive(sd_bus* bus) const {
+    if (bus == nullptr) {
+        return false;
+    }
+    if (bus == m_bus) {
+        return !m_broken;
+    }
+    return m_linkPeers.count(bus) != 0 && sd_bus_is_open(bus) > 0;
+}
+
 void Apartment::DispatchNext() {
     MessagePtr m = std::move(m_incoming.front());
     m_incoming.pop_front();
@@ -233,10 +291,7 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
                                    std::span<const int> fds, std::size_t* ready) {
     std::vector<pollfd> polls;
     for (;;) {
-        const bool live = m_bus != nullptr && !m_broken;
-        if (live) {
-            ProcessBus(done);
-        }
+        ProcessConnections(done);
         if (done()) {
             // What arrived before the awaited event is handled before it: a release the peer
             // sent before its answer, for one.
@@ -264,9 +319,15 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
             timeoutMs = static_cast<int>(std::min<long long>(left, 1 << 30));
         }
         polls.clear();
-        if (connected) {
+        // Each connection's descriptor, and what its library waits for (a deadline of its own
+        // included).
+        std::vector<sd_bus*> buses;
+        std::vector<bool> timed;
+        const auto watchConnection = [&](sd_bus* bus) {
             std::uint64_t busTimeout = UINT64_MAX;
-            sd_bus_get_timeout(m_bus, &busTimeout);
+            sd_bus_get_timeout(bus, &busTimeout);
+            buses.push_back(bus);
+            timed.push_back(busTimeout != UINT64_MAX);
             if (busTimeout != UINT64_MAX) {
                 timespec ts{};
                 clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -279,8 +340,15 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
                                           : std::min<int>(timeoutMs, static_cast<int>(busMs));
             }
             polls.push_back(
-                pollfd{sd_bus_get_fd(m_bus), static_cast<short>(sd_bus_get_events(m_bus)), 0});
+                pollfd{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0});
+        };
+        if (connected) {
+            watchConnection(m_bus);
         }
+        for (const auto& [bus, peer] : m_linkPeers) {
+            watchConnection(bus);
+        }
+        const std::size_t first = polls.size();
         for (int fd : fds) {
             polls.push_back(pollfd{fd, POLLIN, 0});
         }
@@ -292,7 +360,13 @@ Apartment::WaitEnd Apartment::Wait(const std::function<bool()>& done,
         if (n < 0 && errno != EINTR) {
             return WaitEnd::Broken;
         }
-        const std::size_t first = connected ? 1 : 0;
+        // A connection that waits for a time of its own is processed each turn: few do, and
+        // only briefly (while two peers greet each other).
+        for (std::size_t i = 0; i < first; ++i) {
+            if (polls[i].revents != 0 || timed[i]) {
+                m_due.push_back(buses[i]);
+            }
+        }
         for (std::size_t i = first; n > 0 && i < watched; ++i) {
             if (polls[i].revents != 0) {
                 if (ready != nullptr) {
@@ -332,18 +406,25 @@ void Apartment::RemoveWatch(int fd) {
 HRESULT Apartment::Send(sd_bus_message* call, MessagePtr& reply,
                         std::optional<Clock::time_point> deadline) {
     reply.reset();
-    if (m_bus == nullptr || m_broken) {
+    // The call goes on the connection it was made for: the bus, or a direct connection.
+    sd_bus* bus = sd_bus_message_get_bus(call);
+    if (!IsLive(bus)) {
         return RPC_E_DISCONNECTED;
     }
     sd_bus_message* answer = nullptr;
     sd_bus_slot* slot = nullptr;
     // The bus sets no timeout: the deadline is the caller's, kept by Wait, which serves
-    // incoming calls meanwhile; the bus answers at once when the server goes.
-    if (sd_bus_call_async(m_bus, &slot, call, OnReply, &answer, UINT64_MAX) < 0) {
-        m_broken = true;
+    // incoming calls meanwhile; the bus (or sd-bus, for a direct connection that closes)
+    // answers at once when the server goes.
+    if (sd_bus_call_async(bus, &slot, call, OnReply, &answer, UINT64_MAX) < 0) {
+        if (bus == m_bus) {
+            m_broken = true;
+        } else {
+            m_closedLinks.push_back(bus);
+        }
         return RPC_E_DISCONNECTED;
     }
-    const WaitEnd end = Wait([&answer] { return answer != nullptr; }, deadline);
+    const WaitEnd end = Wait([&] { return answer != nullptr || !IsLive(bus); }, deadline);
     sd_bus_slot_unref(slot);
     if (answer == nullptr) {
         return end == WaitEnd::Timeout ? RPC_E_TIMEOUT : RPC_E_DISCONNECTED;

@@ -18,6 +18,18 @@
 // tells the server how many to drop ("Release"). When a peer leaves the bus (the bus announces
 // it with NameOwnerChanged), its counts are dropped. An object whose counts are all gone leaves
 // the table and loses the reference the table held.
+//
+// Direct connections (com_apartment_links.cpp): the first time the apartment calls an object of
+// another process, it asks that process's unique name for a connection of their own ("Connect"
+// at the server path). The server answers with one end of a new socket pair, which the bus
+// delivers to the asker alone, and binds its own end to the asker's unique name: what arrives
+// on it is that name's, whatever a message says its sender is. From then on every call between
+// the two, both ways (Invoke, QueryInterface, Release, Lend, and the server's calls back), goes
+// over that connection, in order, as D-Bus between peers; the bus stays the running object
+// table and what other processes (and clients of other languages) use. A process that gives no
+// connection, or one that cannot be opened, is called over the bus as before. When a direct
+// connection closes, its peer's counts are dropped as when the peer leaves the bus, and calls
+// to that peer fail with RPC_E_DISCONNECTED at once.
 
 #include <systemd/sd-bus.h>
 
@@ -116,6 +128,8 @@ public:
         return m_bus != nullptr && !m_broken && generation == m_generation;
     }
     std::uint64_t Generation() const { return m_generation; }
+    // Whether a direct connection with peer (a unique name) is open.
+    bool HasDirectConnection(const std::string& peer) const;
 
     // Registrations of this thread.
     HRESULT Register(bool active, REFCLSID clsid, IUnknown* object, DWORD flags, DWORD* cookie);
@@ -149,6 +163,19 @@ private:
         ServiceHandler handle;
         sd_bus_slot* slot = nullptr;
     };
+    // What the apartment knows of a peer's direct connection.
+    struct Link {
+        enum class State {
+            Asking,  // the apartment asked for a connection and waits for the answer
+            Bus,     // the peer gave none: calls go over the bus
+            Direct,  // open: calls go over bus, the direct connection
+            Gone,    // it closed: the peer is gone
+        };
+        State state = State::Bus;
+        sd_bus* bus = nullptr;
+        sd_bus_slot* objectSlot = nullptr;
+        sd_bus_slot* closeSlot = nullptr;
+    };
     struct Registration {
         bool active = false;
         CLSID clsid{};
@@ -160,6 +187,29 @@ private:
 
     void Disconnect();
     bool ProcessBus(const std::function<bool()>& done);
+    // Reads what every connection has (the bus first), queueing incoming calls, then handles
+    // the direct connections that closed meanwhile.
+    void ProcessConnections(const std::function<bool()>& done);
+    // Whether calls can be sent on bus, the bus or a direct connection of this apartment.
+    bool IsLive(sd_bus* bus) const;
+
+    // Direct connections (com_apartment_links.cpp).
+    // The connection that carries calls to the objects of owner: its direct connection, else
+    // the bus; null when the owner's direct connection has closed. With ask, a peer not asked
+    // yet is asked for a direct connection first.
+    sd_bus* ConnectionTo(const std::string& owner, bool ask);
+    // A new call on owner's object at path, on the connection ConnectionTo answers.
+    HRESULT NewObjectCall(const std::string& owner, const std::string& path, const char* member,
+                          MessagePtr& call, bool ask);
+    void AskForLink(const std::string& peer);
+    bool OpenLink(int fd, bool server, const std::string& peer);
+    void CloseLink(Link& link);
+    void LinkClosed(sd_bus* bus);
+    void ServeConnect(sd_bus_message* m, const std::string& sender);
+    // Who sent m: the peer of the direct connection it came on, else its sender on the bus.
+    std::string SenderOf(sd_bus_message* m) const;
+    void DropCountsOf(const std::string& peer);
+    static int OnLinkClosed(sd_bus_message* m, void* self, sd_bus_error* error);
     void DispatchNext();
     bool AskToKeepWaiting();
     HRESULT EnsureDepartureWatch();
@@ -207,6 +257,10 @@ private:
     std::map<std::string, std::unique_ptr<Service>> m_services;
     std::map<int, std::shared_ptr<WatchHandler>> m_watches;  // by file descriptor
     std::map<std::string, int> m_ownedNames;
+    std::map<std::string, Link> m_links;         // by the peer's unique name
+    std::map<sd_bus*, std::string> m_linkPeers;  // the peer of each open direct connection
+    std::vector<sd_bus*> m_closedLinks;          // closed, to be handled outside sd-bus
+    std::vector<sd_bus*> m_due;                  // connections the last poll found ready
     DWORD m_nextCookie = 1;
 };
 
@@ -234,6 +288,10 @@ bool IsIntrospection(sd_bus_message* m);
 bool IsPeerGone(const sd_bus_error* error);
 // The HRESULT for an error reply.
 HRESULT FromBusError(const sd_bus_error* error);
+
+// Whether this process asks for and gives direct connections (DADERUD_COM_DIRECT; "0" turns
+// them off, so that every call goes over the bus).
+bool DirectConnectionsOn();
 
 // Settings, in milliseconds.
 std::chrono::milliseconds ActivationTimeout();

@@ -149,13 +149,15 @@ void Apartment::ForgetProxy(const ComProxy& proxy) {
         return;
     }
     MessagePtr call;
-    if (FAILED(NewCall(m_bus, ref.owner, ref.path, "Release", call))) {
+    // On the connection the owner's other calls take, so that it comes in their order; a
+    // release alone asks for no direct connection.
+    if (FAILED(NewObjectCall(ref.owner, ref.path, "Release", call, false))) {
         return;
     }
     const std::uint32_t count = proxy.RemoteReferences();
     if (sd_bus_message_append_basic(call.get(), 'u', &count) >= 0) {
         sd_bus_message_set_expect_reply(call.get(), 0);
-        sd_bus_send(m_bus, call.get(), nullptr);
+        sd_bus_send(sd_bus_message_get_bus(call.get()), call.get(), nullptr);
     }
 }
 
@@ -164,7 +166,7 @@ HRESULT Apartment::Lend(const ComProxy& proxy, const std::string& peer) {
     bool replied = false;
     return CallRetrying(
         [&](MessagePtr& call) {
-            HRESULT hr = NewCall(m_bus, proxy.Ref().owner, proxy.Ref().path, "Lend", call);
+            HRESULT hr = NewObjectCall(proxy.Ref().owner, proxy.Ref().path, "Lend", call, true);
             if (SUCCEEDED(hr) && sd_bus_message_append_basic(call.get(), 's', peer.c_str()) < 0) {
                 hr = E_OUTOFMEMORY;
             }
@@ -195,7 +197,7 @@ HRESULT Apartment::RemoteInvoke(const ComProxy& proxy, LPCOLESTR name, WORD flag
     bool replied = false;
     const HRESULT hr = CallRetrying(
         [&](MessagePtr& call) {
-            HRESULT built = NewCall(m_bus, target.owner, target.path, "Invoke", call);
+            HRESULT built = NewObjectCall(target.owner, target.path, "Invoke", call, true);
             if (SUCCEEDED(built) &&
                 (sd_bus_message_append(call.get(), "sq", member.c_str(), flags) < 0 ||
                  sd_bus_message_open_container(call.get(), 'a', "(qv)") < 0)) {
@@ -256,7 +258,7 @@ HRESULT Apartment::RemoteQueryInterface(const ComProxy& proxy, REFIID iid) {
     return CallRetrying(
         [&](MessagePtr& call) {
             HRESULT hr =
-                NewCall(m_bus, proxy.Ref().owner, proxy.Ref().path, "QueryInterface", call);
+                NewObjectCall(proxy.Ref().owner, proxy.Ref().path, "QueryInterface", call, true);
             if (SUCCEEDED(hr) && sd_bus_message_append_basic(call.get(), 's', text.c_str()) < 0) {
                 hr = E_OUTOFMEMORY;
             }

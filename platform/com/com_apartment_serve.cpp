@@ -12,6 +12,8 @@
 // - at kServerPath, reached through the well-known names of registrations:
 //   GetActiveObject(s clsid) -> (i hr, (soasb) object)
 //   CreateInstance(s clsid, s iid) -> (i hr, (soasb) object)
+// - at kServerPath, reached through the process's unique name:
+//   Connect() -> (i hr, ah socket): a direct connection (com_apartment_links.cpp)
 // - at either, and at any path below kServerPath, org.freedesktop.DBus.Introspectable's
 //   Introspect, answered with what that path answers (com_bus_description.cpp).
 // docs/automation.md describes all of it for clients of other languages.
@@ -69,7 +71,7 @@ void Apartment::ReplyObject(sd_bus_message* m, HRESULT hr, IUnknown* object,
     }
     MessagePtr owned(reply);
     if (sd_bus_message_append_basic(reply, 'i', &hr) >= 0 && SUCCEEDED(AppendRef(reply, ref))) {
-        sd_bus_send(m_bus, reply, nullptr);
+        sd_bus_send(sd_bus_message_get_bus(reply), reply, nullptr);
     }
 }
 
@@ -79,14 +81,17 @@ void Apartment::Serve(sd_bus_message* m) {
         return;
     }
     const char* path = sd_bus_message_get_path(m);
-    const char* sender = sd_bus_message_get_sender(m);
     const char* member = sd_bus_message_get_member(m);
-    const std::string from = sender == nullptr ? "" : sender;
+    const std::string from = SenderOf(m);
     if (path == nullptr || ServeService(m, path)) {
         return;
     }
     if (IsIntrospection(m)) {
         ServeIntrospect(m, path);
+        return;
+    }
+    if (std::strcmp(path, kServerPath) == 0 && Is(member, "Connect")) {
+        ServeConnect(m, from);
         return;
     }
     if (std::strcmp(path, kServerPath) == 0) {
@@ -200,7 +205,7 @@ void Apartment::ServeInvoke(sd_bus_message* m, IUnknown& object, const std::stri
                 appended = sd_bus_message_append_basic(reply, 'i', &scode) >= 0 ? S_OK : E_FAIL;
             }
             if (SUCCEEDED(appended)) {
-                sd_bus_send(m_bus, reply, nullptr);
+                sd_bus_send(sd_bus_message_get_bus(reply), reply, nullptr);
                 break;
             }
             // Answer the failure with nothing else.
@@ -343,15 +348,12 @@ void Apartment::PeerLeft(sd_bus_message* m) {
         newOwner[0] != 0) {
         return;
     }
-    std::vector<std::string> unused;
-    for (auto& [path, e] : m_exports) {
-        e.clients.erase(name);
-        if (e.clients.empty()) {
-            unused.push_back(path);
-        }
-    }
-    for (const std::string& path : unused) {
-        DropExport(path);
+    DropCountsOf(name);
+    // The name never comes back: its direct connection, if any, ends too.
+    auto it = m_links.find(name);
+    if (it != m_links.end() && it->second.state != Link::State::Asking) {
+        CloseLink(it->second);
+        m_links.erase(it);
     }
 }
 

@@ -53,6 +53,7 @@ const std::vector<Method>& ServerMethods() {
           {"iid", "s", false},
           {"hr", "i", true},
           {"object", "(soasb)", true}}},
+        {"Connect", {{"hr", "i", true}, {"socket", "ah", true}}},
     };
     return methods;
 }

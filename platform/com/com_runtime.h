@@ -46,7 +46,8 @@
 //
 // Settings: DADERUD_COM_ACTIVATION_TIMEOUT_MS (default 30000) bounds the wait for a started
 // server; DADERUD_COM_RETRY_TIMEOUT_MS (default 10000) bounds the retries of a busy server;
-// DADERUD_COM_SERVER_LOG names a file for the output of started servers (default: none).
+// DADERUD_COM_SERVER_LOG names a file for the output of started servers (default: none);
+// DADERUD_COM_DIRECT=0 keeps every call on the bus, without direct connections (com_apartment.h).
 
 #include "platform/com/com_types.h"
 #include "platform/com/unknown.h"

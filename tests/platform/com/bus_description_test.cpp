@@ -110,13 +110,14 @@ TEST_F(IntrospectionTest, EachPathDescribesWhatItAnswers) {
     ASSERT_TRUE(appProxy != nullptr && childProxy != nullptr);
     const std::string owner = appProxy->Ref().owner;
 
-    // The server path: its two calls, and the objects served now as child nodes.
+    // The server path: its three calls, and the objects served now as child nodes.
     {
         const Node root(Introspect(owner, com_internal::kServerPath));
         ASSERT_TRUE(root.runtime);
-        EXPECT_EQ(2u, root.Methods());
+        EXPECT_EQ(3u, root.Methods());
         EXPECT_EQ((MethodShape{{"s"}, {"i", "(soasb)"}}), root.Method("GetActiveObject"));
         EXPECT_EQ((MethodShape{{"s", "s"}, {"i", "(soasb)"}}), root.Method("CreateInstance"));
+        EXPECT_EQ((MethodShape{{}, {"i", "ah"}}), root.Method("Connect"));
         EXPECT_EQ((std::vector<std::string>{NodeName(appProxy->Ref().path),
                                             NodeName(childProxy->Ref().path)}),
                   root.children);
@@ -156,9 +157,11 @@ TEST_F(IntrospectionTest, EachPathDescribesWhatItAnswers) {
     }
 
     // A released object leaves the tree, and its path describes nothing any more. (The
-    // release reaches the server before the next call on the same connection.)
+    // release reaches the server before the next call on the same connection, the direct one
+    // between the two processes; introspection goes over the bus.)
     const std::string childPath = childProxy->Ref().path;
     child.Clear();
+    EXPECT_LT(0, LongOf(app.get(), u"Pid"));
     const Node root(Introspect(owner, com_internal::kServerPath));
     EXPECT_EQ(std::vector<std::string>{NodeName(appProxy->Ref().path)}, root.children);
     const Node gone(Introspect(owner, childPath));
