@@ -34,13 +34,15 @@ void Run(benchmark::State& state, bool onePage, bool clusters, const char* order
     state.SetComplexityN(state.range(0));
 }
 
-void RunDot(benchmark::State& state, bool onePage) {
+void RunDot(benchmark::State& state, bool onePage, bool reversed = false) {
     const PlantModel model = Plant(static_cast<int>(state.range(0)));
     const COptions o = Options(onePage);
     setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
     setenv("DADERUD_LAYOUT_CLUSTERS", "0", 1);
+    setenv("DADERUD_LAYOUT_ORDERS", "both", 1);
     const EquipmentPlan plan = PlanEquipmentDiagram(model, o);
     EngineSettings settings;
+    settings.orders = reversed ? EngineSettings::Orders::Reversed : EngineSettings::Orders::Listed;
     for (auto _ : state) {
         for (const PlanPage& page : plan.pages) {
             benchmark::DoNotOptimize(RunDotInProcess(page, o, settings));
@@ -54,6 +56,9 @@ void BM_LayoutStep(benchmark::State& state) {
 }
 void BM_DotAlone(benchmark::State& state) {
     RunDot(state, false);
+}
+void BM_DotAloneReversed(benchmark::State& state) {
+    RunDot(state, false, true);
 }
 void BM_LayoutStepListedOrderOnly(benchmark::State& state) {
     Run(state, false, false, "listed");
@@ -88,6 +93,12 @@ BENCHMARK(BM_DotAlone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity();
+BENCHMARK(BM_DotAloneReversed)
+    ->Arg(30)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LayoutStepListedOrderOnly)
     ->Arg(30)
     ->Arg(300)

@@ -803,7 +803,8 @@ bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSetting
         SizeConnectorLabel(c, options);
     }
     PrepareEngine();
-    const PageGraph graph(page, options, settings, false);
+    const PageGraph graph(page, options, settings, false,
+                          settings.orders == EngineSettings::Orders::Reversed);
     return graph_engine::LayOutOnly(graph.recipe(), "dot");
 }
 

@@ -74,8 +74,9 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
 graph_engine::Recipe LayOutRecipe(PlanPage page, const COptions& options,
                                   const EngineSettings& settings);
 
-// dot alone on the graph LayOutPage hands it for the page, in this process, without a deadline
-// and without reading anything back: what the engine itself costs (for the benchmarks).
+// dot alone on the graph LayOutPage hands it for the page (in the reversed order when the
+// settings ask for that order only), in this process, without a deadline and without reading
+// anything back: what the engine itself costs (for the benchmarks).
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings);
 
 // Moves every box that is not kept clear of the kept ones (and of each other), straight down
