@@ -10,11 +10,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/generated_plant.h"
 #include "standins/addons/layout/equipment_plan.h"
 #include "standins/addons/layout/graph_layout.h"
+#include "standins/addons/layout/route_geometry.h"
 
 namespace {
 
@@ -27,10 +32,28 @@ void Run(benchmark::State& state, bool onePage, bool clusters, const char* order
     setenv("DADERUD_LAYOUT_CLUSTERS", clusters ? "1" : "0", 1);
     setenv("DADERUD_LAYOUT_ORDERS", orders, 1);
     setenv("DADERUD_LAYOUT_DEADLINE", "600", 1);
+    EquipmentPlan plan;
     for (auto _ : state) {
-        EquipmentPlan plan = PlanEquipmentDiagram(model, o);
+        plan = PlanEquipmentDiagram(model, o);
         benchmark::DoNotOptimize(plan);
     }
+    // What the drawing gets: the pairs of routes that cross, over all pages, and on the page
+    // crossing most.
+    int crossings = 0, most = 0;
+    for (const PlanPage& page : plan.pages) {
+        std::vector<std::vector<PlanPoint>> routes;
+        for (const PlanConnector& c : page.connectors) {
+            routes.push_back(c.route);
+        }
+        const int n = RouteCrossings(routes, kCrossingMargin);
+        crossings += n;
+        most = std::max(most, n);
+        if (std::getenv("DADERUD_BENCH_PAGE_CROSSINGS") != nullptr) {
+            std::fprintf(stderr, "%s: %d crossings\n", page.name.c_str(), n);
+        }
+    }
+    state.counters["crossings"] = crossings;
+    state.counters["most_on_a_page"] = most;
     state.SetComplexityN(state.range(0));
 }
 
