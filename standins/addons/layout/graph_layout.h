@@ -18,16 +18,18 @@
 // routes (as the page draws them) cross least is kept. The second run starts beside the first,
 // and its answer is passed over when the first crosses no line. RoutePage keeps every box where
 // it stands and only routes, over those fixed places (neato's -n2: the "nop2" layout). Each run
-// happens in a worker process (one for each order, started at the first page and kept warm from
-// one page to the next) with a deadline: a worker past its deadline, or failing, is ended and
-// the caller falls back, so that no page makes a drawing hang nor a failing engine take the
-// drawing down; the next page starts a new worker.
+// happens in a worker process (two, started at the first page and kept warm from one page to
+// the next; LayOutPages hands each the next order waiting, of whichever page, as soon as it has
+// answered) with a deadline: a worker past its deadline, or failing, is ended and the caller
+// falls back, so that no page makes a drawing hang nor a failing engine take the drawing down;
+// the next page starts a new worker.
 //
 // The spacings of the preferences become the engine's: m_alg_as (block to block) the space
 // between columns (ranksep) and between clusters, m_alg_ll (line to line) the space between
 // neighbours in a column, lines and labels among them (nodesep), m_alg_ln (line to block) the
 // room the router keeps around boxes when it routes over fixed places (sep).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,18 @@ constexpr double kCrossingMargin = 0.5 / 72.0;
 // with dot; positions are page inches from the content's lower left corner. Boxes, routes and
 // label places are changed only when the run succeeds.
 EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings);
+
+// Lays out each page as LayOutPage does, and answers each page's run. The pages' orders are
+// handed to the workers one after the other, each worker taking the next as soon as it is done
+// with one, so that the workers are never idle while an answer is finished as drawn or while
+// one page's other order is still at work. `dress`, when given, is what is done to a page's
+// layout once it is finished as drawn (moving it onto its sheet, placing its labels): it is done
+// to the layout finished first while the page's other order is still at work, and to the other
+// only when the page keeps it, so that a page is most often dressed by the time its slower
+// order answers. A page that fails keeps what it was given, undressed.
+std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const COptions& options,
+                                   const EngineSettings& settings,
+                                   const std::function<void(PlanPage&)>& dress = nullptr);
 
 // Routes every connector over the boxes where they stand; labels are not placed.
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
