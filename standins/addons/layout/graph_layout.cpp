@@ -954,6 +954,7 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         std::unique_ptr<PageGraph> graph;
         std::chrono::steady_clock::time_point deadline;
         std::vector<double> numbers;
+        std::string request;
         EngineRun run;
         PlanPage laid;
         bool dressed = false;
@@ -966,18 +967,6 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         double mclimit = 1;
     };
     std::vector<Page> state(pages.size());
-    // Each page's orders, the listed one first, in the order the workers take them.
-    std::vector<std::pair<std::size_t, int>> jobs;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        state[p].orders[0].state = listed ? Order::Waiting : Order::Passed;
-        state[p].orders[1].state = reversed ? Order::Waiting : Order::Passed;
-        for (int k = 0; k < 2; ++k) {
-            if (state[p].orders[k].state == Order::Waiting) {
-                jobs.emplace_back(p, k);
-            }
-        }
-    }
-    std::vector<EngineRun> runs(pages.size());
     // The workers and the job each is at (or -1): with both orders, two workers side by side
     // where the machine has a processor to spare for the second, each taking the next order
     // of the pages as it is done with one, so that neither waits for the other nor for this
@@ -985,6 +974,23 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
     // once its listed one has crossings.
     static const bool side_by_side = std::thread::hardware_concurrency() > 1;
     const std::size_t workerCount = listed && reversed && side_by_side ? 2 : 1;
+    // Each page's orders, in the order the workers take them: the listed one first, but for
+    // every other page with two workers, so that the workers share the slower runs where dot
+    // takes longer on one order than on the other page after page (taken in turns, each
+    // worker would have one order of every page).
+    std::vector<std::pair<std::size_t, int>> jobs;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        state[p].orders[0].state = listed ? Order::Waiting : Order::Passed;
+        state[p].orders[1].state = reversed ? Order::Waiting : Order::Passed;
+        const bool reversedFirst = workerCount == 2 && p % 2 == 1;
+        for (int n = 0; n < 2; ++n) {
+            const int k = reversedFirst ? 1 - n : n;
+            if (state[p].orders[k].state == Order::Waiting) {
+                jobs.emplace_back(p, k);
+            }
+        }
+    }
+    std::vector<EngineRun> runs(pages.size());
     std::vector<EngineWorker*> workers;
     std::vector<long> at(workerCount, -1);
     for (std::size_t w = 0; w < workerCount; ++w) {
@@ -1073,6 +1079,35 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
             order.graph.reset();
         }
     };
+    // The page's graph in the order, and the request that hands it over, made ahead of time.
+    const auto prepare = [&](std::size_t p, int k) {
+        Page& page = state[p];
+        Order& order = page.orders[k];
+        if (order.graph != nullptr) {
+            return;
+        }
+        if (!page.sized) {
+            for (PlanConnector& c : pages[p]->connectors) {
+                SizeConnectorLabel(c, options);
+            }
+            page.given = *pages[p];
+            page.sized = true;
+        }
+        order.graph = std::make_unique<PageGraph>(page.given, options, settings, false, k == 1);
+        order.request = graph_engine::Request(order.graph->recipe(), "dot");
+        page.mclimit = order.graph->limits().mclimit;
+    };
+    // The next job still wanted made ready, so that the worker that answers next is handed it
+    // without waiting for it to be made.
+    const auto prepareNext = [&] {
+        for (std::size_t j = next; j < jobs.size(); ++j) {
+            const auto [p, k] = jobs[j];
+            if (state[p].orders[k].state == Order::Waiting && (k == 0 || wanted(p))) {
+                prepare(p, k);
+                return;
+            }
+        }
+    };
     // Hands the next job still wanted to the idle worker.
     const auto handOver = [&](std::size_t w) {
         while (at[w] < 0 && next < jobs.size()) {
@@ -1087,18 +1122,11 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
                 settle(p);
                 continue;
             }
-            Page& page = state[p];
-            if (!page.sized) {
-                for (PlanConnector& c : pages[p]->connectors) {
-                    SizeConnectorLabel(c, options);
-                }
-                page.given = *pages[p];
-                page.sized = true;
-            }
-            order.graph = std::make_unique<PageGraph>(page.given, options, settings, false, k == 1);
-            page.mclimit = order.graph->limits().mclimit;
+            prepare(p, k);
             order.deadline = SecondsFromNow(settings.deadlineSeconds);
-            if (Send(*workers[w], *order.graph, "dot", order.run.message)) {
+            const bool sent = workers[w]->Send(order.request, order.run.message);
+            order.request = std::string();
+            if (sent) {
                 order.state = Order::Running;
                 at[w] = job;
             } else {
@@ -1126,6 +1154,7 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         const bool decides = k == 0 && next < jobs.size() && jobs[next].first == p;
         if (!decides) {
             handOver(w);
+            prepareNext();
         }
         finish(p, k);
         dressIfKept(p, k);
@@ -1141,8 +1170,10 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         }
         settle(p);
         handOverToIdle();
+        prepareNext();
     };
     handOverToIdle();
+    prepareNext();
     for (;;) {
         std::vector<EngineWorker*> busy;
         std::vector<std::size_t> busyAt;
