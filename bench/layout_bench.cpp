@@ -1,12 +1,17 @@
 // The equipment diagram's layout step against the engine alone, for generated plants of 30 to
 // 3,000 items with two streams an item, ten items a step: BM_LayoutStep plans every page as the
 // add-on does (pages of seven steps, as the demo's preferences make them; the engine run in its
-// worker processes, a page handed over in two orders side by side, the answers read back, labels
-// placed, pages fitted); BM_DotAlone runs dot alone, once a page, in this process, on the same
-// graphs. The goal: the layout step at most 1.5 times dot alone. The OnePage variants put the
-// whole plant on one page, up to the largest that stays under two seconds (about 1,000 items;
-// 1,500 take 5 s); the ListedOrderOnly variant shows what the second order costs, the Clusters
-// variant what a cluster per step costs.
+// two worker processes, each page handed over in two orders, the answers read back and finished
+// as drawn, labels placed, pages fitted); BM_DotAlone runs dot alone, once a page, in this
+// process, on the same graphs (the pages' boxes as listed, the order the layout step keeps where
+// the two cross alike). The goal: the layout step at most 1.5 times dot alone. BM_DotAloneReversed
+// runs dot on the reversed order, the one the layout step hands over second, on which dot takes
+// longer on these plants: a page alone cannot be laid out sooner than that. The OnePage variants
+// put the whole plant on one page, up to the largest that stays under two seconds (about 1,000
+// items; 1,500 take 5 s); the ListedOrderOnly variant shows what the second order costs, the
+// Clusters variant what a cluster per step costs. The layout step's counters are the pairs of
+// routes that cross, over all pages and on the page crossing most (DADERUD_BENCH_PAGE_CROSSINGS
+// set: each page's on standard error), so that a faster layout step is seen to draw as well.
 
 #include <benchmark/benchmark.h>
 
