@@ -1161,7 +1161,7 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         if (k == 0 && !wanted(p) && state[p].orders[1].state == Order::Running) {
             // The listed order crosses no line: the reversed one's answer is not wanted.
             for (std::size_t v = 0; v < workerCount; ++v) {
-                if (at[v] >= 0 && jobs[static_cast<std::size_t>(at[v])].first == p) {
+                if (at[v] >= 0 && jobs[static_cast<std::size_t>(at[v])] == std::pair{p, 1}) {
                     workers[v]->Forget();
                     at[v] = -1;
                 }
