@@ -365,13 +365,18 @@ TEST(GraphLayout, OfTwoOrdersTheLayoutCrossingLeastIsKept) {
 
 // Pages laid out together, their orders taken in turn by the workers, each get the layout they
 // get alone (the same order kept, the same places and routes), in either setting of the orders,
-// and each page kept is dressed once, after its crossings are counted.
+// and each page kept is dressed once, after its crossings are counted. The first pages cross no
+// line, so that their reversed orders are passed over while the workers go on with the others.
 TEST(GraphLayout, PagesLaidOutTogetherAreLaidOutAsEachAlone) {
     COptions o;
     o.m_sep_bystep = true;
     o.m_max_steps = 2;
-    const EquipmentPlan plan = PlanEquipmentDiagram(Tangle(40), o);
-    ASSERT_GE(plan.pages.size(), 3u);
+    EquipmentPlan plan = PlanEquipmentDiagram(Plant(), o);
+    const std::size_t plain = plan.pages.size();
+    for (PlanPage& page : PlanEquipmentDiagram(Tangle(40), o).pages) {
+        plan.pages.push_back(std::move(page));
+    }
+    ASSERT_GE(plan.pages.size(), plain + 3);
     using Orders = EngineSettings::Orders;
     for (const Orders orders : {Orders::Both, Orders::Listed, Orders::Reversed}) {
         SCOPED_TRACE(static_cast<int>(orders));
@@ -390,6 +395,10 @@ TEST(GraphLayout, PagesLaidOutTogetherAreLaidOutAsEachAlone) {
         for (std::size_t i = 0; i < together.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(plan.pages[i].name + "*", together[i].name);
+            if (i < plain && orders != Orders::Reversed) {
+                EXPECT_EQ(0, runs[i].crossings) << "for the test to pass a reversed order over";
+                EXPECT_FALSE(runs[i].reversed);
+            }
             EXPECT_EQ(runs[i].crossings, CrossingsOf(together[i]));
             PlanPage alone = plan.pages[i];
             const EngineRun run = LayOutPage(alone, o, settings);
