@@ -187,31 +187,25 @@ EngineSettings EngineSettingsFromEnvironment() {
 void LayOutWithEngine(PlanPage& page, const COptions& o, bool keepPlaces) {
     std::vector<PlanPage> pages(1);
     pages[0] = std::move(page);
-    LayOutPagesWithEngine(pages, o, {keepPlaces});
+    LayOutPagesWithEngine(pages, o, [&](std::size_t) { return keepPlaces; });
     page = std::move(pages[0]);
 }
 
 void LayOutPagesWithEngine(std::vector<PlanPage>& pages, const COptions& o,
-                           const std::vector<bool>& keepPlaces,
+                           const std::function<bool(std::size_t)>& make,
                            const std::function<void(PlanPage&)>& dress) {
     const EngineSettings settings = EngineSettingsFromEnvironment();
-    std::vector<PlanPage*> laidOut;
-    std::vector<std::size_t> of;  // the place of each page laid out in `pages`
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (!pages[i].boxes.empty() && !keepPlaces[i]) {
-            laidOut.push_back(&pages[i]);
-            of.push_back(i);
-        }
+    std::vector<PlanPage*> all;
+    for (PlanPage& page : pages) {
+        all.push_back(&page);
     }
     // The pages the engine lays out are dressed as they are laid out; the others once they are
     // routed below.
-    std::vector<EngineRun> byPage(pages.size());
-    if (!laidOut.empty()) {
-        const std::vector<EngineRun> runs = LayOutPages(laidOut, o, settings, dress);
-        for (std::size_t k = 0; k < of.size(); ++k) {
-            byPage[of[k]] = runs[k];
-        }
-    }
+    std::vector<bool> keepPlaces(pages.size(), false);
+    const std::vector<EngineRun> byPage = LayOutPages(all, o, settings, dress, [&](std::size_t i) {
+        keepPlaces[i] = make(i);
+        return !keepPlaces[i] && !pages[i].boxes.empty();
+    });
     for (std::size_t i = 0; i < pages.size(); ++i) {
         PlanPage& page = pages[i];
         EngineRun run = byPage[i];
@@ -287,8 +281,10 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
     const double columnPitch = kColumnPitch + o.m_alg_as;
     const double rowPitch = kRowPitch + o.m_alg_as;
 
-    std::vector<bool> keepPlaces;  // of each page: laid out in the plant's layout
-    for (std::size_t g = 0; g < groups.size(); ++g) {
+    plan.pages.resize(groups.size());
+    // Makes page g, its boxes in their planned columns (or the plant's layout's places), its
+    // connectors and their labels; answers whether it keeps the places of the plant's layout.
+    const auto makePage = [&](std::size_t g) {
         const PageScope& scope = groups[g];
         PlanPage page;
         page.name = scope.name;
@@ -424,16 +420,16 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             }
             c.composition = CompositionLabel(of, o.m_streams[c.kind]);
         }
-        plan.pages.push_back(std::move(page));
-        keepPlaces.push_back(spatial);
-    }
+        plan.pages[g] = std::move(page);
+        return spatial;
+    };
     // The engine places the boxes and routes the streams, keeping room for every label; a page
     // in the plant's layout keeps its places and is routed over them. A page the engine cannot
     // lay out in time keeps the columns planned above (routed over them if the router can, else
-    // drawn with straight lines). Each page is moved into page coordinates and its composition
-    // labels placed as soon as it is laid out, while the engine is at the next pages (or at the
-    // page's other order).
-    LayOutPagesWithEngine(plan.pages, o, keepPlaces, [&](PlanPage& page) {
+    // drawn with straight lines). Each page is made as the engine comes to it, and moved into
+    // page coordinates and its composition labels placed as soon as it is laid out, while the
+    // engine is at the next pages (or at the page's other order).
+    LayOutPagesWithEngine(plan.pages, o, makePage, [&](PlanPage& page) {
         // Into page coordinates: the content's top left corner at the margins.
         double minX = 0;
         for (const PlanBox& b : page.boxes) {

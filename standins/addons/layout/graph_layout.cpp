@@ -940,7 +940,8 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
 
 std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const COptions& options,
                                    const EngineSettings& settings,
-                                   const std::function<void(PlanPage&)>& dress) {
+                                   const std::function<void(PlanPage&)>& dress,
+                                   const std::function<bool(std::size_t)>& make) {
     const std::lock_guard<std::mutex> one_at_a_time(WorkersInUse());
     PrepareEngine();
     using Orders = EngineSettings::Orders;
@@ -960,8 +961,10 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         bool dressed = false;
     };
     struct Page {
-        PlanPage given;   // as handed over, its connectors' labels sized
-        Order orders[2];  // listed, reversed
+        PlanPage given;        // as handed over, its connectors' labels sized
+        Order orders[2];       // listed, reversed
+        bool made = false;     // by `make`, when given
+        bool skipped = false;  // not to be laid out by the engine
         bool sized = false;
         bool settled = false;
         double mclimit = 1;
@@ -1079,12 +1082,26 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
             order.graph.reset();
         }
     };
-    // The page's graph in the order, and the request that hands it over, made ahead of time.
+    // The page's graph in the order, and the request that hands it over, made ahead of time
+    // (the page too, when it is made here); false for a page not to be laid out.
     const auto prepare = [&](std::size_t p, int k) {
         Page& page = state[p];
         Order& order = page.orders[k];
+        if (!page.made) {
+            page.made = true;
+            if (make && !make(p)) {
+                page.skipped = true;
+                page.settled = true;
+                for (Order& each : page.orders) {
+                    each.state = Order::Passed;
+                }
+            }
+        }
+        if (page.skipped) {
+            return false;
+        }
         if (order.graph != nullptr) {
-            return;
+            return true;
         }
         if (!page.sized) {
             for (PlanConnector& c : pages[p]->connectors) {
@@ -1096,14 +1113,15 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
         order.graph = std::make_unique<PageGraph>(page.given, options, settings, false, k == 1);
         order.request = graph_engine::Request(order.graph->recipe(), "dot");
         page.mclimit = order.graph->limits().mclimit;
+        return true;
     };
     // The next job still wanted made ready, so that the worker that answers next is handed it
     // without waiting for it to be made.
     const auto prepareNext = [&] {
         for (std::size_t j = next; j < jobs.size(); ++j) {
             const auto [p, k] = jobs[j];
-            if (state[p].orders[k].state == Order::Waiting && (k == 0 || wanted(p))) {
-                prepare(p, k);
+            if (state[p].orders[k].state == Order::Waiting && (k == 0 || wanted(p)) &&
+                prepare(p, k)) {
                 return;
             }
         }
@@ -1122,7 +1140,9 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
                 settle(p);
                 continue;
             }
-            prepare(p, k);
+            if (!prepare(p, k)) {
+                continue;
+            }
             order.deadline = SecondsFromNow(settings.deadlineSeconds);
             const bool sent = workers[w]->Send(order.request, order.run.message);
             order.request = std::string();

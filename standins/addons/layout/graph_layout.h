@@ -75,10 +75,14 @@ EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettin
 // layout once it is finished as drawn (moving it onto its sheet, placing its labels): it is done
 // to the layout finished first while the page's other order is still at work, and to the other
 // only when the page keeps it, so that a page is most often dressed by the time its slower
-// order answers. A page that fails keeps what it was given, undressed.
+// order answers. A page that fails keeps what it was given, undressed. `make`, when given,
+// makes each page in place just before it is first needed, in the order of the pages, one
+// ahead of the workers, and answers whether the engine is to lay it out: a page it is not to
+// is left as made, its run not ok and without a message.
 std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const COptions& options,
                                    const EngineSettings& settings,
-                                   const std::function<void(PlanPage&)>& dress = nullptr);
+                                   const std::function<void(PlanPage&)>& dress = nullptr,
+                                   const std::function<bool(std::size_t)>& make = nullptr);
 
 // Routes every connector over the boxes where they stand; labels are not placed.
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
