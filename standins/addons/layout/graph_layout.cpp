@@ -160,13 +160,38 @@ std::chrono::steady_clock::time_point SecondsFromNow(double seconds) {
                std::chrono::duration<double>(seconds));
 }
 
+// The labels of a page's nodes and edges as the engine is handed them: the same in either order
+// the page is handed over in, so made once a page.
+struct PageLabels {
+    std::vector<std::string> boxes;
+    std::vector<std::string> connectors;  // empty for a connector without labels
+};
+
+PageLabels LabelsOf(const PlanPage& page) {
+    PageLabels labels;
+    for (const PlanBox& b : page.boxes) {
+        labels.boxes.push_back(BoxLabel(b));
+    }
+    for (const PlanConnector& c : page.connectors) {
+        labels.connectors.push_back(
+            c.labelWidth > 0
+                ? Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
+                        "</TR>")
+                : std::string());
+    }
+    return labels;
+}
+
 // The recipe of a page's graph: each box a node, each connector an edge (from a small free node
-// for a free end), clusters where asked for, and the engine's settings.
+// for a free end), clusters where asked for, and the engine's settings; its labels made here
+// unless given.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed,
-              bool reversed = false)
+              bool reversed = false, const PageLabels* given = nullptr)
         : m_page(page) {
+        const PageLabels made = given == nullptr ? LabelsOf(page) : PageLabels{};
+        const PageLabels& labels = given == nullptr ? made : *given;
         constexpr int root = 0;
         Set(root, "rankdir", "LR");
         Set(root, "splines", "true");
@@ -202,7 +227,7 @@ public:
             }
             const int node = m_recipe.AddNode(owner, "b" + std::to_string(i));
             Set(node, "shape", "plain");
-            m_recipe.Set(node, "label", BoxLabel(b), true);
+            m_recipe.Set(node, "label", labels.boxes[i], true);
             if (fixed) {
                 // The node's centre, from the box's and where the box stands in its node.
                 const TextRoom t = BoxTextRoom(b);
@@ -246,11 +271,8 @@ public:
             if (c.to >= 0) {
                 Set(edge, "headport", "b");
             }
-            if (!fixed && c.labelWidth > 0) {
-                const std::string label =
-                    Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
-                          "</TR>");
-                m_recipe.Set(edge, "label", label, true);
+            if (!fixed && !labels.connectors[i].empty()) {
+                m_recipe.Set(edge, "label", labels.connectors[i], true);
             }
             m_recipe.edges[i] = edge;
         }
@@ -962,6 +984,7 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
     };
     struct Page {
         PlanPage given;        // as handed over, its connectors' labels sized
+        PageLabels labels;     // its nodes' and edges' labels, for both orders
         Order orders[2];       // listed, reversed
         bool made = false;     // by `make`, when given
         bool skipped = false;  // not to be laid out by the engine
@@ -1108,9 +1131,11 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
                 SizeConnectorLabel(c, options);
             }
             page.given = *pages[p];
+            page.labels = LabelsOf(page.given);
             page.sized = true;
         }
-        order.graph = std::make_unique<PageGraph>(page.given, options, settings, false, k == 1);
+        order.graph =
+            std::make_unique<PageGraph>(page.given, options, settings, false, k == 1, &page.labels);
         order.request = graph_engine::Request(order.graph->recipe(), "dot");
         page.mclimit = order.graph->limits().mclimit;
         return true;
