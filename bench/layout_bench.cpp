@@ -11,13 +11,15 @@
 // items; 1,500 take 5 s); the ListedOrderOnly variant shows what the second order costs, the
 // Clusters variant what a cluster per step costs. The layout step's counters are the pairs of
 // routes that cross, over all pages and on the page crossing most (DADERUD_BENCH_PAGE_CROSSINGS
-// set: each page's on standard error), so that a faster layout step is seen to draw as well.
+// set: each page's on standard error, with a digest of the page's drawing), so that a faster
+// layout step is seen to draw as well, or the same.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,35 @@ namespace {
 
 using bench_plant::Options;
 using bench_plant::Plant;
+
+// A digest of where the page's boxes, routes and labels stand, to the last bit: two builds that
+// draw a page alike give it the same digest.
+unsigned long long Digest(const PlanPage& page) {
+    unsigned long long h = 1469598103934665603ULL;  // FNV-1a over the numbers' bits
+    const auto mix = [&](double v) {
+        unsigned long long bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ULL;
+    };
+    for (const PlanBox& b : page.boxes) {
+        mix(b.x);
+        mix(b.y);
+    }
+    for (const PlanConnector& c : page.connectors) {
+        for (const PlanPoint& p : c.route) {
+            mix(p.x);
+            mix(p.y);
+        }
+        mix(c.labelAt.x);
+        mix(c.labelAt.y);
+        mix(c.labelWidth);
+    }
+    for (const PlanLabel& l : page.labels) {
+        mix(l.x);
+        mix(l.y);
+    }
+    return h;
+}
 
 void Run(benchmark::State& state, bool onePage, bool clusters, const char* orders = "both") {
     const PlantModel model = Plant(static_cast<int>(state.range(0)));
@@ -54,7 +85,8 @@ void Run(benchmark::State& state, bool onePage, bool clusters, const char* order
         crossings += n;
         most = std::max(most, n);
         if (std::getenv("DADERUD_BENCH_PAGE_CROSSINGS") != nullptr) {
-            std::fprintf(stderr, "%s: %d crossings\n", page.name.c_str(), n);
+            std::fprintf(stderr, "%s: %d crossings, drawing %016llx\n", page.name.c_str(), n,
+                         Digest(page));
         }
     }
     state.counters["crossings"] = crossings;

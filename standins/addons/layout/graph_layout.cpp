@@ -437,20 +437,6 @@ PlanRect LabelRoom(const PlanConnector& c) {
 // to its end. The ends take the order in which the routes enter the circle, seen from the
 // side, so that no two of the new stretches cross: points on the circle's outer half joined in
 // order to points on its diameter.
-// Whether p is at least that far from `from`, as std::hypot tells, which is asked only where
-// the squares of the distances are too close to tell.
-bool AtLeast(const PlanPoint& p, const PlanPoint& from, double distance) {
-    const double dx = p.x - from.x, dy = p.y - from.y;
-    const double squared = dx * dx + dy * dy, least = distance * distance;
-    if (squared > least * (1 + 1e-9)) {
-        return true;
-    }
-    if (squared < least * (1 - 1e-9)) {
-        return false;
-    }
-    return std::hypot(dx, dy) >= distance;
-}
-
 void SpreadEnds(PlanPage& page, const COptions& o) {
     constexpr double kLeastReach = 0.3;  // the circle's least radius, inches
     constexpr double kMostReach = 1.5;   // and its largest
@@ -626,11 +612,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                 if (m > 0 && out(r[m])) {
                     const PlanPoint& a = r[m];
                     const PlanPoint& q = r[m - 1];
-                    double lo = 0, hi = 1;  // halved towards the circle
-                    for (int it = 0; it < 40; ++it) {
-                        const double mid = (lo + hi) / 2;
-                        (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
-                    }
+                    const double lo = CircleEntry(a, q, tip, reach);
                     entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
                     e.kept = r.size() - m;
                 } else {
