@@ -1184,7 +1184,6 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
             prepareNext();
         }
         finish(p, k);
-        dressIfKept(p, k);
         if (k == 0 && !wanted(p) && state[p].orders[1].state == Order::Running) {
             // The listed order crosses no line: the reversed one's answer is not wanted.
             for (std::size_t v = 0; v < workerCount; ++v) {
@@ -1195,6 +1194,10 @@ std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const CO
             }
             state[p].orders[1].state = Order::Passed;
         }
+        if (decides) {
+            handOverToIdle();  // the reversed order, if wanted, before the listed one is dressed
+        }
+        dressIfKept(p, k);
         settle(p);
         handOverToIdle();
         prepareNext();
