@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 bool EngineWorker::Running() const {
     return m_pid > 0 && m_owner == getpid();
@@ -46,6 +47,23 @@ int EngineWorker::ReadSome(int timeoutMs) {
         return 1;
     }
     return n < 0 && errno == EINTR ? 0 : -1;
+}
+
+int EngineWorker::ReadAny(EngineWorker* const* workers, std::size_t count, int timeoutMs) {
+    std::vector<pollfd> fds;
+    for (std::size_t k = 0; k < count; ++k) {
+        fds.push_back({workers[k]->m_fd, POLLIN, 0});
+    }
+    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0 && errno != EINTR) {
+        return 0;  // no socket to wait on: the first is taken as gone, and Finish says why
+    }
+    for (std::size_t k = 0; ready > 0 && k < count; ++k) {
+        if (fds[k].revents != 0 && workers[k]->ReadSome(0) < 0) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
 }
 
 void EngineWorker::End() {

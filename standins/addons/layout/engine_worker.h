@@ -49,6 +49,12 @@ public:
     WorkerAnswer Finish(std::chrono::steady_clock::time_point deadline, double deadlineSeconds,
                         std::vector<double>& numbers);
 
+    // Waits until one of the workers, each with a request handed over, has the whole answer to
+    // it or has gone, at most until `until`, reading what they write: answers its place in the
+    // list (its answer is then read with Finish), or -1 when the time is up first.
+    static int FirstAnswered(EngineWorker* const* workers, std::size_t count,
+                             std::chrono::steady_clock::time_point until);
+
     // The answer to the request handed over last is not wanted: the worker goes on with it,
     // and it is passed over when the next answer is read; a worker still at it when the next
     // request comes is ended, and a new one takes the request.
@@ -68,6 +74,9 @@ private:
     // Reads what the worker has written, waiting up to the timeout: 1 when it read some, 0
     // when there was nothing, -1 when the worker has gone.
     int ReadSome(int timeoutMs);
+    // Reads what any of the workers has written, waiting up to the timeout for one to write:
+    // answers the place in the list of one that has gone, else -1.
+    static int ReadAny(EngineWorker* const* workers, std::size_t count, int timeoutMs);
     // The size of the whole answer at the front of what was read, once the unwanted ones
     // before it are passed over: 0 while it is not all there, kNoAnswer when it is no answer.
     std::size_t WholeAnswer();

@@ -92,6 +92,27 @@ WorkerAnswer EngineWorker::Finish(std::chrono::steady_clock::time_point deadline
     return run;
 }
 
+int EngineWorker::FirstAnswered(EngineWorker* const* workers, std::size_t count,
+                                std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (workers[k]->WholeAnswer() != 0) {
+                return static_cast<int>(k);
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return -1;
+        }
+        const int gone =
+            ReadAny(workers, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (gone >= 0) {
+            return gone;
+        }
+    }
+}
+
 std::size_t EngineWorker::WholeAnswer() {
     for (;;) {
         std::size_t count = 0;

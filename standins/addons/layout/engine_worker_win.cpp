@@ -3,6 +3,8 @@
 // and its answers read from its standard output with a timeout (engine_worker_winapi.h), ended
 // with TerminateProcess.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,24 @@ int EngineWorker::ReadSome(int timeoutMs) {
         m_buffer.append(buffer, n);
     }
     return got;
+}
+
+int EngineWorker::ReadAny(EngineWorker* const* workers, std::size_t count, int timeoutMs) {
+    // Each in turn, a millisecond at a time, until one has written or the time is up.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    do {
+        for (std::size_t k = 0; k < count; ++k) {
+            const int got = workers[k]->ReadSome(count > 1 ? std::min(1, timeoutMs) : timeoutMs);
+            if (got < 0) {
+                return static_cast<int>(k);
+            }
+            if (got > 0) {
+                return -1;
+            }
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return -1;
 }
 
 void EngineWorker::End() {

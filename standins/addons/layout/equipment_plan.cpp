@@ -146,6 +146,11 @@ double FreeSlot(std::vector<double>& lane, double wanted) {
     return y;
 }
 
+// Sets the page's size around its boxes, lines and labels and places its texts (FitPage, once
+// its composition labels are placed).
+void SizePage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
+              const COptions& o);
+
 }  // namespace
 
 void ShiftRoutes(PlanPage& page, double dx, double dy) {
@@ -180,28 +185,51 @@ EngineSettings EngineSettingsFromEnvironment() {
 }
 
 void LayOutWithEngine(PlanPage& page, const COptions& o, bool keepPlaces) {
-    if (page.boxes.empty()) {
-        return;
-    }
+    std::vector<PlanPage> pages(1);
+    pages[0] = std::move(page);
+    LayOutPagesWithEngine(pages, o, [&](std::size_t) { return keepPlaces; });
+    page = std::move(pages[0]);
+}
+
+void LayOutPagesWithEngine(std::vector<PlanPage>& pages, const COptions& o,
+                           const std::function<bool(std::size_t)>& make,
+                           const std::function<void(PlanPage&)>& dress) {
     const EngineSettings settings = EngineSettingsFromEnvironment();
-    EngineRun run;
-    if (!keepPlaces) {
-        run = LayOutPage(page, o, settings);
+    std::vector<PlanPage*> all;
+    for (PlanPage& page : pages) {
+        all.push_back(&page);
     }
-    if (!run.ok) {
-        if (!keepPlaces) {
-            std::fprintf(stderr, "Equipment diagram, page \"%s\": %s; its columns are kept\n",
-                         page.name.c_str(), run.message.c_str());
+    // The pages the engine lays out are dressed as they are laid out; the others once they are
+    // routed below.
+    std::vector<bool> keepPlaces(pages.size(), false);
+    const std::vector<EngineRun> byPage = LayOutPages(all, o, settings, dress, [&](std::size_t i) {
+        keepPlaces[i] = make(i);
+        return !keepPlaces[i] && !pages[i].boxes.empty();
+    });
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        PlanPage& page = pages[i];
+        EngineRun run = byPage[i];
+        if (run.ok) {
+            continue;
         }
-        run = RoutePage(page, o, settings);
-        if (!run.ok) {
-            std::fprintf(stderr,
-                         "Equipment diagram, page \"%s\": %s; its streams are drawn straight\n",
-                         page.name.c_str(), run.message.c_str());
-            for (PlanConnector& c : page.connectors) {
-                c.route.clear();
-                c.labelWidth = 0;
+        if (!page.boxes.empty()) {
+            if (!keepPlaces[i]) {
+                std::fprintf(stderr, "Equipment diagram, page \"%s\": %s; its columns are kept\n",
+                             page.name.c_str(), run.message.c_str());
             }
+            run = RoutePage(page, o, settings);
+            if (!run.ok) {
+                std::fprintf(stderr,
+                             "Equipment diagram, page \"%s\": %s; its streams are drawn straight\n",
+                             page.name.c_str(), run.message.c_str());
+                for (PlanConnector& c : page.connectors) {
+                    c.route.clear();
+                    c.labelWidth = 0;
+                }
+            }
+        }
+        if (dress) {
+            dress(page);
         }
     }
 }
@@ -253,7 +281,10 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
     const double columnPitch = kColumnPitch + o.m_alg_as;
     const double rowPitch = kRowPitch + o.m_alg_as;
 
-    for (std::size_t g = 0; g < groups.size(); ++g) {
+    plan.pages.resize(groups.size());
+    // Makes page g, its boxes in their planned columns (or the plant's layout's places), its
+    // connectors and their labels; answers whether it keeps the places of the plant's layout.
+    const auto makePage = [&](std::size_t g) {
         const PageScope& scope = groups[g];
         PlanPage page;
         page.name = scope.name;
@@ -389,16 +420,20 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             }
             c.composition = CompositionLabel(of, o.m_streams[c.kind]);
         }
-        // The engine places the boxes and routes the streams, keeping room for every label; a
-        // page in the plant's layout keeps its places and is routed over them. A page the
-        // engine cannot lay out in time keeps the columns planned above (routed over them if
-        // the router can, else drawn with straight lines).
-        LayOutWithEngine(page, o, spatial);
+        plan.pages[g] = std::move(page);
+        return spatial;
+    };
+    // The engine places the boxes and routes the streams, keeping room for every label; a page
+    // in the plant's layout keeps its places and is routed over them. A page the engine cannot
+    // lay out in time keeps the columns planned above (routed over them if the router can, else
+    // drawn with straight lines). Each page is made as the engine comes to it, and moved into
+    // page coordinates and its composition labels placed as soon as it is laid out, while the
+    // engine is at the next pages (or at the page's other order).
+    LayOutPagesWithEngine(plan.pages, o, makePage, [&](PlanPage& page) {
         // Into page coordinates: the content's top left corner at the margins.
-        double minX = 0, maxY = 0;
+        double minX = 0;
         for (const PlanBox& b : page.boxes) {
             minX = std::min(minX, b.Left() - (b.labelPos == 2 ? b.width * 1.2 : 0));
-            maxY = std::max(maxY, b.Top() + (b.labelPos == 1 ? 0.6 : 0));
         }
         double contentBottom = 0;
         for (const PlanBox& b : page.boxes) {
@@ -422,12 +457,11 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
             b.y += dy;
         }
         ShiftRoutes(page, dx, dy);
-        (void)maxY;
-        plan.pages.push_back(std::move(page));
-    }
+        PlaceCompositionLabels(page, o);
+    });
     for (std::size_t i = 0; i < plan.pages.size(); ++i) {
-        FitPage(plan.pages[i], model, static_cast<int>(i + 1), static_cast<int>(plan.pages.size()),
-                o);
+        SizePage(plan.pages[i], model, static_cast<int>(i + 1), static_cast<int>(plan.pages.size()),
+                 o);
     }
     return plan;
 }
@@ -435,6 +469,13 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& o) {
 void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
              const COptions& o) {
     PlaceCompositionLabels(page, o);
+    SizePage(page, model, pageNumber, pageCount, o);
+}
+
+namespace {
+
+void SizePage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCount,
+              const COptions& o) {
     double maxX = 0, maxY = 0;
     for (const PlanBox& b : page.boxes) {
         maxX = std::max(maxX, b.Right() + (b.labelPos == 3 ? b.width * 1.2 : 0.3));
@@ -461,9 +502,7 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
         int lines = 1;
         for (const PlanConnector& c : page.connectors) {
             for (long id : c.streams) {
-                auto it = std::find_if(model.streams.begin(), model.streams.end(),
-                                       [&](const PlantStream& s) { return s.id == id; });
-                if (it != model.streams.end()) {
+                if (const PlantStream* it = model.FindStream(id)) {
                     text += "\nS" + std::to_string(id) + "  " + it->name + "  " +
                             FlowText(it->flowRate, o.m_streams[it->kind].m_flow_unit);
                     ++lines;
@@ -519,3 +558,5 @@ void FitPage(PlanPage& page, const PlantModel& model, int pageNumber, int pageCo
         page.streamTable.y = kMargin / 2 + page.streamTable.height / 2;
     }
 }
+
+}  // namespace

@@ -14,6 +14,7 @@
 // when the page is fitted (label_placement.h).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,14 @@ EquipmentPlan PlanEquipmentDiagram(const PlantModel& model, const COptions& opti
 // standard error. The engine's settings come from DADERUD_LAYOUT_CLUSTERS ("1": a cluster per
 // column) and DADERUD_LAYOUT_DEADLINE (seconds a run may take, 30 unless set).
 void LayOutWithEngine(PlanPage& page, const COptions& options, bool keepPlaces);
+// Makes and lays out every page as LayOutWithEngine does, the pages laid out by the engine
+// handed to its workers one after the other (LayOutPages): make(i) makes page i in place, in
+// the order of the pages, as the workers come to it, and answers whether it keeps its places
+// (routed over them); `dress`, when given, is done to each page once it has its places and
+// routes, to those the engine lays out while the workers are at the next pages.
+void LayOutPagesWithEngine(std::vector<PlanPage>& pages, const COptions& options,
+                           const std::function<bool(std::size_t)>& make,
+                           const std::function<void(PlanPage&)>& dress = nullptr);
 // Moves the page's routes and label places by (dx, dy) inches.
 void ShiftRoutes(PlanPage& page, double dx, double dy);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -159,13 +160,38 @@ std::chrono::steady_clock::time_point SecondsFromNow(double seconds) {
                std::chrono::duration<double>(seconds));
 }
 
+// The labels of a page's nodes and edges as the engine is handed them: the same in either order
+// the page is handed over in, so made once a page.
+struct PageLabels {
+    std::vector<std::string> boxes;
+    std::vector<std::string> connectors;  // empty for a connector without labels
+};
+
+PageLabels LabelsOf(const PlanPage& page) {
+    PageLabels labels;
+    for (const PlanBox& b : page.boxes) {
+        labels.boxes.push_back(BoxLabel(b));
+    }
+    for (const PlanConnector& c : page.connectors) {
+        labels.connectors.push_back(
+            c.labelWidth > 0
+                ? Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
+                        "</TR>")
+                : std::string());
+    }
+    return labels;
+}
+
 // The recipe of a page's graph: each box a node, each connector an edge (from a small free node
-// for a free end), clusters where asked for, and the engine's settings.
+// for a free end), clusters where asked for, and the engine's settings; its labels made here
+// unless given.
 class PageGraph {
 public:
     PageGraph(const PlanPage& page, const COptions& o, const EngineSettings& settings, bool fixed,
-              bool reversed = false)
+              bool reversed = false, const PageLabels* given = nullptr)
         : m_page(page) {
+        const PageLabels made = given == nullptr ? LabelsOf(page) : PageLabels{};
+        const PageLabels& labels = given == nullptr ? made : *given;
         constexpr int root = 0;
         Set(root, "rankdir", "LR");
         Set(root, "splines", "true");
@@ -201,7 +227,7 @@ public:
             }
             const int node = m_recipe.AddNode(owner, "b" + std::to_string(i));
             Set(node, "shape", "plain");
-            m_recipe.Set(node, "label", BoxLabel(b), true);
+            m_recipe.Set(node, "label", labels.boxes[i], true);
             if (fixed) {
                 // The node's centre, from the box's and where the box stands in its node.
                 const TextRoom t = BoxTextRoom(b);
@@ -245,11 +271,8 @@ public:
             if (c.to >= 0) {
                 Set(edge, "headport", "b");
             }
-            if (!fixed && c.labelWidth > 0) {
-                const std::string label =
-                    Table("<TR>" + Cell(c.labelWidth * kPoints, c.labelHeight * kPoints, nullptr) +
-                          "</TR>");
-                m_recipe.Set(edge, "label", label, true);
+            if (!fixed && !labels.connectors[i].empty()) {
+                m_recipe.Set(edge, "label", labels.connectors[i], true);
             }
             m_recipe.edges[i] = edge;
         }
@@ -531,10 +554,34 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         }
         // The circle reaches past every place where two of these routes cross.
         double reach = std::max(kLeastReach, widest + 0.15);
+        // Only stretches that come within the largest circle can cross within it; two stretches
+        // cross only where their bounds overlap.
+        const auto bounds = [](const PlanPoint& a, const PlanPoint& b) {
+            return PlanRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                            std::max(a.y, b.y)};
+        };
+        const auto withinReach = [&](const PlanRect& r) {
+            const double dx = std::max({r.left - tip.x, 0.0, tip.x - r.right});
+            const double dy = std::max({r.bottom - tip.y, 0.0, tip.y - r.top});
+            return dx * dx + dy * dy <= kMostReach * kMostReach * (1 + 1e-9);
+        };
+        std::vector<std::vector<std::pair<std::size_t, PlanRect>>> stretches(routes.size());
+        for (std::size_t m = 0; m < routes.size(); ++m) {
+            for (std::size_t j = 1; j < routes[m].size(); ++j) {
+                const PlanRect r = bounds(routes[m][j - 1], routes[m][j]);
+                if (withinReach(r)) {
+                    stretches[m].emplace_back(j, r);
+                }
+            }
+        }
         for (std::size_t m = 0; m < routes.size(); ++m) {
             for (std::size_t n = m + 1; n < routes.size(); ++n) {
-                for (std::size_t j = 1; j < routes[m].size(); ++j) {
-                    for (std::size_t k = 1; k < routes[n].size(); ++k) {
+                for (const auto& [j, rj] : stretches[m]) {
+                    for (const auto& [k, rk] : stretches[n]) {
+                        if (rj.right < rk.left || rk.right < rj.left || rj.top < rk.bottom ||
+                            rk.top < rj.bottom) {
+                            continue;
+                        }
                         PlanPoint at;
                         if (StretchesCross(routes[m][j - 1], routes[m][j], routes[n][k - 1],
                                            routes[n][k], at)) {
@@ -548,17 +595,15 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
         }
         reach = std::min(reach, kMostReach);
-        // Where each route enters the circle, and the order the ends take from it; answers how
-        // close the nearest two routes enter.
+        // Where each route enters the circle, and the order the ends take from it; answers
+        // whether every two routes enter it apart.
         const auto enter = [&](double reach) {
             for (std::size_t k = 0; k < ends.size(); ++k) {
                 End& e = ends[k];
                 const std::vector<PlanPoint>& r = routes[e.index];
                 // Where the route, followed from its far end, first comes within reach: between
                 // its point r[m], out of reach, and the next one towards this end.
-                const auto out = [&](const PlanPoint& p) {
-                    return std::hypot(p.x - tip.x, p.y - tip.y) >= reach;
-                };
+                const auto out = [&](const PlanPoint& p) { return AtLeast(p, tip, reach); };
                 std::size_t m = r.size() - 1;
                 while (m > 0 && out(r[m - 1])) {
                     --m;
@@ -567,11 +612,7 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
                 if (m > 0 && out(r[m])) {
                     const PlanPoint& a = r[m];
                     const PlanPoint& q = r[m - 1];
-                    double lo = 0, hi = 1;  // halved towards the circle
-                    for (int it = 0; it < 40; ++it) {
-                        const double mid = (lo + hi) / 2;
-                        (out({a.x + mid * (q.x - a.x), a.y + mid * (q.y - a.y)}) ? lo : hi) = mid;
-                    }
+                    const double lo = CircleEntry(a, q, tip, reach);
                     entry = {a.x + lo * (q.x - a.x), a.y + lo * (q.y - a.y)};
                     e.kept = r.size() - m;
                 } else {
@@ -598,14 +639,14 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
             }
             std::stable_sort(ends.begin(), ends.end(),
                              [](const End& a, const End& e) { return a.probe < e.probe; });
-            double closest = 1e300;
             for (std::size_t m = 0; m < ends.size(); ++m) {
                 for (std::size_t n = m + 1; n < ends.size(); ++n) {
-                    closest = std::min(closest, std::hypot(ends[m].entry.x - ends[n].entry.x,
-                                                           ends[m].entry.y - ends[n].entry.y));
+                    if (!AtLeast(ends[m].entry, ends[n].entry, kApart)) {
+                        return false;
+                    }
                 }
             }
-            return closest;
+            return true;
         };
         const auto endAt = [&](std::size_t k) {
             const double offset = (static_cast<double>(k) - (ends.size() - 1) / 2.0) * step;
@@ -636,8 +677,8 @@ void SpreadEnds(PlanPage& page, const COptions& o) {
         // Routes that leave the side together run along each other for a while: the circle
         // grows until they enter it apart. Then it shrinks as long as a new stretch would pass
         // through something; where even the least circle does, the routes stay as they are.
-        double apart = enter(reach);
-        while (apart < kApart && reach < kMostReach) {
+        bool apart = enter(reach);
+        while (!apart && reach < kMostReach) {
             reach = std::min(kMostReach, reach + 0.05);
             apart = enter(reach);
         }
@@ -803,7 +844,8 @@ bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSetting
         SizeConnectorLabel(c, options);
     }
     PrepareEngine();
-    const PageGraph graph(page, options, settings, false);
+    const PageGraph graph(page, options, settings, false,
+                          settings.orders == EngineSettings::Orders::Reversed);
     return graph_engine::LayOutOnly(graph.recipe(), "dot");
 }
 
@@ -897,89 +939,305 @@ DotLimits DotLimitsFor(int nodes, int edges) {
 }
 
 EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings) {
+    return LayOutPages({&page}, options, settings).front();
+}
+
+std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const COptions& options,
+                                   const EngineSettings& settings,
+                                   const std::function<void(PlanPage&)>& dress,
+                                   const std::function<bool(std::size_t)>& make) {
     const std::lock_guard<std::mutex> one_at_a_time(WorkersInUse());
-    for (PlanConnector& c : page.connectors) {
-        SizeConnectorLabel(c, options);
-    }
     PrepareEngine();
     using Orders = EngineSettings::Orders;
     const bool listed = settings.orders != Orders::Reversed;
     const bool reversed = settings.orders != Orders::Listed;
-    const auto deadline = SecondsFromNow(settings.deadlineSeconds);
-    const PlanPage given = page;
-    // The page's graph in each order, made here and replayed by the workers.
-    const PageGraph listedGraph(given, options, settings, false, false);
-    const PageGraph reversedGraph(given, options, settings, false, true);
+    // One order of one page: waiting to be handed over, with a worker, answered, finished as
+    // drawn, or passed over (not asked for, or not wanted since the listed order crosses no
+    // line).
+    struct Order {
+        enum State { Waiting, Running, Answered, Finished, Passed } state = Waiting;
+        std::unique_ptr<PageGraph> graph;
+        std::chrono::steady_clock::time_point deadline;
+        std::vector<double> numbers;
+        std::string request;
+        EngineRun run;
+        PlanPage laid;
+        bool dressed = false;
+    };
+    struct Page {
+        PlanPage given;        // as handed over, its connectors' labels sized
+        PageLabels labels;     // its nodes' and edges' labels, for both orders
+        Order orders[2];       // listed, reversed
+        bool made = false;     // by `make`, when given
+        bool skipped = false;  // not to be laid out by the engine
+        bool sized = false;
+        bool settled = false;
+        double mclimit = 1;
+    };
+    std::vector<Page> state(pages.size());
+    // The workers and the job each is at (or -1): with both orders, two workers side by side
+    // where the machine has a processor to spare for the second, each taking the next order
+    // of the pages as it is done with one, so that neither waits for the other nor for this
+    // process to finish an answer; else one, which is handed a page's reversed order only
+    // once its listed one has crossings.
+    static const bool side_by_side = std::thread::hardware_concurrency() > 1;
+    const std::size_t workerCount = listed && reversed && side_by_side ? 2 : 1;
+    // Each page's orders, in the order the workers take them: the listed one first, but for
+    // every other page with two workers, so that the workers share the slower runs where dot
+    // takes longer on one order than on the other page after page (taken in turns, each
+    // worker would have one order of every page).
+    std::vector<std::pair<std::size_t, int>> jobs;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        state[p].orders[0].state = listed ? Order::Waiting : Order::Passed;
+        state[p].orders[1].state = reversed ? Order::Waiting : Order::Passed;
+        const bool reversedFirst = workerCount == 2 && p % 2 == 1;
+        for (int n = 0; n < 2; ++n) {
+            const int k = reversedFirst ? 1 - n : n;
+            if (state[p].orders[k].state == Order::Waiting) {
+                jobs.emplace_back(p, k);
+            }
+        }
+    }
+    std::vector<EngineRun> runs(pages.size());
+    std::vector<EngineWorker*> workers;
+    std::vector<long> at(workerCount, -1);
+    for (std::size_t w = 0; w < workerCount; ++w) {
+        workers.push_back(&Worker(static_cast<int>(w)));
+    }
+    std::size_t next = 0;  // the first job not yet looked at
+
     // The page laid out from the engine's numbers, its ends spread and its crossed rooms given
     // up, as it will be drawn.
-    const auto laidOut = [&](EngineRun run, const std::vector<double>& numbers, bool reverse,
-                             PlanPage& out) {
-        out = given;
-        run = Apply(out, run, numbers, true);
-        if (run.ok) {
-            SpreadEnds(out, options);
-            GiveUpCrossedRooms(out);
-            std::vector<std::vector<PlanPoint>> routes;
-            for (const PlanConnector& c : out.connectors) {
-                routes.push_back(c.route);
+    const auto finish = [&](std::size_t p, int k) {
+        Order& order = state[p].orders[k];
+        if (order.run.ok) {
+            PlanPage& out = order.laid;
+            out = state[p].given;
+            order.run = Apply(out, order.run, order.numbers, true);
+            if (order.run.ok) {
+                SpreadEnds(out, options);
+                GiveUpCrossedRooms(out);
+                std::vector<std::vector<PlanPoint>> routes;
+                for (const PlanConnector& c : out.connectors) {
+                    routes.push_back(c.route);
+                }
+                order.run.crossings = RouteCrossings(routes, kCrossingMargin);
+                order.run.reversed = k == 1;
             }
-            run.crossings = RouteCrossings(routes, kCrossingMargin);
-            run.reversed = reverse;
         }
-        return run;
+        order.numbers.clear();
+        order.state = Order::Finished;
     };
-    // The listed order goes to the first worker, the reversed one to the second: beside the
-    // first where the machine has a processor to spare for it, else only once the first has
-    // crossings.
-    static const bool side_by_side = std::thread::hardware_concurrency() > 1;
-    EngineWorker& first = Worker(0);
-    EngineWorker& second = Worker(1);
-    EngineRun best;
-    bool secondStarted = false;
-    if (listed) {
-        if (!Send(first, listedGraph, "dot", best.message)) {
-            return best;
+    const auto done = [](const Order& order) {
+        return order.state == Order::Finished || order.state == Order::Passed;
+    };
+    // The order whose layout the page keeps, of those done: the one crossing least, the listed
+    // order where they cross alike; -1 when none has a layout.
+    const auto keptOf = [](const Page& page) {
+        int kept = -1;
+        for (int k = 0; k < 2; ++k) {
+            const Order& order = page.orders[k];
+            if (order.state == Order::Finished && order.run.ok &&
+                (kept < 0 || order.run.crossings < page.orders[kept].run.crossings)) {
+                kept = k;
+            }
         }
-        if (reversed && side_by_side) {
-            std::string why;
-            secondStarted = Send(second, reversedGraph, "dot", why);
+        return kept;
+    };
+    // A layout finished while the page's other order is still at work is dressed at once,
+    // before that one answers; one finished last only when the page keeps it.
+    const auto dressIfKept = [&](std::size_t p, int k) {
+        Page& page = state[p];
+        Order& order = page.orders[k];
+        if (dress && order.run.ok && !order.dressed &&
+            (!done(page.orders[1 - k]) || keptOf(page) == k)) {
+            dress(order.laid);
+            order.dressed = true;
         }
-        std::vector<double> numbers;
-        const EngineRun run =
-            Finish(first, listedGraph, deadline, settings.deadlineSeconds, numbers);
-        best = run.ok ? laidOut(run, numbers, false, page) : run;
-        if (!best.ok) {
-            page = given;
+    };
+    // Whether the page's reversed order is still wanted: not once its listed order crosses no
+    // line.
+    const auto wanted = [&](std::size_t p) {
+        const Order& first = state[p].orders[0];
+        return !(first.state == Order::Finished && first.run.ok && first.run.crossings == 0);
+    };
+    // Once all its orders are done, the page takes the layout crossing least, the listed
+    // order's where they cross alike, dressed.
+    const auto settle = [&](std::size_t p) {
+        Page& page = state[p];
+        if (page.settled || !done(page.orders[0]) || !done(page.orders[1])) {
+            return;
+        }
+        page.settled = true;
+        const int kept = keptOf(page);
+        EngineRun& best = runs[p];
+        if (kept >= 0) {
+            dressIfKept(p, kept);
+            best = page.orders[kept].run;
+            *pages[p] = std::move(page.orders[kept].laid);
+        } else {
+            best = page.orders[listed ? 0 : 1].run;
+            *pages[p] = page.given;
+        }
+        best.mclimit100 = static_cast<int>(std::lround(page.mclimit * 100));
+        best.engine = "dot";
+        page.given = PlanPage{};
+        for (Order& order : page.orders) {
+            order.laid = PlanPage{};
+            order.graph.reset();
+        }
+    };
+    // The page's graph in the order, and the request that hands it over, made ahead of time
+    // (the page too, when it is made here); false for a page not to be laid out.
+    const auto prepare = [&](std::size_t p, int k) {
+        Page& page = state[p];
+        Order& order = page.orders[k];
+        if (!page.made) {
+            page.made = true;
+            if (make && !make(p)) {
+                page.skipped = true;
+                page.settled = true;
+                for (Order& each : page.orders) {
+                    each.state = Order::Passed;
+                }
+            }
+        }
+        if (page.skipped) {
+            return false;
+        }
+        if (order.graph != nullptr) {
+            return true;
+        }
+        if (!page.sized) {
+            for (PlanConnector& c : pages[p]->connectors) {
+                SizeConnectorLabel(c, options);
+            }
+            page.given = *pages[p];
+            page.labels = LabelsOf(page.given);
+            page.sized = true;
+        }
+        order.graph =
+            std::make_unique<PageGraph>(page.given, options, settings, false, k == 1, &page.labels);
+        order.request = graph_engine::Request(order.graph->recipe(), "dot");
+        page.mclimit = order.graph->limits().mclimit;
+        return true;
+    };
+    // The next job still wanted made ready, so that the worker that answers next is handed it
+    // without waiting for it to be made.
+    const auto prepareNext = [&] {
+        for (std::size_t j = next; j < jobs.size(); ++j) {
+            const auto [p, k] = jobs[j];
+            if (state[p].orders[k].state == Order::Waiting && (k == 0 || wanted(p)) &&
+                prepare(p, k)) {
+                return;
+            }
+        }
+    };
+    // Hands the next job still wanted to the idle worker.
+    const auto handOver = [&](std::size_t w) {
+        while (at[w] < 0 && next < jobs.size()) {
+            const auto [p, k] = jobs[next];
+            Order& order = state[p].orders[k];
+            const long job = static_cast<long>(next++);
+            if (order.state != Order::Waiting) {
+                continue;
+            }
+            if (k == 1 && !wanted(p)) {
+                order.state = Order::Passed;
+                settle(p);
+                continue;
+            }
+            if (!prepare(p, k)) {
+                continue;
+            }
+            order.deadline = SecondsFromNow(settings.deadlineSeconds);
+            const bool sent = workers[w]->Send(order.request, order.run.message);
+            order.request = std::string();
+            if (sent) {
+                order.state = Order::Running;
+                at[w] = job;
+            } else {
+                order.state = Order::Finished;
+                settle(p);
+            }
+        }
+    };
+    const auto handOverToIdle = [&] {
+        for (std::size_t w = 0; w < workerCount; ++w) {
+            handOver(w);
+        }
+    };
+    // The worker's answer read; the next job handed to it before the answer is finished,
+    // unless that job is the reversed order of the page just answered, which waits for the
+    // listed order's crossings.
+    const auto take = [&](std::size_t w) {
+        const auto [p, k] = jobs[static_cast<std::size_t>(at[w])];
+        at[w] = -1;
+        Order& order = state[p].orders[k];
+        order.run = Finish(*workers[w], *order.graph, order.deadline, settings.deadlineSeconds,
+                           order.numbers);
+        order.graph.reset();
+        order.state = Order::Answered;
+        const bool decides = k == 0 && next < jobs.size() && jobs[next].first == p;
+        if (!decides) {
+            handOver(w);
+            prepareNext();
+        }
+        finish(p, k);
+        if (k == 0 && !wanted(p) && state[p].orders[1].state == Order::Running) {
+            // The listed order crosses no line: the reversed one's answer is not wanted.
+            for (std::size_t v = 0; v < workerCount; ++v) {
+                if (at[v] >= 0 && jobs[static_cast<std::size_t>(at[v])] == std::pair{p, 1}) {
+                    workers[v]->Forget();
+                    at[v] = -1;
+                }
+            }
+            state[p].orders[1].state = Order::Passed;
+        }
+        if (decides) {
+            handOverToIdle();  // the reversed order, if wanted, before the listed one is dressed
+        }
+        dressIfKept(p, k);
+        settle(p);
+        handOverToIdle();
+        prepareNext();
+    };
+    handOverToIdle();
+    prepareNext();
+    for (;;) {
+        std::vector<EngineWorker*> busy;
+        std::vector<std::size_t> busyAt;
+        auto until = std::chrono::steady_clock::time_point::max();
+        for (std::size_t w = 0; w < workerCount; ++w) {
+            if (at[w] >= 0) {
+                busy.push_back(workers[w]);
+                busyAt.push_back(w);
+                until = std::min(until, state[jobs[static_cast<std::size_t>(at[w])].first]
+                                            .orders[jobs[static_cast<std::size_t>(at[w])].second]
+                                            .deadline);
+            }
+        }
+        if (busy.empty()) {
+            break;
+        }
+        const int first = EngineWorker::FirstAnswered(busy.data(), busy.size(), until);
+        if (first >= 0) {
+            take(busyAt[static_cast<std::size_t>(first)]);
+            continue;
+        }
+        // Past a deadline: that worker's run is ended.
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t w : busyAt) {
+            if (at[w] < 0) {
+                continue;  // its job was not wanted any more
+            }
+            const auto [p, k] = jobs[static_cast<std::size_t>(at[w])];
+            if (state[p].orders[k].deadline <= now) {
+                take(w);
+            }
         }
     }
-    if (reversed && (!best.ok || best.crossings > 0)) {
-        std::string why;
-        if (!secondStarted && std::chrono::steady_clock::now() < deadline) {
-            secondStarted = Send(second, reversedGraph, "dot", why);
-        }
-        if (secondStarted) {
-            std::vector<double> numbers;
-            PlanPage other;
-            EngineRun run =
-                Finish(second, reversedGraph, deadline, settings.deadlineSeconds, numbers);
-            if (run.ok) {
-                run = laidOut(run, numbers, true, other);
-            }
-            if (run.ok && (!best.ok || run.crossings < best.crossings)) {
-                page = std::move(other);
-                best = run;
-            } else if (!best.ok && !listed) {
-                best = run;
-            }
-        } else if (!listed) {
-            best.message = why;
-        }
-    } else if (secondStarted) {
-        second.Forget();  // the first crosses no line: the second's answer is not wanted
-    }
-    best.mclimit100 = static_cast<int>(std::lround(listedGraph.limits().mclimit * 100));
-    best.engine = "dot";
-    return best;
+    return runs;
 }
 
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings) {

@@ -18,16 +18,18 @@
 // routes (as the page draws them) cross least is kept. The second run starts beside the first,
 // and its answer is passed over when the first crosses no line. RoutePage keeps every box where
 // it stands and only routes, over those fixed places (neato's -n2: the "nop2" layout). Each run
-// happens in a worker process (one for each order, started at the first page and kept warm from
-// one page to the next) with a deadline: a worker past its deadline, or failing, is ended and
-// the caller falls back, so that no page makes a drawing hang nor a failing engine take the
-// drawing down; the next page starts a new worker.
+// happens in a worker process (two, started at the first page and kept warm from one page to
+// the next; LayOutPages hands each the next order waiting, of whichever page, as soon as it has
+// answered) with a deadline: a worker past its deadline, or failing, is ended and the caller
+// falls back, so that no page makes a drawing hang nor a failing engine take the drawing down;
+// the next page starts a new worker.
 //
 // The spacings of the preferences become the engine's: m_alg_as (block to block) the space
 // between columns (ranksep) and between clusters, m_alg_ll (line to line) the space between
 // neighbours in a column, lines and labels among them (nodesep), m_alg_ln (line to block) the
 // room the router keeps around boxes when it routes over fixed places (sep).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,22 @@ constexpr double kCrossingMargin = 0.5 / 72.0;
 // label places are changed only when the run succeeds.
 EngineRun LayOutPage(PlanPage& page, const COptions& options, const EngineSettings& settings);
 
+// Lays out each page as LayOutPage does, and answers each page's run. The pages' orders are
+// handed to the workers one after the other, each worker taking the next as soon as it is done
+// with one, so that the workers are never idle while an answer is finished as drawn or while
+// one page's other order is still at work. `dress`, when given, is what is done to a page's
+// layout once it is finished as drawn (moving it onto its sheet, placing its labels): it is done
+// to the layout finished first while the page's other order is still at work, and to the other
+// only when the page keeps it, so that a page is most often dressed by the time its slower
+// order answers. A page that fails keeps what it was given, undressed. `make`, when given,
+// makes each page in place just before it is first needed, in the order of the pages, one
+// ahead of the workers, and answers whether the engine is to lay it out: a page it is not to
+// is left as made, its run not ok and without a message.
+std::vector<EngineRun> LayOutPages(const std::vector<PlanPage*>& pages, const COptions& options,
+                                   const EngineSettings& settings,
+                                   const std::function<void(PlanPage&)>& dress = nullptr,
+                                   const std::function<bool(std::size_t)>& make = nullptr);
+
 // Routes every connector over the boxes where they stand; labels are not placed.
 EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSettings& settings);
 
@@ -74,8 +92,9 @@ EngineRun RoutePage(PlanPage& page, const COptions& options, const EngineSetting
 graph_engine::Recipe LayOutRecipe(PlanPage page, const COptions& options,
                                   const EngineSettings& settings);
 
-// dot alone on the graph LayOutPage hands it for the page, in this process, without a deadline
-// and without reading anything back: what the engine itself costs (for the benchmarks).
+// dot alone on the graph LayOutPage hands it for the page (in the reversed order when the
+// settings ask for that order only), in this process, without a deadline and without reading
+// anything back: what the engine itself costs (for the benchmarks).
 bool RunDotInProcess(PlanPage page, const COptions& options, const EngineSettings& settings);
 
 // Moves every box that is not kept clear of the kept ones (and of each other), straight down

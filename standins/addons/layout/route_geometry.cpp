@@ -43,6 +43,53 @@ bool StretchesCross(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, 
     return true;
 }
 
+bool AtLeast(const PlanPoint& p, const PlanPoint& from, double distance) {
+    const double dx = p.x - from.x, dy = p.y - from.y;
+    const double squared = dx * dx + dy * dy, least = distance * distance;
+    if (squared > least * (1 + 1e-9)) {
+        return true;
+    }
+    if (squared < least * (1 - 1e-9)) {
+        return false;
+    }
+    return std::hypot(dx, dy) >= distance;
+}
+
+double CircleEntry(const PlanPoint& a, const PlanPoint& b, const PlanPoint& centre, double radius) {
+    const auto out = [&](double t) {
+        return AtLeast({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, centre, radius);
+    };
+    double lo = 0, hi = 1;
+    int halvings = 40;
+    // Along the stretch, the square of the distance less the radius's is the parabola
+    // A t^2 + 2 B t + C, which the stretch enters the circle at its first root. Where the
+    // parabola stays further than kClear from zero a step of 2^-24 away from that root, and at
+    // b, no rounding (far less than kClear) can make a point of the first 24 halvings fall on
+    // the other side from where it stands: they come to the step around the root.
+    constexpr double kStep = 1.0 / (1 << 24);
+    constexpr double kClear = 1e-11;  // square inches
+    const double dx = b.x - a.x, dy = b.y - a.y, fx = a.x - centre.x, fy = a.y - centre.y;
+    const double A = dx * dx + dy * dy, B = fx * dx + fy * dy;
+    const double C = fx * fx + fy * fy - radius * radius;
+    const double disc = B * B - A * C;
+    const double bx = b.x - centre.x, by = b.y - centre.y;
+    if (A > 0 && disc > 0 && kStep * (2 * std::sqrt(disc) - A * kStep) > kClear &&
+        radius * radius - (bx * bx + by * by) > kClear) {
+        const double root = (-B - std::sqrt(disc)) / A;
+        const double from = std::floor(root / kStep) * kStep;
+        if (from >= 0 && from + kStep <= 1 && (from == 0 || out(from)) && !out(from + kStep)) {
+            lo = from;
+            hi = from + kStep;
+            halvings = 16;
+        }
+    }
+    for (int it = 0; it < halvings; ++it) {
+        const double mid = (lo + hi) / 2;
+        (out(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 int RouteCrossings(const std::vector<std::vector<PlanPoint>>& routes, double margin) {
     std::vector<PlanRect> bounds(routes.size(), PlanRect{1e300, 1e300, -1e300, -1e300});
     for (std::size_t i = 0; i < routes.size(); ++i) {

@@ -1,6 +1,7 @@
 // The worker process the layout engine runs in: requests answered in order by one warm process,
 // an answer no one wants passed over, a worker past its deadline, dying or ended by another
-// replaced at the next request, and none of this process's files held open by it.
+// replaced at the next request, the first of several to answer found, and none of this
+// process's files held open by it.
 
 #include "standins/addons/layout/engine_worker.h"
 
@@ -115,6 +116,38 @@ TEST(EngineWorker, AWorkerPastItsDeadlineOrDyingIsEndedAndTheNextRequestStartsAN
     ASSERT_TRUE(Ask(worker, "a4", numbers).ok);
     EXPECT_EQ(4, numbers[0]);
     EXPECT_NE(third, static_cast<pid_t>(numbers[1]));
+}
+
+// Of two workers at work, the first with its whole answer is found, however they are listed;
+// one that dies is found too (and Finish says it failed); an answer already read stays found
+// until it is taken, even with the time up; and with none answered by the time, none is found.
+TEST(EngineWorker, TheFirstOfSeveralWorkersToAnswerOrDieIsFound) {
+    EngineWorker slow(Answer), quick(Answer);
+    std::string why;
+    ASSERT_TRUE(slow.Send("s5000", why)) << why;
+    ASSERT_TRUE(quick.Send("a1", why)) << why;
+    EngineWorker* both[] = {&slow, &quick};
+    ASSERT_EQ(1, EngineWorker::FirstAnswered(both, 2, In(30)));
+    ASSERT_EQ(1, EngineWorker::FirstAnswered(both, 2, In(-1))) << "read, not yet taken";
+    std::vector<double> numbers;
+    ASSERT_TRUE(quick.Finish(In(30), 30, numbers).ok);
+    EXPECT_EQ(1, numbers.at(0));
+
+    EngineWorker* slowOnly[] = {&slow};
+    EXPECT_EQ(-1, EngineWorker::FirstAnswered(slowOnly, 1, In(0.05)));
+
+    ASSERT_TRUE(quick.Send("x", why)) << why;
+    EngineWorker* reversedList[] = {&quick, &slow};
+    ASSERT_EQ(0, EngineWorker::FirstAnswered(reversedList, 2, In(30)));
+    const WorkerAnswer died = quick.Finish(In(30), 30, numbers);
+    EXPECT_FALSE(died.ok);
+    EXPECT_EQ("the layout engine failed", died.message);
+
+    ASSERT_TRUE(quick.Send("a2", why)) << why;
+    ASSERT_EQ(0, EngineWorker::FirstAnswered(reversedList, 2, In(30)));
+    ASSERT_TRUE(quick.Finish(In(30), 30, numbers).ok);
+    EXPECT_EQ(2, numbers.at(0));
+    slow.End();
 }
 
 TEST(EngineWorker, AWorkerHoldsNoneOfItsParentsFiles) {

@@ -1,7 +1,8 @@
 // The equipment diagram laid out by the engine: every stream from its box's outline to the
 // other's along a route that passes through no box, labels in room of their own, flow from left
 // to right; of the page handed over in two orders, the layout crossing least; routing over kept
-// places; a run past its deadline changes nothing, and the next starts anew.
+// places; a run past its deadline changes nothing, and the next starts anew; pages laid out
+// together as each alone.
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,67 @@ TEST(GraphLayout, OfTwoOrdersTheLayoutCrossingLeastIsKept) {
             EXPECT_EQ(both.boxes[i].y, kept.boxes[i].y) << items << " items, box " << i;
         }
         ExpectRoutedAroundTheBoxes(both);
+    }
+}
+
+// Pages laid out together, their orders taken in turn by the workers, each get the layout they
+// get alone (the same order kept, the same places and routes), in either setting of the orders,
+// and each page kept is dressed once, after its crossings are counted. The first pages cross no
+// line, so that their reversed orders are passed over while the workers go on with the others.
+TEST(GraphLayout, PagesLaidOutTogetherAreLaidOutAsEachAlone) {
+    COptions o;
+    o.m_sep_bystep = true;
+    o.m_max_steps = 2;
+    EquipmentPlan plan = PlanEquipmentDiagram(Plant(), o);
+    const std::size_t plain = plan.pages.size();
+    for (PlanPage& page : PlanEquipmentDiagram(Tangle(40), o).pages) {
+        plan.pages.push_back(std::move(page));
+    }
+    ASSERT_GE(plan.pages.size(), plain + 3);
+    using Orders = EngineSettings::Orders;
+    for (const Orders orders : {Orders::Both, Orders::Listed, Orders::Reversed}) {
+        SCOPED_TRACE(static_cast<int>(orders));
+        EngineSettings settings;
+        settings.orders = orders;
+        std::vector<PlanPage> together = plan.pages;
+        std::vector<PlanPage*> list;
+        for (PlanPage& page : together) {
+            list.push_back(&page);
+        }
+        const std::vector<EngineRun> runs = LayOutPages(list, o, settings, [&](PlanPage& page) {
+            EXPECT_EQ(page.name.find('*'), std::string::npos) << "dressed twice";
+            page.name += "*";
+        });
+        ASSERT_EQ(together.size(), runs.size());
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(plan.pages[i].name + "*", together[i].name);
+            if (i < plain && orders != Orders::Reversed) {
+                EXPECT_EQ(0, runs[i].crossings) << "for the test to pass a reversed order over";
+                EXPECT_FALSE(runs[i].reversed);
+            }
+            EXPECT_EQ(runs[i].crossings, CrossingsOf(together[i]));
+            PlanPage alone = plan.pages[i];
+            const EngineRun run = LayOutPage(alone, o, settings);
+            ASSERT_TRUE(run.ok) << run.message;
+            ASSERT_TRUE(runs[i].ok) << runs[i].message;
+            EXPECT_EQ(run.crossings, runs[i].crossings);
+            EXPECT_EQ(run.reversed, runs[i].reversed);
+            ASSERT_EQ(alone.boxes.size(), together[i].boxes.size());
+            for (std::size_t b = 0; b < alone.boxes.size(); ++b) {
+                EXPECT_EQ(alone.boxes[b].x, together[i].boxes[b].x) << "box " << b;
+                EXPECT_EQ(alone.boxes[b].y, together[i].boxes[b].y) << "box " << b;
+            }
+            for (std::size_t c = 0; c < alone.connectors.size(); ++c) {
+                const std::vector<PlanPoint>& a = alone.connectors[c].route;
+                const std::vector<PlanPoint>& t = together[i].connectors[c].route;
+                ASSERT_EQ(a.size(), t.size()) << "connector " << c;
+                for (std::size_t k = 0; k < a.size(); ++k) {
+                    EXPECT_EQ(a[k].x, t[k].x) << "connector " << c << ", point " << k;
+                    EXPECT_EQ(a[k].y, t[k].y) << "connector " << c << ", point " << k;
+                }
+            }
+        }
     }
 }
 

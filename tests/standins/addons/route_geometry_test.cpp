@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "standins/addons/layout/route_geometry.h"
 
 namespace {
@@ -78,6 +80,50 @@ TEST(RouteGeometry, RouteCrossingsCountsPairsAwayFromTheirEnds) {
     const std::vector<PlanPoint> hook1 = {{0, 0}, {0, 3}, {3, 3}};
     const std::vector<PlanPoint> hook2 = {{1, 0.5}, {2.5, 0.5}, {2.5, 2.5}};
     EXPECT_EQ(0, RouteCrossings({hook1, hook2, {{1, 1}}, {}}, kMargin));
+}
+
+// Where a stretch enters a circle is where forty halvings of the stretch find it, to the last
+// bit, however the stretch meets the circle: steeply, nearly along it, from just outside, to
+// just inside, short or long, near the page's corner or far out on a wide page.
+TEST(RouteGeometry, ACircleIsEnteredWhereHalvingTheStretchFindsIt) {
+    const auto halved = [](const PlanPoint& a, const PlanPoint& b, const PlanPoint& c, double r) {
+        double lo = 0, hi = 1;
+        for (int it = 0; it < 40; ++it) {
+            const double mid = (lo + hi) / 2;
+            (std::hypot(a.x + mid * (b.x - a.x) - c.x, a.y + mid * (b.y - a.y) - c.y) >= r ? lo
+                                                                                           : hi) =
+                mid;
+        }
+        return lo;
+    };
+    unsigned long long seed = 12345;
+    const auto uniform = [&] {  // in [0, 1)
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int tried = 0;
+    for (int n = 0; n < 60000; ++n) {
+        const double r = 0.3 + 1.2 * uniform();
+        const PlanPoint c{500 * uniform(), 40 * uniform()};
+        // b inside the circle, a outside it: at any distance, or within a hair of it.
+        const double angleIn = 6.283185307179586 * uniform();
+        const double depth = n % 5 == 0 ? 1e-12 * uniform() : r * uniform();
+        const PlanPoint b{c.x + (r - depth) * std::cos(angleIn),
+                          c.y + (r - depth) * std::sin(angleIn)};
+        const double angleOut = 6.283185307179586 * uniform();
+        const double beyond =
+            n % 7 == 0 ? 1e-12 * uniform() : (n % 3 == 0 ? 0.01 : 2.0) * uniform();
+        const PlanPoint a{c.x + (r + beyond) * std::cos(angleOut),
+                          c.y + (r + beyond) * std::sin(angleOut)};
+        if (std::hypot(a.x - c.x, a.y - c.y) < r || std::hypot(b.x - c.x, b.y - c.y) >= r) {
+            continue;
+        }
+        ++tried;
+        ASSERT_EQ(halved(a, b, c, r), CircleEntry(a, b, c, r))
+            << "n " << n << ": a " << a.x << "," << a.y << " b " << b.x << "," << b.y << " centre "
+            << c.x << "," << c.y << " radius " << r;
+    }
+    EXPECT_GT(tried, 30000);
 }
 
 }  // namespace
