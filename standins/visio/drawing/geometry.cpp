@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/formula.h"
 
 namespace drawing {
 
@@ -16,10 +17,11 @@ struct TagInfo {
     std::array<std::string_view, 7> cells;
 };
 
-constexpr std::array<TagInfo, 4> kTags = {{
+constexpr std::array<TagInfo, 5> kTags = {{
     {kTagComponent, "", {"NoFill", "NoLine", "NoShow", "NoSnap"}},
     {kTagMoveTo, "MoveTo", {"X", "Y"}},
     {kTagLineTo, "LineTo", {"X", "Y"}},
+    {kTagPolylineTo, "PolylineTo", {"X", "Y", "A"}},
     {kTagNURBSTo, "NURBSTo", {"X", "Y", "A", "B", "C", "D", "E"}},
 }};
 
@@ -49,6 +51,9 @@ GeometryRows Component(bool noFill) {
     return rows;
 }
 
+// A polyline through no point, in the shape's own frame.
+constexpr const char* kNoPolyline = "POLYLINE(0, 0)";
+
 }  // namespace
 
 const GeometryRows& KindGeometry(ShapeKind kind) {
@@ -76,6 +81,17 @@ const GeometryRows& KindGeometry(ShapeKind kind) {
         default:
             return kNone;
     }
+}
+
+const GeometryRows& PolylineGeometry() {
+    static const GeometryRows kPolyline = [] {
+        GeometryRows rows = Component(true);
+        Vertex(rows, kTagMoveTo, "Width*0", "Height*0");
+        Vertex(rows, kTagPolylineTo, "Width*1", "Height*0");
+        rows.cells[{kSectionGeometry, 2, kGeometryA}] = kNoPolyline;
+        return rows;
+    }();
+    return kPolyline;
 }
 
 short ColumnsOf(short tag) {
@@ -173,8 +189,38 @@ bool AddGeometryRows(DrawingShape& shape, short row, short tag, short count) {
         for (short column = 0; column < ColumnsOf(tag); ++column) {
             shape.cells[{kSectionGeometry, r, column}] = "0";
         }
+        if (tag == kTagPolylineTo) {
+            shape.cells[{kSectionGeometry, r, kGeometryA}] = kNoPolyline;
+        }
     }
     return true;
+}
+
+bool GeometryFormulaFits(const DrawingShape& shape, CellAddress address, std::string_view formula) {
+    if (!HasGeometryCell(shape, address) || address.column != kGeometryA ||
+        GeometryTags(shape)[static_cast<std::size_t>(address.row)] != kTagPolylineTo) {
+        return true;
+    }
+    return ParsePolyline(formula).has_value();
+}
+
+std::vector<std::pair<double, double>> RowInnerPoints(const DrawingShape& shape, short row,
+                                                      double width, double height) {
+    const CellAddress address{kSectionGeometry, row, kGeometryA};
+    if (!HasGeometryCell(shape, address) ||
+        GeometryTags(shape)[static_cast<std::size_t>(row)] != kTagPolylineTo) {
+        return {};
+    }
+    const std::string* formula = GeometryFormula(shape, address);
+    std::optional<Polyline> polyline = formula == nullptr ? std::nullopt : ParsePolyline(*formula);
+    if (!polyline) {
+        return {};
+    }
+    for (auto& [x, y] : polyline->points) {
+        x = polyline->xLocal ? x : x * width;
+        y = polyline->yLocal ? y : y * height;
+    }
+    return std::move(polyline->points);
 }
 
 DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>& points) {
