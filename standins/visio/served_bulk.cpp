@@ -204,21 +204,24 @@ std::optional<Master> MasterNamed(std::u16string_view name) {
     return std::nullopt;
 }
 
-// An instance of a master: the shape the master stands for, its pin at (x, y). A polyline is a
-// line whose geometry is one polyline row.
+// An instance of a master: the shape the master stands for, its pin at (x, y). A polyline is the
+// line DrawPolyline draws, its geometry one polyline row.
 drawing::DrawingShape Instance(Master master, int id, double x, double y) {
-    drawing::DrawingShape shape =
-        master == Master::Rectangle ? drawing::MakeRectangle(id, x - 0.5, y - 0.5, x + 0.5, y + 0.5)
-                                    : drawing::MakeLine(id, x - 0.5, y, x + 0.5, y);
-    if (master == Master::Rectangle) {
-        shape.cells[drawing::kPinX] = drawing::NumberText(x);
-        shape.cells[drawing::kPinY] = drawing::NumberText(y);
-        shape.cells[drawing::kWidth] = "1";
-        shape.cells[drawing::kHeight] = "1";
-    } else if (master == Master::Polyline) {
-        const drawing::GeometryRows& polyline = drawing::PolylineGeometry();
-        shape.geometry = polyline.tags;
-        shape.cells.insert(polyline.cells.begin(), polyline.cells.end());
+    drawing::DrawingShape shape;
+    switch (master) {
+        case Master::Rectangle:
+            shape = drawing::MakeRectangle(id, x - 0.5, y - 0.5, x + 0.5, y + 0.5);
+            shape.cells[drawing::kPinX] = drawing::NumberText(x);
+            shape.cells[drawing::kPinY] = drawing::NumberText(y);
+            shape.cells[drawing::kWidth] = "1";
+            shape.cells[drawing::kHeight] = "1";
+            break;
+        case Master::Line:
+            shape = drawing::MakeLine(id, x - 0.5, y, x + 0.5, y);
+            break;
+        case Master::Polyline:
+            shape = drawing::MakeRoutedPolyline(id, {x - 0.5, y}, {x + 0.5, y});
+            break;
     }
     shape.name = "Sheet." + std::to_string(id);
     return shape;

@@ -36,9 +36,10 @@ HRESULT SetFormulasCall(DispatchArgs args, EXCEPINFO* error, std::size_t width,
 
 // The masters a drawing offers to DropMany, by name in any letter case: "Rectangle", a box of
 // 1 by 1 inch, the shape DrawRectangle draws; "Line", a line 1 inch long from left to right, the
-// shape DrawLine draws; and "Polyline", the same line whose geometry is a MoveTo row and one
-// PolylineTo row through no point yet (drawing/geometry.h, PolylineGeometry), for a route written
-// into its cells. An instance is that shape with its pin at the point given, named
+// shape DrawLine draws; and "Polyline", the line DrawPolyline draws through two points 1 inch
+// apart from left to right (its frame not turned) but with a geometry of a MoveTo row and one
+// PolylineTo row through no point yet (drawing/geometry.h, MakeRoutedPolyline), for a route
+// written into its cells. An instance is that shape with its pin at the point given, named
 // "Sheet.<number>" as a drawn shape is. Answers a VT_I2 array of the new shapes' numbers.
 HRESULT DropManyCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, SheetRef page);
 // DrawPolyline(xy, flags): a one-dimensional line (flags with visPolyline1D, 8) through the

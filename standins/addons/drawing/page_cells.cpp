@@ -137,11 +137,6 @@ DrawnShape DrawRoute(const CVisioPage& page, PageCells& cells,
     for (std::size_t i = 0; i < ends.size(); ++i) {
         cells.Set(id, visSectionObject, visRowXForm1D, ends1D[i], ends[i]);
     }
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormWidth,
-              std::string("GUARD(EndX-BeginX)"));
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormHeight,
-              std::string("GUARD(EndY-BeginY)"));
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormAngle, std::string("0 deg"));
     // The points between, in the frame's own inches (type 1), not as fractions of its width and
     // height, which may be nought.
     std::string polyline = "POLYLINE(1, 1";
@@ -150,10 +145,8 @@ DrawnShape DrawRoute(const CVisioPage& page, PageCells& cells,
             ", " + ShapeNumber(route[i].first - x0) + ", " + ShapeNumber(route[i].second - y0);
     }
     polyline += ")";
-    constexpr short kMoveTo = visRowVertex;
+    // The master's MoveTo row stands at the frame's origin already.
     constexpr short kPolylineTo = visRowVertex + 1;
-    cells.Set(id, visSectionFirstComponent, kMoveTo, visX, std::string("0"));
-    cells.Set(id, visSectionFirstComponent, kMoveTo, visY, std::string("0"));
     cells.Set(id, visSectionFirstComponent, kPolylineTo, visX, ShapeNumber(x1 - x0));
     cells.Set(id, visSectionFirstComponent, kPolylineTo, visY, ShapeNumber(y1 - y0));
     cells.Set(id, visSectionFirstComponent, kPolylineTo, visPolylineData, polyline);

@@ -65,10 +65,10 @@ using EndFormulas = std::array<std::string, 4>;
 
 // Gathers a line along a route through points of the page (inches, at least two), with its text
 // (empty: none), as DrawPolyline draws it but dropped with the page's other shapes: an instance
-// of the "Polyline" master whose end points have the formulas given (the route's first and last
-// points, as numbers or glued), whose frame is not turned and as wide and high as its end points
-// are apart, so that its origin is the begin point, and whose geometry is a MoveTo there and one
-// PolylineTo row to the last point through the others, as offsets from it in inches.
+// of the "Polyline" master, whose frame is not turned and as wide and high as its end points are
+// apart, so that its origin is the begin point, and whose geometry is a MoveTo there; its end
+// points get the formulas given (the route's first and last points, as numbers or glued), its
+// PolylineTo row the last point and the points between, as offsets from the first in inches.
 DrawnShape DrawRoute(const CVisioPage& page, PageCells& cells,
                      const std::vector<std::pair<double, double>>& route, const EndFormulas& ends,
                      const std::string& text);

@@ -83,17 +83,6 @@ const GeometryRows& KindGeometry(ShapeKind kind) {
     }
 }
 
-const GeometryRows& PolylineGeometry() {
-    static const GeometryRows kPolyline = [] {
-        GeometryRows rows = Component(true);
-        Vertex(rows, kTagMoveTo, "Width*0", "Height*0");
-        Vertex(rows, kTagPolylineTo, "Width*1", "Height*0");
-        rows.cells[{kSectionGeometry, 2, kGeometryA}] = kNoPolyline;
-        return rows;
-    }();
-    return kPolyline;
-}
-
 short ColumnsOf(short tag) {
     const TagInfo* info = InfoOf(tag);
     if (info == nullptr) {
@@ -243,6 +232,20 @@ DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>
         line.cells[{kSectionGeometry, row, kGeometryX}] = NumberText(points[k].first - x0);
         line.cells[{kSectionGeometry, row, kGeometryY}] = NumberText(points[k].second - y0);
     }
+    return line;
+}
+
+DrawingShape MakeRoutedPolyline(int id, std::pair<double, double> begin,
+                                std::pair<double, double> end) {
+    DrawingShape line = MakeRoutedLine(id, {begin, end});
+    line.geometry = {kTagComponent, kTagMoveTo, kTagPolylineTo};
+    const short moveTo = kRowFirstVertex;
+    const short polylineTo = kRowFirstVertex + 1;
+    line.cells[{kSectionGeometry, moveTo, kGeometryX}] = "0";
+    line.cells[{kSectionGeometry, moveTo, kGeometryY}] = "0";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryX}] = "Width*1";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryY}] = "Height*1";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryA}] = kNoPolyline;
     return line;
 }
 

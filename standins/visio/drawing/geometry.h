@@ -47,10 +47,6 @@ struct GeometryRows {
 // The geometry a shape of a kind is drawn with where it has none of its own (none for a shape
 // without geometry).
 const GeometryRows& KindGeometry(ShapeKind kind);
-// A line's geometry of one polyline: a MoveTo at the frame's origin and a PolylineTo to the far
-// end of its width, through no point yet ("POLYLINE(0, 0)"), so that a client writes a whole
-// route into three cells of row 2 (X, Y and A) and two of row 1.
-const GeometryRows& PolylineGeometry();
 
 // How many columns a row of a tag has; 0 for a tag this drawing does not keep.
 short ColumnsOf(short tag);
@@ -89,6 +85,14 @@ bool GeometryFormulaFits(const DrawingShape& shape, CellAddress address, std::st
 // polyline formula that cannot be read: the row runs straight to its end).
 std::vector<std::pair<double, double>> RowInnerPoints(const DrawingShape& shape, short row,
                                                       double width, double height);
+
+// A line from begin to end (page inches) with the frame MakeRoutedLine gives it, whose geometry
+// is one polyline: a MoveTo at the frame's origin (0, 0), the begin point, and a
+// PolylineTo to its far corner (Width*1, Height*1), the end point, through no point yet
+// ("POLYLINE(0, 0)"); so that a client writes a whole route into the three cells of row 2 (X, Y
+// and A) besides the end points.
+DrawingShape MakeRoutedPolyline(int id, std::pair<double, double> begin,
+                                std::pair<double, double> end);
 
 // Forgets the shape's own geometry where it is its kind's, as read from a file.
 void DropKindGeometry(DrawingShape& shape);
