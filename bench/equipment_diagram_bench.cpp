@@ -186,9 +186,9 @@ BENCHMARK(BM_WholeDiagram)
 
 namespace {
 
-// The calls the drawing is made of, one at a time: a rectangle drawn (answering a new shape
-// object), a text written, a number read, and a stream's line drawn along a route of 14 points
-// (answering a new shape object, as it does for each routed line of a page).
+// Calls one at a time: a rectangle drawn (answering a new shape object), a text written, a
+// number read, and a line drawn along a route of 14 points by DrawPolyline (answering a new
+// shape object; the add-ons drop their routed lines with the page's other shapes instead).
 void BM_OneCall(benchmark::State& state) {
     Setup& s = TheSetup();
     CVisioDocuments documents;
