@@ -100,9 +100,9 @@ void RoutedTextCells(PageCells& cells, short id, const PlanConnector& c, const C
     cells.Set(id, visSectionObject, visRowText, visTxtBlkBkgnd, std::string("RGB(255,255,255)"));
 }
 
-// The page's routed lines, each dropped along its route with the page's other shapes (before
-// any other line, so that Visio numbers them in the order of the connectors); answers their
-// numbers by connector, 0 for a connector without a route.
+// The page's routed lines, each gathered along its route to be dropped with the page's other
+// shapes, ahead of its straight lines; answers their numbers by connector, 0 for a connector
+// without a route.
 std::vector<short> DrawRoutedLines(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
                                    const std::vector<DrawnShape>& boxes, const COptions& o) {
     std::vector<short> ids(plan.connectors.size(), 0);

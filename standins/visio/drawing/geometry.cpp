@@ -51,7 +51,7 @@ GeometryRows Component(bool noFill) {
     return rows;
 }
 
-// A polyline through no point, in the shape's own frame.
+// A polyline through no point.
 constexpr const char* kNoPolyline = "POLYLINE(0, 0)";
 
 }  // namespace
