@@ -3,7 +3,8 @@
 // the Linux build (equipment_diagram_bench.cpp) and the Windows build
 // (windows/equipment_diagram_bench.cpp): a rectangle drawn (answering a new shape object), a
 // text written, a number read, and a stream's line drawn along a route of 14 points (answering
-// a new shape object, as it does for each routed line of a page). The argument picks the call.
+// a new shape object; the add-ons drop their routed lines with the page's other shapes
+// instead). The argument picks the call.
 
 #include <benchmark/benchmark.h>
 

@@ -23,11 +23,13 @@ inline constexpr short visRowVertex = 1;
 inline constexpr short visRowLast = -2;  // where AddRows appends
 inline constexpr short visTagMoveTo = 138;
 inline constexpr short visTagLineTo = 139;
+inline constexpr short visTagPolylineTo = 193;
 inline constexpr short visTagNURBSTo = 195;
 
 // Columns of a vertex row and of the component row.
 inline constexpr short visX = 0;
 inline constexpr short visY = 1;
+inline constexpr short visPolylineData = 2;  // a PolylineTo row's A: its POLYLINE formula
 inline constexpr short visCompNoFill = 0;
 inline constexpr short visCompNoLine = 1;
 

@@ -136,6 +136,11 @@ std::string SheetRef::Formula(CellAddress address) const {
     return fallback == nullptr ? std::string() : std::string(fallback);
 }
 
+bool SheetRef::Takes(CellAddress address, std::string_view formula) const {
+    const drawing::DrawingShape* s = shape();
+    return s == nullptr || drawing::GeometryFormulaFits(*s, address, formula);
+}
+
 void SheetRef::SetFormula(CellAddress address, std::string formula) const {
     drawing::DrawingShape* line = shape();
     if (line != nullptr && line->kind == drawing::ShapeKind::Line &&

@@ -65,6 +65,8 @@ public:
     // The cell's formula (UTF-8): the one it holds, else its default; empty for a cell the
     // sheet does not have.
     std::string Formula(CellAddress address) const;
+    // Whether the cell can hold the formula: a PolylineTo row's A cell takes a polyline only.
+    bool Takes(CellAddress address, std::string_view formula) const;
     void SetFormula(CellAddress address, std::string formula) const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/cstring.h"
@@ -188,22 +190,53 @@ HRESULT SetShapeTexts(DispatchArgs args, EXCEPINFO* error, const SheetRef& page,
     return S_OK;
 }
 
-// An instance of a master: the shape the master stands for, its pin at (x, y).
-drawing::DrawingShape Instance(bool line, int id, double x, double y) {
-    drawing::DrawingShape shape =
-        line ? drawing::MakeLine(id, x - 0.5, y, x + 0.5, y)
-             : drawing::MakeRectangle(id, x - 0.5, y - 0.5, x + 0.5, y + 0.5);
-    if (!line) {
-        shape.cells[drawing::kPinX] = drawing::NumberText(x);
-        shape.cells[drawing::kPinY] = drawing::NumberText(y);
-        shape.cells[drawing::kWidth] = "1";
-        shape.cells[drawing::kHeight] = "1";
+// The masters a drawing offers.
+enum class Master { Rectangle, Line, Polyline };
+
+std::optional<Master> MasterNamed(std::u16string_view name) {
+    for (const auto& [master, masterName] :
+         {std::pair{Master::Rectangle, u"Rectangle"}, std::pair{Master::Line, u"Line"},
+          std::pair{Master::Polyline, u"Polyline"}}) {
+        if (SameAddonName(name, masterName)) {
+            return master;
+        }
+    }
+    return std::nullopt;
+}
+
+// An instance of a master: the shape the master stands for, its pin at (x, y). A polyline is the
+// line DrawPolyline draws, its geometry one polyline row.
+drawing::DrawingShape Instance(Master master, int id, double x, double y) {
+    drawing::DrawingShape shape;
+    switch (master) {
+        case Master::Rectangle:
+            shape = drawing::MakeRectangle(id, x - 0.5, y - 0.5, x + 0.5, y + 0.5);
+            shape.cells[drawing::kPinX] = drawing::NumberText(x);
+            shape.cells[drawing::kPinY] = drawing::NumberText(y);
+            shape.cells[drawing::kWidth] = "1";
+            shape.cells[drawing::kHeight] = "1";
+            break;
+        case Master::Line:
+            shape = drawing::MakeLine(id, x - 0.5, y, x + 0.5, y);
+            break;
+        case Master::Polyline:
+            shape = drawing::MakeRoutedPolyline(id, {x - 0.5, y}, {x + 0.5, y});
+            break;
     }
     shape.name = "Sheet." + std::to_string(id);
     return shape;
 }
 
 }  // namespace
+
+std::u16string NoPolylineDescription(CellAddress key) {
+    CString text;
+    text.Format(
+        u"The formula for the PolylineTo row %d is no polyline: POLYLINE(xType, yType, x1, y1, "
+        u"...) of numbers, each type 0 or 1, a y for each x",
+        key.row);
+    return text.str();
+}
 
 std::u16string NoCellDescription(CellAddress key) {
     CString text;
@@ -261,8 +294,16 @@ HRESULT SetFormulasCall(DispatchArgs args, EXCEPINFO* error, std::size_t width,
     if (FAILED(hr)) {
         return hr;
     }
+    std::vector<std::string> formulas;
+    formulas.reserve(texts.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        targets[i].sheet.SetFormula(targets[i].key, Utf8(texts[i]));
+        formulas.push_back(Utf8(texts[i]));
+        if (!targets[i].sheet.Takes(targets[i].key, formulas.back())) {
+            return FailCall(error, NoPolylineDescription(targets[i].key), E_INVALIDARG);
+        }
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        targets[i].sheet.SetFormula(targets[i].key, std::move(formulas[i]));
     }
     return S_OK;
 }
@@ -285,17 +326,17 @@ HRESULT DropManyCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, Sheet
         return FailCall(error, u"The points do not match the objects to drop, two numbers each",
                         E_INVALIDARG);
     }
-    std::vector<bool> lines;
+    std::vector<Master> kinds;
     for (std::size_t i = 0; i < masters.size(); ++i) {
-        const bool line = SameAddonName(masters[i], u"Line");
-        if (!line && !SameAddonName(masters[i], u"Rectangle")) {
+        const std::optional<Master> master = MasterNamed(masters[i]);
+        if (!master) {
             return FailCall(error, u"The drawing has no master named \"" + masters[i] + u"\"",
                             E_INVALIDARG);
         }
         if (!std::isfinite(xy[2 * i]) || !std::isfinite(xy[2 * i + 1])) {
             return FailCall(error, u"A point to drop at is not a finite number", E_INVALIDARG);
         }
-        lines.push_back(line);
+        kinds.push_back(*master);
     }
     drawing::DrawingPage& p = page.page();
     const int first = p.NextShapeId();
@@ -309,7 +350,7 @@ HRESULT DropManyCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, Sheet
     auto* numbers = static_cast<std::int16_t*>(ids->pvData);
     for (std::size_t i = 0; i < masters.size(); ++i) {
         const int id = first + static_cast<int>(i);
-        p.shapes.push_back(Instance(lines[i], id, xy[2 * i], xy[2 * i + 1]));
+        p.shapes.push_back(Instance(kinds[i], id, xy[2 * i], xy[2 * i + 1]));
         numbers[i] = static_cast<std::int16_t>(id);
     }
     if (result != nullptr) {

@@ -26,15 +26,20 @@ namespace visio_standin {
 // has that number.
 using ResolveCell = std::function<std::optional<SheetRef>(const short* address, CellAddress& cell)>;
 // Reading answers a VT_VARIANT array of VT_BSTR formulas. Writing takes the texts and the flags,
-// checks every address first and then writes them all.
+// checks every address and every formula first and then writes them all: a PolylineTo row's A
+// cell takes a POLYLINE formula that can be read only (drawing/formula.h, ParsePolyline), else
+// the call answers E_INVALIDARG.
 HRESULT GetFormulasCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, std::size_t width,
                         const ResolveCell& resolve);
 HRESULT SetFormulasCall(DispatchArgs args, EXCEPINFO* error, std::size_t width,
                         const ResolveCell& resolve);
 
 // The masters a drawing offers to DropMany, by name in any letter case: "Rectangle", a box of
-// 1 by 1 inch, the shape DrawRectangle draws, and "Line", a line 1 inch long from left to right,
-// the shape DrawLine draws. An instance is that shape with its pin at the point given, named
+// 1 by 1 inch, the shape DrawRectangle draws; "Line", a line 1 inch long from left to right, the
+// shape DrawLine draws; and "Polyline", the line DrawPolyline draws through two points 1 inch
+// apart from left to right (its frame not turned) but with a geometry of a MoveTo row and one
+// PolylineTo row through no point yet (drawing/geometry.h, MakeRoutedPolyline), for a route
+// written into its cells. An instance is that shape with its pin at the point given, named
 // "Sheet.<number>" as a drawn shape is. Answers a VT_I2 array of the new shapes' numbers.
 HRESULT DropManyCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, SheetRef page);
 // DrawPolyline(xy, flags): a one-dimensional line (flags with visPolyline1D, 8) through the
@@ -51,7 +56,8 @@ HRESULT GetNamesCall(DispatchArgs args, VARIANT* result, EXCEPINFO* error, Sheet
 HRESULT SetNamesCall(DispatchArgs args, EXCEPINFO* error, SheetRef page);
 HRESULT SetTextsCall(DispatchArgs args, EXCEPINFO* error, SheetRef page);
 
-// The description of a failure to find a cell.
+// The description of a failure to find a cell, and of a polyline formula that cannot be read.
 std::u16string NoCellDescription(CellAddress key);
+std::u16string NoPolylineDescription(CellAddress key);
 
 }  // namespace visio_standin

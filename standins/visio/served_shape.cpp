@@ -16,10 +16,15 @@ CServedCell::CServedCell(std::shared_ptr<VisioServer> server, SheetRef sheet, Ce
         [this](const VARIANT& value) {
             std::u16string formula;
             const HRESULT hr = ArgText(value, formula);
-            if (SUCCEEDED(hr)) {
-                m_sheet.SetFormula(m_address, Utf8(formula));
+            if (FAILED(hr)) {
+                return hr;
             }
-            return hr;
+            std::string text = Utf8(formula);
+            if (!m_sheet.Takes(m_address, text)) {
+                return E_INVALIDARG;
+            }
+            m_sheet.SetFormula(m_address, std::move(text));
+            return S_OK;
         });
     AddProperty(u"Section", [this](VARIANT* result) {
         PutShort(result, m_address.section);

@@ -62,33 +62,35 @@ short DrawingFontId(const CVisioDocument& document) {
     return id;
 }
 
-// A routed connector's end, glued to its box where it has one: the box's pin plus the end's
-// offset from it, so that the end moves with the box.
-void RoutedEnd(PageCells& cells, short id, bool begin, const PlanPoint& p, const PlanBox* box,
-               short boxId) {
-    std::string x = Number(p.x).ToUtf8(), y = Number(p.y).ToUtf8();
-    if (box != nullptr) {
-        const std::string sheet = "Sheet." + std::to_string(boxId) + "!";
-        x = sheet + "PinX+" + Number(p.x - box->x).ToUtf8();
-        y = sheet + "PinY+" + Number(p.y - box->y).ToUtf8();
-    }
-    cells.Set(id, visSectionObject, visRowXForm1D, begin ? vis1DBeginX : vis1DEndX, x);
-    cells.Set(id, visSectionObject, visRowXForm1D, begin ? vis1DBeginY : vis1DEndY, y);
+// A routed connector's ends, glued to their boxes where they have them: the box's pin plus the
+// end's offset from it, so that the end moves with the box.
+EndFormulas RoutedEnds(const PlanConnector& c, const PlanPage& plan,
+                       const std::vector<DrawnShape>& boxes) {
+    EndFormulas ends;
+    const auto end = [&](const PlanPoint& p, int index, std::string& x, std::string& y) {
+        x = Number(p.x).ToUtf8();
+        y = Number(p.y).ToUtf8();
+        if (index >= 0) {
+            const PlanBox& box = plan.boxes[static_cast<std::size_t>(index)];
+            const std::string sheet =
+                "Sheet." + std::to_string(boxes[static_cast<std::size_t>(index)].id) + "!";
+            x = sheet + "PinX+" + Number(p.x - box.x).ToUtf8();
+            y = sheet + "PinY+" + Number(p.y - box.y).ToUtf8();
+        }
+    };
+    end(c.route.front(), c.from, ends[0], ends[1]);
+    end(c.route.back(), c.to, ends[2], ends[3]);
+    return ends;
 }
 
-// A line along its route: a frame that is not turned, its origin at the begin point, and its
-// text, upright with a background, where the layout kept room for it.
-void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const COptions& o,
+// A routed line's text, upright with a background, where the layout kept room for it, in the
+// line's frame (its origin at the begin point).
+void RoutedTextCells(PageCells& cells, short id, const PlanConnector& c, const COptions& o,
                      const PlanPage& page) {
-    const PlanPoint begin = c.route.front();
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormWidth,
-              std::string("GUARD(EndX-BeginX)"));
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormHeight,
-              std::string("GUARD(EndY-BeginY)"));
-    cells.Set(id, visSectionObject, visRowXFormOut, visXFormAngle, std::string("0 deg"));
     if (c.label.empty()) {
         return;
     }
+    const PlanPoint begin = c.route.front();
     const PlanPoint at = StreamTextPlace(c, o, &page);
     const TextRoom room = StreamTextRoom(c.label, o.m_streams[c.kind].m_font_size);
     cells.Set(id, visSectionObject, visRowTextXForm, visXFormTxtPinX, Number(at.x - begin.x));
@@ -98,37 +100,24 @@ void RoutedLineCells(PageCells& cells, short id, const PlanConnector& c, const C
     cells.Set(id, visSectionObject, visRowText, visTxtBlkBkgnd, std::string("RGB(255,255,255)"));
 }
 
-// The page's routed lines, each drawn along its route in one DrawPolyline call (Visio numbers
-// it as the next shape of the page, which the first one checks), before any other line is
-// dropped; answers their numbers by connector, 0 for a connector without a route.
-std::vector<short> DrawRoutedLines(const CVisioPage& page, PageCells& cells, const PlanPage& plan) {
-    cells.Write(page);  // what is pending goes first, so that the numbers follow on
+// The page's routed lines, each gathered along its route to be dropped with the page's other
+// shapes, ahead of its straight lines; answers their numbers by connector, 0 for a connector
+// without a route.
+std::vector<short> DrawRoutedLines(const CVisioPage& page, PageCells& cells, const PlanPage& plan,
+                                   const std::vector<DrawnShape>& boxes, const COptions& o) {
     std::vector<short> ids(plan.connectors.size(), 0);
-    bool checked = false;
-    std::vector<double> xy;
+    std::vector<std::pair<double, double>> route;
     for (std::size_t i = 0; i < plan.connectors.size(); ++i) {
         const PlanConnector& c = plan.connectors[i];
         if (c.route.size() < 2) {
             continue;
         }
-        xy.clear();
+        route.clear();
         for (const PlanPoint& p : c.route) {
-            xy.insert(xy.end(), {p.x, p.y});
+            route.emplace_back(p.x, p.y);
         }
-        CVisioShape line;
-        CheckVisio(page.DrawPolyline(xy, visPolyline1D, line),
-                   "drawing a stream of page " + plan.name + " along its route");
-        ids[i] = cells.Adopt();
-        if (!checked) {
-            short id = 0;
-            CheckVisio(line.getID(id), "reading the number of a line of page " + plan.name);
-            if (id != ids[i]) {
-                throw AddonError("Visio numbered a line of page " + plan.name + " " +
-                                 std::to_string(id) + ", not " + std::to_string(ids[i]));
-            }
-            checked = true;
-        }
-        cells.SetText(ids[i], c.label);
+        ids[i] = DrawRoute(page, cells, route, RoutedEnds(c, plan, boxes), c.label).id;
+        RoutedTextCells(cells, ids[i], c, o, plan);
     }
     return ids;
 }
@@ -242,7 +231,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         }
         const std::vector<ConnectorEnds> ends = ConnectorEndFormulas(planPage, ids, options);
         std::vector<DrawnShape> lines;
-        std::vector<short> lineIds = DrawRoutedLines(page, cells, planPage);
+        std::vector<short> lineIds = DrawRoutedLines(page, cells, planPage, boxes, options);
         for (std::size_t i = 0; i < planPage.connectors.size(); ++i) {
             const PlanConnector& c = planPage.connectors[i];
             const CStreamOptions& so = options.m_streams[c.kind];
@@ -252,18 +241,6 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
             if (!routed) {
                 drawn = DrawConnector(page, cells, 0, 0, 1, 0, "", c.label);
                 lineIds[i] = drawn.id;
-            }
-            if (routed) {
-                const auto box = [&](int index) {
-                    return index < 0 ? nullptr : &planPage.boxes[static_cast<std::size_t>(index)];
-                };
-                const auto boxId = [&](int index) {
-                    return index < 0 ? short{0} : boxes[static_cast<std::size_t>(index)].id;
-                };
-                RoutedEnd(cells, drawn.id, true, c.route.front(), box(c.from), boxId(c.from));
-                RoutedEnd(cells, drawn.id, false, c.route.back(), box(c.to), boxId(c.to));
-                RoutedLineCells(cells, drawn.id, c, options, planPage);
-            } else {
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginX, ends[i].beginX);
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DBeginY, ends[i].beginY);
                 cells.Set(drawn.id, visSectionObject, visRowXForm1D, vis1DEndX, ends[i].endX);

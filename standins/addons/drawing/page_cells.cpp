@@ -56,20 +56,6 @@ short PageCells::Drop(const CVisioPage& page, const char16_t* master, double x, 
     return id;
 }
 
-short PageCells::Adopt() {
-    if (!m_masters.empty()) {
-        throw AddonError("a shape was drawn on a page while dropped shapes were pending");
-    }
-    return static_cast<short>(++m_drawn);
-}
-
-void PageCells::SetText(short shapeId, const std::string& text) {
-    if (!text.empty()) {
-        m_textIds.push_back(shapeId);
-        m_texts.push_back(Bstr(text));
-    }
-}
-
 void PageCells::Write(const CVisioPage& page) {
     if (!m_masters.empty()) {
         if (m_page.GetUnknown() != page.GetUnknown()) {
@@ -135,6 +121,35 @@ DrawnShape DrawConnector(const CVisioPage& page, PageCells& cells, double x1, do
         cells.Set(id, visSectionObject, visRowXForm1D, vis1DEndX, ShapeNumber(x2));
         cells.Set(id, visSectionObject, visRowXForm1D, vis1DEndY, ShapeNumber(y2));
     }
+    return DrawnShape{id};
+}
+
+DrawnShape DrawRoute(const CVisioPage& page, PageCells& cells,
+                     const std::vector<std::pair<double, double>>& route, const EndFormulas& ends,
+                     const std::string& text) {
+    if (route.size() < 2) {
+        throw AddonError("a route of fewer than two points was to be drawn");
+    }
+    const auto [x0, y0] = route.front();
+    const auto [x1, y1] = route.back();
+    const short id = cells.Drop(page, u"Polyline", (x0 + x1) / 2, (y0 + y1) / 2, "", text);
+    const short ends1D[] = {vis1DBeginX, vis1DBeginY, vis1DEndX, vis1DEndY};
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        cells.Set(id, visSectionObject, visRowXForm1D, ends1D[i], ends[i]);
+    }
+    // The points between, in the frame's own inches (type 1), not as fractions of its width and
+    // height, which may be nought.
+    std::string polyline = "POLYLINE(1, 1";
+    for (std::size_t i = 1; i + 1 < route.size(); ++i) {
+        polyline +=
+            ", " + ShapeNumber(route[i].first - x0) + ", " + ShapeNumber(route[i].second - y0);
+    }
+    polyline += ")";
+    // The master's MoveTo row stands at the frame's origin already.
+    constexpr short kPolylineTo = visRowVertex + 1;
+    cells.Set(id, visSectionFirstComponent, kPolylineTo, visX, ShapeNumber(x1 - x0));
+    cells.Set(id, visSectionFirstComponent, kPolylineTo, visY, ShapeNumber(y1 - y0));
+    cells.Set(id, visSectionFirstComponent, kPolylineTo, visPolylineData, polyline);
     return DrawnShape{id};
 }
 

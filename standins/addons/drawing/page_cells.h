@@ -7,7 +7,9 @@
 // for the formulas that name it; Write checks the numbers Visio answers and fails when they
 // differ.
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/cstring.h"
@@ -24,17 +26,11 @@ public:
     // shapes gathered for another page, are AddonErrors.
     void Write(const CVisioPage& page);
 
-    // Counts a shape drawn on the page by a call of its own (a polyline), which Visio numbers
-    // as the next shape, and answers its number; only while no dropped shape is pending.
-    short Adopt();
-    // The text of a shape counted that way, written with the next Write.
-    void SetText(short shapeId, const std::string& text);
-
     // The number the next shape gathered gets.
     short NextShapeId() const { return static_cast<short>(m_drawn + 1); }
-    // Gathers a shape to drop on page: an instance of the master (Visio's "Rectangle" or
-    // "Line") with its pin at (x, y), in inches, its name and its text (an empty name keeps the
-    // one Visio gives it; an empty text writes none). Answers its number.
+    // Gathers a shape to drop on page: an instance of the master (Visio's "Rectangle", "Line"
+    // or "Polyline") with its pin at (x, y), in inches, its name and its text (an empty name
+    // keeps the one Visio gives it; an empty text writes none). Answers its number.
     short Drop(const CVisioPage& page, const char16_t* master, double x, double y,
                const std::string& name, const std::string& text);
 
@@ -63,6 +59,19 @@ DrawnShape DrawBox(const CVisioPage& page, PageCells& cells, double x1, double y
                    double y2, const std::string& name, const std::string& text);
 DrawnShape DrawConnector(const CVisioPage& page, PageCells& cells, double x1, double y1, double x2,
                          double y2, const std::string& name, const std::string& text);
+
+// The formulas of a line's end points: BeginX, BeginY, EndX and EndY.
+using EndFormulas = std::array<std::string, 4>;
+
+// Gathers a line along a route through points of the page (inches, at least two), with its text
+// (empty: none), as DrawPolyline draws it but dropped with the page's other shapes: an instance
+// of the "Polyline" master, whose frame is not turned and as wide and high as its end points are
+// apart, so that its origin is the begin point, and whose geometry is a MoveTo there; its end
+// points get the formulas given (the route's first and last points, as numbers or glued), its
+// PolylineTo row the last point and the points between, as offsets from the first in inches.
+DrawnShape DrawRoute(const CVisioPage& page, PageCells& cells,
+                     const std::vector<std::pair<double, double>>& route, const EndFormulas& ends,
+                     const std::string& text);
 
 // The page with the number (from 1) of a drawing: the first page is there already, the others
 // are added.

@@ -329,6 +329,23 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The arguments of a call's inside, split at the commas outside parentheses.
+std::vector<std::string_view> Arguments(std::string_view inside) {
+    std::vector<std::string_view> parts;
+    int level = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        level += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && level == 0) {
+            parts.push_back(inside.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(inside.substr(start));
+    return parts;
+}
+
 std::optional<std::uint32_t> ColourAt(std::string_view text, const NameResolver& names, int depth) {
     if (depth > kMaxDepth) {
         return std::nullopt;
@@ -351,18 +368,7 @@ std::optional<std::uint32_t> ColourAt(std::string_view text, const NameResolver&
         return rgb;
     }
     if (std::optional<std::string_view> inside = CallArgument(text, "RGB")) {
-        std::vector<std::string_view> parts;
-        int level = 0;
-        size_t start = 0;
-        for (size_t i = 0; i < inside->size(); ++i) {
-            const char c = (*inside)[i];
-            level += c == '(' ? 1 : c == ')' ? -1 : 0;
-            if (c == ',' && level == 0) {
-                parts.push_back(inside->substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        parts.push_back(inside->substr(start));
+        const std::vector<std::string_view> parts = Arguments(*inside);
         if (parts.size() != 3) {
             return std::nullopt;
         }
@@ -393,6 +399,38 @@ std::optional<double> EvaluateNumber(std::string_view formula, const NameResolve
 
 std::optional<std::uint32_t> EvaluateColour(std::string_view formula, const NameResolver& names) {
     return ColourAt(formula, names, 0);
+}
+
+std::optional<Polyline> ParsePolyline(std::string_view formula) {
+    const std::optional<std::string_view> inside = CallArgument(Trim(formula), "POLYLINE");
+    if (!inside) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> parts = Arguments(*inside);
+    if (parts.size() < 2 || parts.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<double> numbers;
+    numbers.reserve(parts.size());
+    for (std::string_view part : parts) {
+        // A number, not a reference: a polyline's points are its own.
+        const std::optional<double> value = EvaluateNumber(part);
+        if (!value) {
+            return std::nullopt;
+        }
+        numbers.push_back(*value);
+    }
+    const auto type = [](double t) { return t == 0.0 || t == 1.0; };
+    if (!type(numbers[0]) || !type(numbers[1])) {
+        return std::nullopt;
+    }
+    Polyline polyline;
+    polyline.xLocal = numbers[0] == 1.0;
+    polyline.yLocal = numbers[1] == 1.0;
+    for (size_t i = 2; i < numbers.size(); i += 2) {
+        polyline.points.emplace_back(numbers[i], numbers[i + 1]);
+    }
+    return polyline;
 }
 
 std::optional<std::uint32_t> StandardColour(int index) {

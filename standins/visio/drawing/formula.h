@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace drawing {
 
@@ -24,6 +26,21 @@ std::optional<double> EvaluateNumber(std::string_view formula, const NameResolve
 // A colour as 0xRRGGBB.
 std::optional<std::uint32_t> EvaluateColour(std::string_view formula,
                                             const NameResolver& names = {});
+
+// The points of a POLYLINE(xType, yType, x1, y1, x2, y2, ...) formula, which a PolylineTo row's A
+// cell holds: the points its polyline passes through before the row's own X and Y. An xType of 1
+// gives the x's in the shape's own frame (inches), 0 as fractions of its width; yType the same
+// for the y's and its height. Each argument is a number, a unit allowed ("0.5 in"); the formula
+// may list no point at all.
+struct Polyline {
+    bool xLocal = true;
+    bool yLocal = true;
+    std::vector<std::pair<double, double>> points;
+};
+
+// The polyline of a formula; nothing for one that is no POLYLINE call, lists a number without
+// its pair, an argument that is no number, or a type other than 0 or 1.
+std::optional<Polyline> ParsePolyline(std::string_view formula);
 
 // One of Visio's 24 standard colours (0 black, 1 white, 2 red, ...), or nothing.
 std::optional<std::uint32_t> StandardColour(int index);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/formula.h"
 
 namespace drawing {
 
@@ -16,10 +17,11 @@ struct TagInfo {
     std::array<std::string_view, 7> cells;
 };
 
-constexpr std::array<TagInfo, 4> kTags = {{
+constexpr std::array<TagInfo, 5> kTags = {{
     {kTagComponent, "", {"NoFill", "NoLine", "NoShow", "NoSnap"}},
     {kTagMoveTo, "MoveTo", {"X", "Y"}},
     {kTagLineTo, "LineTo", {"X", "Y"}},
+    {kTagPolylineTo, "PolylineTo", {"X", "Y", "A"}},
     {kTagNURBSTo, "NURBSTo", {"X", "Y", "A", "B", "C", "D", "E"}},
 }};
 
@@ -48,6 +50,9 @@ GeometryRows Component(bool noFill) {
     }
     return rows;
 }
+
+// A polyline through no point.
+constexpr const char* kNoPolyline = "POLYLINE(0, 0)";
 
 }  // namespace
 
@@ -173,8 +178,38 @@ bool AddGeometryRows(DrawingShape& shape, short row, short tag, short count) {
         for (short column = 0; column < ColumnsOf(tag); ++column) {
             shape.cells[{kSectionGeometry, r, column}] = "0";
         }
+        if (tag == kTagPolylineTo) {
+            shape.cells[{kSectionGeometry, r, kGeometryA}] = kNoPolyline;
+        }
     }
     return true;
+}
+
+bool GeometryFormulaFits(const DrawingShape& shape, CellAddress address, std::string_view formula) {
+    if (!HasGeometryCell(shape, address) || address.column != kGeometryA ||
+        GeometryTags(shape)[static_cast<std::size_t>(address.row)] != kTagPolylineTo) {
+        return true;
+    }
+    return ParsePolyline(formula).has_value();
+}
+
+std::vector<std::pair<double, double>> RowInnerPoints(const DrawingShape& shape, short row,
+                                                      double width, double height) {
+    const CellAddress address{kSectionGeometry, row, kGeometryA};
+    if (!HasGeometryCell(shape, address) ||
+        GeometryTags(shape)[static_cast<std::size_t>(row)] != kTagPolylineTo) {
+        return {};
+    }
+    const std::string* formula = GeometryFormula(shape, address);
+    std::optional<Polyline> polyline = formula == nullptr ? std::nullopt : ParsePolyline(*formula);
+    if (!polyline) {
+        return {};
+    }
+    for (auto& [x, y] : polyline->points) {
+        x = polyline->xLocal ? x : x * width;
+        y = polyline->yLocal ? y : y * height;
+    }
+    return std::move(polyline->points);
 }
 
 DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>& points) {
@@ -197,6 +232,20 @@ DrawingShape MakeRoutedLine(int id, const std::vector<std::pair<double, double>>
         line.cells[{kSectionGeometry, row, kGeometryX}] = NumberText(points[k].first - x0);
         line.cells[{kSectionGeometry, row, kGeometryY}] = NumberText(points[k].second - y0);
     }
+    return line;
+}
+
+DrawingShape MakeRoutedPolyline(int id, std::pair<double, double> begin,
+                                std::pair<double, double> end) {
+    DrawingShape line = MakeRoutedLine(id, {begin, end});
+    line.geometry = {kTagComponent, kTagMoveTo, kTagPolylineTo};
+    const short moveTo = kRowFirstVertex;
+    const short polylineTo = kRowFirstVertex + 1;
+    line.cells[{kSectionGeometry, moveTo, kGeometryX}] = "0";
+    line.cells[{kSectionGeometry, moveTo, kGeometryY}] = "0";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryX}] = "Width*1";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryY}] = "Height*1";
+    line.cells[{kSectionGeometry, polylineTo, kGeometryA}] = kNoPolyline;
     return line;
 }
 

@@ -64,15 +64,22 @@ void Style(const PageValues& values, const DrawingShape& shape, PictureShape& p)
     }
 }
 
-// The points of a shape's own geometry: each vertex row's end point.
+// The points of a shape's own geometry: each vertex row's end point, after the points a
+// PolylineTo row passes through on its way there.
 void Route(const PageValues& values, const DrawingShape& shape, PictureShape& p) {
     for (std::size_t r = kRowFirstVertex; r < shape.geometry.size(); ++r) {
         const auto row = static_cast<short>(r);
         const std::optional<double> x = values.Number(&shape, {kSectionGeometry, row, kGeometryX});
         const std::optional<double> y = values.Number(&shape, {kSectionGeometry, row, kGeometryY});
-        if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
-            p.route.push_back({*x, *y});
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+            continue;
         }
+        for (const auto& [innerX, innerY] : RowInnerPoints(shape, row, p.width, p.height)) {
+            if (std::isfinite(innerX) && std::isfinite(innerY)) {
+                p.route.push_back({innerX, innerY});
+            }
+        }
+        p.route.push_back({*x, *y});
     }
 }
 

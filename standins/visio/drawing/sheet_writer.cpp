@@ -137,8 +137,8 @@ void WriteInherited(pugi::xml_node shapeNode, const DrawingShape& shape, const P
 }
 
 // The outline a shape is drawn with, in its own frame: the rows of its own geometry or of its
-// kind's, each cell with its formula and its value (a NURBS row's E cell is a formula whose
-// value is its text).
+// kind's, each cell with its formula and its value (a PolylineTo row's A cell and a NURBSTo row's
+// E cell are formulas whose value is their text).
 void WriteGeometry(pugi::xml_node shapeNode, const DrawingShape& shape, const PageValues& values) {
     const std::vector<short>& tags = GeometryTags(shape);
     if (tags.empty()) {
@@ -161,7 +161,8 @@ void WriteGeometry(pugi::xml_node shapeNode, const DrawingShape& shape, const Pa
             const std::string text = formula == nullptr ? std::string() : *formula;
             pugi::xml_node cell = row.append_child("Cell");
             cell.append_attribute("N") = std::string(GeometryCellName(tag, column)).c_str();
-            if (tag == kTagNURBSTo && column == kGeometryE) {
+            if ((tag == kTagNURBSTo && column == kGeometryE) ||
+                (tag == kTagPolylineTo && column == kGeometryA)) {
                 cell.append_attribute("V") = text.c_str();
                 cell.append_attribute("F") = text.c_str();
                 continue;

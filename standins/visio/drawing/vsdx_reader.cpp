@@ -414,7 +414,8 @@ private:
             shape->kind = ShapeKind::Line;
         } else if (lineTos == 4 && static_cast<long>(tags.size()) == 6) {
             shape->kind = ShapeKind::Rectangle;
-        } else if (lineTos == 1 && tags.size() == 3) {
+        } else if (tags.size() == 3 && (tags[2] == kTagLineTo || tags[2] == kTagPolylineTo)) {
+            // One segment, or one polyline: a line.
             shape->kind = ShapeKind::Line;
         } else {
             return;

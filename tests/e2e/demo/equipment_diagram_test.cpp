@@ -12,6 +12,7 @@
 #include "platform/win/path_map.h"
 #include "src/visio/visio_wrappers.h"
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 #include "tests/drawing_check/drawing_check.h"
 #include "tests/e2e/demo/demo_machine.h"
 #include "tests/e2e/demo/expected_pages.h"
@@ -108,6 +109,22 @@ TEST_F(DemoEquipmentDiagramTest, FirstRunRepairsThePathThenEveryRunKeepsTheLayou
             Project() / "work" /
             ("Riverside_Equipment_Diagram-" + std::to_string(p + 1) + ".svg")));
     }
+    // The streams' lines went to Visio with the pages' other shapes, none in a call of its own:
+    // each one routed is a line with one PolylineTo row along its route.
+    EXPECT_EQ(0, Log().Count("call Page.DrawPolyline"));
+    long routed = 0;
+    for (const drawing::DrawingPage& page : first.pages) {
+        for (const drawing::DrawingShape& s : page.shapes) {
+            if (s.kind == drawing::ShapeKind::Line && !s.geometry.empty()) {
+                ++routed;
+                EXPECT_EQ(s.geometry,
+                          (std::vector<short>{drawing::kTagComponent, drawing::kTagMoveTo,
+                                              drawing::kTagPolylineTo}))
+                    << s.name;
+            }
+        }
+    }
+    EXPECT_GT(routed, 0);
     // R-101 is labelled with its tag and capacity, as the demo's preferences ask.
     const drawing::DrawingShape* reactor = ShapeNamed(first.pages[0], "Equipment.1");
     ASSERT_NE(nullptr, reactor);

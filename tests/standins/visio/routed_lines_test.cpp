@@ -215,6 +215,128 @@ TEST_F(RoutedLinesTest, APolylineIsALineAlongItsRouteInOneCall) {
     EXPECT_EQ(SavedDrawing().pages.at(0).shapes.size(), 2u);
 }
 
+// A routed line dropped with the page's other shapes, as an instance of the Polyline master:
+// the line DrawPolyline draws between two points, its geometry one PolylineTo row, whose
+// cells then take the whole route.
+TEST_F(RoutedLinesTest, APolylineDroppedWithOtherShapesTakesItsRouteInItsCells) {
+    std::vector<short> ids;
+    ASSERT_EQ(S_OK,
+              m_page.DropMany(std::vector<CComBSTR>{CComBSTR(u"Rectangle"), CComBSTR(u"polyline")},
+                              std::vector<double>{5, 5, 3, 2}, ids));
+    ASSERT_EQ(ids, (std::vector<short>{2, 3}));
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, m_page.Shapes(shapes));
+    CVisioShape dropped;
+    ASSERT_EQ(S_OK, shapes.ItemFromID(3, dropped));
+    short rows = 0;
+    ASSERT_EQ(S_OK, dropped.RowCount(visSectionFirstComponent, rows));
+    EXPECT_EQ(rows, 3);  // the component row, MoveTo, PolylineTo
+    const short polylineTo = visRowVertex + 1;
+    const std::vector<VisioShapeCellAddress> asDropped = {
+        {3, visSectionObject, visRowXForm1D, vis1DBeginX},
+        {3, visSectionObject, visRowXForm1D, vis1DEndX},
+        {3, visSectionObject, visRowXFormOut, visXFormWidth},
+        {3, visSectionObject, visRowXFormOut, visXFormAngle},
+        {3, visSectionFirstComponent, visRowVertex, visX},
+        {3, visSectionFirstComponent, polylineTo, visX},
+        {3, visSectionFirstComponent, polylineTo, visY},
+        {3, visSectionFirstComponent, polylineTo, visPolylineData},
+    };
+    std::vector<CComBSTR> back;
+    ASSERT_EQ(S_OK, m_page.GetFormulas(asDropped, back));
+    const std::vector<std::u16string> expected = {
+        u"2.5", u"3.5",     u"GUARD(EndX-BeginX)", u"0 deg",
+        u"0",   u"Width*1", u"Height*1",           u"POLYLINE(0, 0)"};
+    ASSERT_EQ(back.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(back[i].view(), expected[i]) << i;
+    }
+
+    // The route from (1, 1) over (2, 1) and (2, 3) to (4, 3), glued at its begin to the box.
+    const std::vector<VisioShapeCellAddress> route = {
+        {3, visSectionObject, visRowXForm1D, vis1DBeginX},
+        {3, visSectionObject, visRowXForm1D, vis1DBeginY},
+        {3, visSectionObject, visRowXForm1D, vis1DEndX},
+        {3, visSectionObject, visRowXForm1D, vis1DEndY},
+        {3, visSectionFirstComponent, polylineTo, visX},
+        {3, visSectionFirstComponent, polylineTo, visY},
+        {3, visSectionFirstComponent, polylineTo, visPolylineData},
+    };
+    const std::vector<CComBSTR> formulas = {CComBSTR(u"Sheet.2!PinX-4"),
+                                            CComBSTR(u"1"),
+                                            CComBSTR(u"4"),
+                                            CComBSTR(u"3"),
+                                            CComBSTR(u"3"),
+                                            CComBSTR(u"2"),
+                                            CComBSTR(u"POLYLINE(1, 1, 1, 0, 1, 2)")};
+    ASSERT_EQ(S_OK, m_page.SetFormulas(route, formulas));
+
+    const drawing::Drawing saved = SavedDrawing();
+    const drawing::DrawingShape& line = saved.pages.at(0).shapes.at(2);
+    EXPECT_EQ(line.kind, drawing::ShapeKind::Line);
+    EXPECT_EQ(line.name, "Sheet.3");
+    EXPECT_EQ(line.beginConnectedTo, 2);
+    EXPECT_EQ(line.geometry, (std::vector<short>{drawing::kTagComponent, drawing::kTagMoveTo,
+                                                 drawing::kTagPolylineTo}));
+    EXPECT_EQ(*line.Formula({drawing::kSectionGeometry, polylineTo, drawing::kGeometryX}), "3");
+    EXPECT_EQ(*line.Formula({drawing::kSectionGeometry, polylineTo, drawing::kGeometryA}),
+              "POLYLINE(1, 1, 1, 0, 1, 2)");
+    EXPECT_EQ(*line.Formula(drawing::kHeight), "GUARD(EndY-BeginY)");
+}
+
+// A PolylineTo row's A cell takes a polyline only: a bulk write with one that cannot be read
+// writes nothing, and so does a cell's own.
+TEST_F(RoutedLinesTest, APolylineThatCannotBeReadIsRefusedAndChangesNothing) {
+    std::vector<short> ids;
+    ASSERT_EQ(S_OK, m_page.DropMany(std::vector<CComBSTR>{CComBSTR(u"Polyline")},
+                                    std::vector<double>{3, 2}, ids));
+    ASSERT_EQ(ids, (std::vector<short>{2}));
+    const short polylineTo = visRowVertex + 1;
+    const std::vector<VisioShapeCellAddress> cells = {
+        {2, visSectionObject, visRowXForm1D, vis1DBeginX},
+        {2, visSectionFirstComponent, polylineTo, visPolylineData},
+    };
+    const char16_t* refused[] = {
+        u"POLYLINE(1, 1, 0.5)",
+        u"POLYLINE(1, 1, Width, 0)",
+        u"POLYLINE(2, 1, 0.5, 0)",
+        u"POLYLINE(1, 1, 0.5, 0",
+        u"0",
+        u"",
+    };
+    CVisioShapes shapes;
+    ASSERT_EQ(S_OK, m_page.Shapes(shapes));
+    CVisioShape line;
+    ASSERT_EQ(S_OK, shapes.ItemFromID(2, line));
+    CVisioCell a;
+    ASSERT_EQ(S_OK, line.CellsSRC(visSectionFirstComponent, polylineTo, visPolylineData, a));
+    for (const char16_t* formula : refused) {
+        SCOPED_TRACE(CString(formula).ToUtf8());
+        EXPECT_EQ(E_INVALIDARG, m_page.SetFormulas(cells, std::vector<CComBSTR>{
+                                                              CComBSTR(u"7"), CComBSTR(formula)}));
+        EXPECT_EQ(E_INVALIDARG, a.putFormula(CComBSTR(formula)));
+        std::vector<CComBSTR> back;
+        ASSERT_EQ(S_OK, m_page.GetFormulas(cells, back));
+        EXPECT_EQ(back.at(0).view(), u"2.5");
+        EXPECT_EQ(back.at(1).view(), u"POLYLINE(0, 0)");
+    }
+    ASSERT_EQ(S_OK, a.putFormula(CComBSTR(u"POLYLINE(0, 1, 0.5, 0.25)")));
+    CComBSTR formula;
+    ASSERT_EQ(S_OK, a.getFormula(formula));
+    EXPECT_EQ(formula.view(), u"POLYLINE(0, 1, 0.5, 0.25)");
+
+    // A PolylineTo row added to a line passes through no point until it is told of some.
+    short first = 0;
+    ASSERT_EQ(S_OK,
+              m_line.AddRows(visSectionFirstComponent, visRowLast, visTagPolylineTo, 1, first));
+    EXPECT_EQ(first, 3);
+    std::vector<CComBSTR> added;
+    ASSERT_EQ(S_OK, m_line.GetFormulas(std::vector<VisioCellAddress>{{visSectionFirstComponent,
+                                                                      first, visPolylineData}},
+                                       added));
+    EXPECT_EQ(added.at(0).view(), u"POLYLINE(0, 0)");
+}
+
 TEST_F(RoutedLinesTest, FontsAreFoundByNameOrNumber) {
     CVisioFonts fonts;
     ASSERT_EQ(S_OK, m_doc.Fonts(fonts));

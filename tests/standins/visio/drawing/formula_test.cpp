@@ -104,6 +104,51 @@ TEST(FormulaTest, ColoursAsHexRgbAndStandardIndex) {
     EXPECT_EQ(ColourText(0x0080FF), "#0080FF");
 }
 
+// A PolylineTo row's points: its two types and each point a pair of numbers; anything else is
+// no polyline.
+TEST(FormulaTest, PolylinesListTheirTypesAndPoints) {
+    using Points = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* formula;
+        std::optional<Polyline> polyline;
+    };
+    const Case cases[] = {
+        {"POLYLINE(1, 1, 0.5, 0, 0.5, -2.25)",
+         Polyline{true, true, Points{{0.5, 0}, {0.5, -2.25}}}},
+        {"POLYLINE(0,0,0.5,1)", Polyline{false, false, Points{{0.5, 1}}}},
+        {"POLYLINE(0, 1, 0.25, 1 in)", Polyline{false, true, Points{{0.25, 1}}}},
+        {"  polyline ( 1 , 0 , 72 pt , -0.5 )  ", Polyline{true, false, Points{{1, -0.5}}}},
+        {"POLYLINE(1, 1)", Polyline{true, true, Points{}}},
+        {"POLYLINE(1, 1, -(1+2), 3)", Polyline{true, true, Points{{-3, 3}}}},
+        // No polyline.
+        {"POLYLINE(1, 1, 0.5)", std::nullopt},  // an x without its y
+        {"POLYLINE(1)", std::nullopt},          // no y type
+        {"POLYLINE()", std::nullopt},
+        {"POLYLINE(1, 1, Width, 0)", std::nullopt},  // a reference, not a number
+        {"POLYLINE(1, 1, 0.5, abc)", std::nullopt},
+        {"POLYLINE(1, 1, , 0)", std::nullopt},
+        {"POLYLINE(2, 1, 0.5, 0)", std::nullopt},  // a type other than 0 and 1
+        {"POLYLINE(1, -1, 0.5, 0)", std::nullopt},
+        {"POLYLINE(0.5, 1, 0.5, 0)", std::nullopt},
+        {"POLYLINE(1, 1, 0.5, 0) + 1", std::nullopt},
+        {"POLYLINE(1, 1, 0.5, 0", std::nullopt},
+        {"POLYLINES(1, 1)", std::nullopt},
+        {"NURBS(1, 3, 0, 0)", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::optional<Polyline> polyline = ParsePolyline(c.formula);
+        ASSERT_EQ(polyline.has_value(), c.polyline.has_value());
+        if (polyline) {
+            EXPECT_EQ(polyline->xLocal, c.polyline->xLocal);
+            EXPECT_EQ(polyline->yLocal, c.polyline->yLocal);
+            EXPECT_EQ(polyline->points, c.polyline->points);
+        }
+    }
+}
+
 // Cells refer to other cells of their shape, to the page and to other shapes; what a shape does
 // not hold it inherits from its kind and from the document style.
 TEST(FormulaTest, SheetValuesFollowReferencesAndInheritance) {

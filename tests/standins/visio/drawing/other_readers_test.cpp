@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/vsdx.h"
 #include "tests/standins/visio/drawing/drawing_test_support.h"
 #include "tests/support/drawing_view.h"
@@ -76,6 +77,48 @@ TEST_F(OtherReadersTest, Vsd2xhtmlShowsEveryShapeAndText) {
     EXPECT_NE(view.output.find("fill: #ffc800"), std::string::npos);
     EXPECT_NE(view.output.find("stroke: #ff0000"), std::string::npos);
     EXPECT_NE(view.output.find("stroke: #008000"), std::string::npos);
+}
+
+// vsd2xhtml follows a route through a PolylineTo row's points as through LineTo rows, whether
+// they are given in inches of the line's frame or as fractions of it: a page for each way, the
+// same path on each.
+TEST(OtherReadersRouteTest, Vsd2xhtmlDrawsAPolylineRowThroughItsPoints) {
+    if (Vsd2xhtmlPath().empty()) {
+        GTEST_SKIP() << "vsd2xhtml (libvisio-tools) is not installed";
+    }
+    const std::vector<std::pair<double, double>> route = {{1, 1}, {2, 1}, {2, 3}, {5, 3}};
+    Drawing drawing;
+    for (const char* polyline :
+         {"", "POLYLINE(1, 1, 1, 0, 1, 2)", "POLYLINE(0, 0, 0.25, 0, 0.25, 1)"}) {
+        DrawingPage page = MakePage(std::string("Route ") + polyline, 8, 6);
+        DrawingShape line = MakeRoutedLine(1, route);
+        if (*polyline != 0) {
+            line = MakeRoutedPolyline(1, route.front(), route.back());
+            line.SetFormula({kSectionGeometry, 2, kGeometryX}, "4");
+            line.SetFormula({kSectionGeometry, 2, kGeometryY}, "2");
+            line.SetFormula({kSectionGeometry, 2, kGeometryA}, polyline);
+        }
+        page.shapes.push_back(std::move(line));
+        drawing.pages.push_back(std::move(page));
+    }
+    daderud_test::TempDir dir;
+    const fs::path file = dir / "Routes.vsd";
+    const FileResult saved = SaveVsdx(drawing, file.string());
+    ASSERT_TRUE(saved.ok()) << saved.message;
+    DrawingView view;
+    std::string why;
+    ASSERT_TRUE(ViewWithVsd2xhtml(file, dir.path(), view, why)) << why;
+    const std::regex path("<svg:path d=\"([^\"]*)\"");
+    std::vector<std::string> paths;
+    for (auto it = std::sregex_iterator(view.output.begin(), view.output.end(), path);
+         it != std::sregex_iterator(); ++it) {
+        paths.push_back(WithoutSpaces((*it)[1].str()));
+    }
+    ASSERT_EQ(paths.size(), 3u) << view.output;
+    // 1 in is 72 px; the page is 6 in high, measured down from its top.
+    EXPECT_EQ(paths[0], "M72.0000,360.0000L144.0000,360.0000L144.0000,216.0000L360.0000,216.0000");
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_EQ(paths[2], paths[0]);
 }
 
 // LibreOffice Draw, headless with a profile of its own, converts the file: to SVG (every page

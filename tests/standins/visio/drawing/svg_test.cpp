@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "standins/visio/drawing/cells.h"
+#include "standins/visio/drawing/geometry.h"
 #include "standins/visio/drawing/svg.h"
 #include "tests/standins/visio/drawing/drawing_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -215,6 +216,49 @@ TEST(SvgLineEndsTest, ArrowheadsAndTurnedText) {
     ASSERT_TRUE(svg.load_string(PageSvg(page).c_str()));
     EXPECT_EQ(Attr(Group(svg, 1), "transform"), "translate(144,648) rotate(-180)");
     EXPECT_EQ(Attr(Group(svg, 1).child("text"), "transform"), "rotate(-180,0,0)");
+}
+
+// A route from (1, 1) over (2, 1) and (2, 3) to (5, 3) is drawn through the same points whether
+// its geometry has a LineTo row a point or one PolylineTo row whose points are inches of the
+// frame or fractions of it; a polyline that cannot be read runs straight to its row's end.
+TEST(SvgRouteTest, APolylineRowIsDrawnThroughItsPoints) {
+    const std::string route = "-144,72 -72,72 -72,-72 144,-72";
+    const std::string straight = "-144,72 144,-72";
+    const CellAddress x{kSectionGeometry, 2, kGeometryX};
+    const CellAddress y{kSectionGeometry, 2, kGeometryY};
+    const CellAddress a{kSectionGeometry, 2, kGeometryA};
+    const struct {
+        const char* what;
+        const char* polyline;  // nullptr: LineTo rows; "": as the polyline is made
+        std::string points;
+    } cases[] = {
+        {"a LineTo row a point", nullptr, route},
+        {"the points in inches", "POLYLINE(1, 1, 1, 0, 1, 2)", route},
+        {"the points as fractions of the frame", "POLYLINE(0, 0, 0.25, 0, 0.25, 1)", route},
+        {"x as a fraction, y in inches", "POLYLINE(0, 1, 0.25, 0, 0.25, 2)", route},
+        {"through no point yet", "", straight},
+        {"a y missing", "POLYLINE(1, 1, 1, 0, 1)", straight},
+        {"a type that is neither", "POLYLINE(2, 1, 1, 0, 1, 2)", straight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingPage page = MakePage("P", 10, 10);
+        DrawingShape line = MakeRoutedLine(1, {{1, 1}, {2, 1}, {2, 3}, {5, 3}});
+        if (c.polyline != nullptr) {
+            line = MakeRoutedPolyline(1, {1, 1}, {5, 3});
+            if (*c.polyline != 0) {
+                line.SetFormula(x, "4");
+                line.SetFormula(y, "2");
+                line.SetFormula(a, c.polyline);
+            }
+        }
+        page.shapes = {line};
+        pugi::xml_document svg;
+        ASSERT_TRUE(svg.load_string(PageSvg(page).c_str()));
+        const pugi::xml_node group = Group(svg, 1);
+        EXPECT_EQ(Attr(group, "transform"), "translate(216,576)");
+        EXPECT_EQ(Attr(group.child("polyline"), "points"), c.points);
+    }
 }
 
 TEST(SvgFileTest, ExportWritesTheFileAndRefusesTextsItCannotHold) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/geometry.h"
@@ -398,6 +399,57 @@ TEST_F(VsdxFileTest, ARouteATextBackgroundAndFontsAreWrittenAsTheFormatHasThemAn
     ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(foreign.fonts, (std::vector<std::string>{"Calibri", "Carlito", "Arial"}));
     EXPECT_EQ(*foreign.pages.at(0).FindShape(2)->Formula(kCharFont), "2");
+}
+
+// A route in one PolylineTo row: its A cell's value is its formula's text, which other programs
+// read; the file gives it back. Another program's file that draws a shape without end points
+// by MoveTo and one PolylineTo row, its polyline in the value alone, gives a line.
+TEST_F(VsdxFileTest, APolylineRowIsWrittenWithItsFormulaAsItsValueAndReadBack) {
+    Drawing drawing;
+    DrawingPage page = MakePage("Routes", 8.5, 11);
+    DrawingShape line = MakeRoutedPolyline(1, {1, 1}, {4, 3});
+    const CellAddress x{kSectionGeometry, 2, kGeometryX};
+    const CellAddress a{kSectionGeometry, 2, kGeometryA};
+    line.SetFormula(x, "3");
+    line.SetFormula({kSectionGeometry, 2, kGeometryY}, "2");
+    line.SetFormula(a, "POLYLINE(1, 1, 1, 0, 1, 2)");
+    page.shapes.push_back(line);
+    page.shapes.push_back(MakeRoutedPolyline(2, {5, 5}, {6, 7}));  // through no point yet
+    drawing.pages.push_back(std::move(page));
+    const std::string bytes = Save(drawing);
+    pugi::xml_document part = ParsedPart(bytes, "visio/pages/page1.xml");
+    const pugi::xml_node shapes = part.child("PageContents").child("Shapes");
+    const auto row = [&](const char* id) {
+        return shapes.find_child_by_attribute("Shape", "ID", id)
+            .find_child_by_attribute("Section", "N", "Geometry")
+            .find_child_by_attribute("Row", "IX", "2");
+    };
+    EXPECT_STREQ(row("1").attribute("T").value(), "PolylineTo");
+    EXPECT_STREQ(CellNamed(row("1"), "A").attribute("V").value(), "POLYLINE(1, 1, 1, 0, 1, 2)");
+    EXPECT_STREQ(CellNamed(row("1"), "A").attribute("F").value(), "POLYLINE(1, 1, 1, 0, 1, 2)");
+    EXPECT_STREQ(CellNamed(row("1"), "X").attribute("V").value(), "3");
+    EXPECT_STREQ(CellNamed(row("2"), "A").attribute("V").value(), "POLYLINE(0, 0)");
+    EXPECT_STREQ(CellNamed(row("2"), "X").attribute("F").value(), "Width*1");
+    EXPECT_STREQ(CellNamed(row("2"), "Y").attribute("V").value(), "2");
+
+    Drawing loaded;
+    FileResult r = ReadVsdx(bytes, loaded);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(loaded, drawing);
+
+    pugi::xml_node foreign = shapes.find_child_by_attribute("Shape", "ID", "1");
+    for (const char* end : {"BeginX", "BeginY", "EndX", "EndY"}) {
+        ASSERT_TRUE(foreign.remove_child(CellNamed(foreign, end))) << end;
+    }
+    ASSERT_TRUE(CellNamed(row("1"), "A").remove_attribute("F"));
+    std::ostringstream contents;
+    part.save(contents);
+    r = ReadVsdx(EditPackage(bytes, {{}, {{"visio/pages/page1.xml", contents.str()}}}), loaded);
+    ASSERT_TRUE(r.ok()) << r.message;
+    const DrawingShape& read = *loaded.pages.at(0).FindShape(1);
+    EXPECT_EQ(read.kind, ShapeKind::Line);
+    EXPECT_EQ(read.geometry, (std::vector<short>{kTagComponent, kTagMoveTo, kTagPolylineTo}));
+    EXPECT_EQ(*read.Formula(a), "POLYLINE(1, 1, 1, 0, 1, 2)");
 }
 
 TEST_F(VsdxFileTest, AGeometryTheFileCannotKeepIsRefused) {
