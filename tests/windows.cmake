@@ -219,7 +219,8 @@ set_tests_properties(linux_demo_drawings PROPERTIES FIXTURES_SETUP linux_demo_dr
     TIMEOUT 300)
 foreach(demo_test demo demo_drawings)
     daderud_windows_test(test_windows_${demo_test} daderud_component_core XVFB
-        ${t}/windows/${demo_test}_test.cpp ${t}/windows/windows_demo.cpp ${t}/windows/vis_run.cpp)
+        ${t}/windows/${demo_test}_test.cpp ${t}/windows/windows_demo.cpp ${t}/windows/vis_run.cpp
+        ${t}/windows/process_winapi.cpp)
     target_compile_definitions(test_windows_${demo_test} PRIVATE
         DADERUD_LINUX_DRAWINGS="Z:${linux_drawings}")
     add_dependencies(test_windows_${demo_test} daderud-visio daderud-equipment-addon

@@ -106,8 +106,13 @@ int Serve(const CallLog& log) {
     HRESULT hr = RegisterActiveObject(application.get(), CLSID_VisioApplication,
                                       ACTIVEOBJECT_STRONG, &running);
     if (SUCCEEDED(hr)) {
+        // The class object serves one activation, the one that started this Visio, and leaves
+        // public view with it; clients find a running Visio as the running object, and another
+        // activation starts another Visio. So no class object of a Visio that died is left to
+        // be handed out: Wine's activation hands out a registered class object until it is
+        // revoked, also one whose process was killed, before any registered after it.
         hr = CoRegisterClassObject(CLSID_VisioApplication, factory.get(), CLSCTX_LOCAL_SERVER,
-                                   REGCLS_MULTIPLEUSE, &classObject);
+                                   REGCLS_SINGLEUSE, &classObject);
         if (FAILED(hr)) {
             RevokeActiveObject(running, nullptr);
         }
