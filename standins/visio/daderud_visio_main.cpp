@@ -89,6 +89,18 @@ int ProcessId() {
 }
 #endif
 
+#ifdef _WIN32
+// The class object serves one activation, the one that started this Visio, and then leaves
+// public view; clients find a running Visio as the running object. The system's activation
+// (Wine's) hands out a registered class object until it is revoked, also one whose process was
+// killed, and before any registered after it: so no class object of a Visio that died is left
+// to be handed to the next action, which then starts a new Visio.
+constexpr DWORD kClassObjectUse = REGCLS_SINGLEUSE;
+#else
+// The bus drops the names of a process that died, its class object's among them.
+constexpr DWORD kClassObjectUse = REGCLS_MULTIPLEUSE;
+#endif
+
 int Serve(const CallLog& log) {
     if (FAILED(CoInitialize(nullptr))) {
         log.Write("cannot initialise COM");
@@ -106,13 +118,8 @@ int Serve(const CallLog& log) {
     HRESULT hr = RegisterActiveObject(application.get(), CLSID_VisioApplication,
                                       ACTIVEOBJECT_STRONG, &running);
     if (SUCCEEDED(hr)) {
-        // The class object serves one activation, the one that started this Visio, and leaves
-        // public view with it; clients find a running Visio as the running object, and another
-        // activation starts another Visio. So no class object of a Visio that died is left to
-        // be handed out: Wine's activation hands out a registered class object until it is
-        // revoked, also one whose process was killed, before any registered after it.
         hr = CoRegisterClassObject(CLSID_VisioApplication, factory.get(), CLSCTX_LOCAL_SERVER,
-                                   REGCLS_SINGLEUSE, &classObject);
+                                   kClassObjectUse, &classObject);
         if (FAILED(hr)) {
             RevokeActiveObject(running, nullptr);
         }
