@@ -234,6 +234,27 @@ TEST_F(VisioServerTest, ItsWindowIsFoundAndRaisedAndItsCloseEndsTheServer) {
     EXPECT_EQ(RPC_E_DISCONNECTED, Call(m_app.get(), u"Version", {}, DISPATCH_PROPERTYGET).first);
 }
 
+// A Visio killed while it serves a call leaves no class object behind: the next activation
+// starts a new Visio, as the system does after a server's death.
+TEST_F(VisioServerTest, TheActivationAfterAKilledVisioStartsANewOne) {
+    std::optional<ScopedSetting> crash;
+    crash.emplace("DADERUD_VISIO_CRASH_IN", "Application.Documents");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const CComVariant killed = Get(m_app.get(), u"ProcessID");
+    EXPECT_TRUE(FAILED(Call(m_app.get(), u"Documents", {}, DISPATCH_PROPERTYGET).first));
+    ASSERT_TRUE(m_server->Ends(30000));
+    EXPECT_NE(0u, m_server->ExitCode());
+    m_app.Release();
+    crash.reset();
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_NE(killed.lVal, Get(m_app.get(), u"ProcessID").lVal);
+    EXPECT_EQ(VT_DISPATCH, Get(m_app.get(), u"Documents").vt);
+    EXPECT_EQ(S_OK, Call(m_app.get(), u"Quit").first);
+    m_app.Release();
+    ExpectEnded();
+}
+
 TEST_F(VisioServerTest, ItRunsTrustedAddonsAndWhatTheySayGoesToTheServerLog) {
     // An add-ons path with a trusted add-on and one that anyone may write: the stand-in lists
     // the first, and says why it leaves out the second where its user finds what servers say.
