@@ -225,10 +225,7 @@ foreach(demo_test demo demo_drawings)
         DADERUD_LINUX_DRAWINGS="Z:${linux_drawings}")
     add_dependencies(test_windows_${demo_test} daderud-visio daderud-equipment-addon
         daderud-block-addon daderud-layout-engine)
-    # Run alone: with other Wine programs running beside it, Wine's activation of the stand-in
-    # now and then gives up on all four tries of the launch sequence although the stand-in
-    # registers its class (not seen with the program alone, even on a loaded machine).
-    set_tests_properties(test_windows_${demo_test} PROPERTIES RUN_SERIAL TRUE
+    set_tests_properties(test_windows_${demo_test} PROPERTIES
         FIXTURES_REQUIRED "wine_prefix;layout_template;linux_demo_drawings")
 endforeach()
 target_link_libraries(test_windows_demo_drawings PRIVATE win_zip)

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <process.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +123,43 @@ TEST(VisioRegistration, RegServerWritesTheThreeEntriesAndUnregServerRemovesThem)
     EXPECT_EQ(0, RunVisio(u"/UnregServer"));
     EXPECT_EQ(2, RunVisio(u"/Register"));
     EXPECT_FALSE(ReadText(HKEY_CLASSES_ROOT, u"Visio.Application\\CLSID").has_value());
+}
+
+// The type library that carries IVApplication between processes is the machine's own: written
+// into its data folder, registered and removed there, while the program's folder, which other
+// machines may run the program from, is left as it was.
+TEST(VisioRegistration, TheTypeLibraryIsKeptInTheMachinesDataNotBesideTheProgram) {
+    const std::filesystem::path programFolder =
+        std::filesystem::path(std::wstring(Program().begin(), Program().end())).parent_path();
+    const auto listing = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(programFolder)) {
+            files.push_back(entry.path().filename());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<std::filesystem::path> before = listing();
+    const std::u16string libraryKey =
+        u"TypeLib\\{4F3C8E52-9B1D-4A7E-8C25-6D0B7A1E3F90}\\1.0\\0\\win64";
+    const wchar_t* data = _wgetenv(L"ProgramData");
+    ASSERT_NE(nullptr, data);
+    const std::u16string machineData(data, data + std::wcslen(data));
+
+    // Registered twice, as a setup run again registers: the same file, which stays.
+    for (int registration = 0; registration < 2; ++registration) {
+        ASSERT_EQ(0, RunVisio(u"/RegServer"));
+        const std::u16string library = ReadText(HKEY_CLASSES_ROOT, libraryKey).value_or(u"none");
+        EXPECT_EQ(machineData + u"\\Daderud\\daderud-visio.tlb", library);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::wstring(library.begin(), library.end())));
+    }
+    EXPECT_EQ(before, listing());
+
+    const std::u16string library = ReadText(HKEY_CLASSES_ROOT, libraryKey).value_or(u"none");
+    ASSERT_EQ(0, RunVisio(u"/UnregServer"));
+    EXPECT_FALSE(ReadText(HKEY_CLASSES_ROOT, libraryKey).has_value());
+    EXPECT_FALSE(std::filesystem::exists(std::wstring(library.begin(), library.end())));
+    EXPECT_EQ(before, listing());
 }
 
 // A client of the stand-in: registered by its own /RegServer, started by the system.
