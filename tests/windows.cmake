@@ -91,7 +91,12 @@ daderud_windows_test(test_platform_com daderud_component_core
     ${t}/platform/com/bstr_test.cpp ${t}/platform/com/guid_test.cpp
     ${t}/platform/com/variant_test.cpp ${t}/platform/com/dispatch_object_test.cpp)
 daderud_windows_test(test_platform_win daderud_component_core
-    ${t}/platform/win/binary_type_test.cpp)
+    ${t}/platform/win/binary_type_test.cpp ${t}/windows/child_process_test.cpp)
+# Programs started through the platform (child_process.h): argument_echo.exe (below) says what
+# it got.
+target_compile_definitions(test_platform_win PRIVATE
+    DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
+add_dependencies(test_platform_win argument_echo)
 daderud_windows_test(test_platform_afx daderud_component_core
     ${t}/platform/afx/cstring_test.cpp ${t}/platform/afx/afx_state_test.cpp)
 daderud_windows_test(test_src_options daderud_component_core
