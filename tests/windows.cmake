@@ -78,7 +78,8 @@ set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_host daderud_host ${t}/windows/drawing_report_test.cpp)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp
+    ${t}/windows/process_winapi.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
