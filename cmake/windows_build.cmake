@@ -95,7 +95,7 @@ add_library(daderud_platform SHARED ${platform_sources})
 set_target_properties(daderud_platform PROPERTIES PREFIX "")
 target_include_directories(daderud_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(daderud_platform PUBLIC win_sqlite3 win_sodium PRIVATE advapi32 ole32
-    oleaut32 uuid user32 gdi32)
+    oleaut32 uuid user32 gdi32 shell32)
 target_link_options(daderud_platform PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
 
 daderud_windows_sources(component_sources ${PROJECT_SOURCE_DIR}/src)

@@ -78,7 +78,8 @@ set(t ${PROJECT_SOURCE_DIR}/tests)
 daderud_windows_test(test_windows_host daderud_host ${t}/windows/drawing_report_test.cpp)
 daderud_windows_test(test_windows_dll daderud_component
     ${t}/windows/dll_exports_test.cpp ${t}/windows/dll_host_test.cpp
-    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp)
+    ${t}/windows/daderud_vis_exe_test.cpp ${t}/windows/vis_run.cpp ${t}/windows/no_desktop_test.cpp
+    ${t}/windows/process_winapi.cpp)
 # The suites of the pieces with a Windows form, from their Linux sources. Where a folder's other
 # files are not listed, they test what has no Windows form: the memory and file stores of the
 # registry, COM between processes, the drive table of the Windows-path mapping, POSIX
@@ -91,7 +92,12 @@ daderud_windows_test(test_platform_com daderud_component_core
     ${t}/platform/com/bstr_test.cpp ${t}/platform/com/guid_test.cpp
     ${t}/platform/com/variant_test.cpp ${t}/platform/com/dispatch_object_test.cpp)
 daderud_windows_test(test_platform_win daderud_component_core
-    ${t}/platform/win/binary_type_test.cpp)
+    ${t}/platform/win/binary_type_test.cpp ${t}/windows/child_process_test.cpp)
+# Programs started through the platform (child_process.h): argument_echo.exe (below) says what
+# it got.
+target_compile_definitions(test_platform_win PRIVATE
+    DADERUD_ARGUMENT_ECHO="Z:$<TARGET_FILE:argument_echo>")
+add_dependencies(test_platform_win argument_echo)
 daderud_windows_test(test_platform_afx daderud_component_core
     ${t}/platform/afx/cstring_test.cpp ${t}/platform/afx/afx_state_test.cpp)
 daderud_windows_test(test_src_options daderud_component_core
@@ -219,15 +225,13 @@ set_tests_properties(linux_demo_drawings PROPERTIES FIXTURES_SETUP linux_demo_dr
     TIMEOUT 300)
 foreach(demo_test demo demo_drawings)
     daderud_windows_test(test_windows_${demo_test} daderud_component_core XVFB
-        ${t}/windows/${demo_test}_test.cpp ${t}/windows/windows_demo.cpp ${t}/windows/vis_run.cpp)
+        ${t}/windows/${demo_test}_test.cpp ${t}/windows/windows_demo.cpp ${t}/windows/vis_run.cpp
+        ${t}/windows/process_winapi.cpp)
     target_compile_definitions(test_windows_${demo_test} PRIVATE
         DADERUD_LINUX_DRAWINGS="Z:${linux_drawings}")
     add_dependencies(test_windows_${demo_test} daderud-visio daderud-equipment-addon
         daderud-block-addon daderud-layout-engine)
-    # Run alone: with other Wine programs running beside it, Wine's activation of the stand-in
-    # now and then gives up on all four tries of the launch sequence although the stand-in
-    # registers its class (not seen with the program alone, even on a loaded machine).
-    set_tests_properties(test_windows_${demo_test} PROPERTIES RUN_SERIAL TRUE
+    set_tests_properties(test_windows_${demo_test} PROPERTIES
         FIXTURES_REQUIRED "wine_prefix;layout_template;linux_demo_drawings")
 endforeach()
 target_link_libraries(test_windows_demo_drawings PRIVATE win_zip)

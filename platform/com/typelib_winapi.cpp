@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
 
 namespace typelib_winapi {
 
@@ -15,22 +20,47 @@ LPOLESTR Wide(const std::u16string& text) {
     return reinterpret_cast<LPOLESTR>(const_cast<char16_t*>(text.c_str()));
 }
 
-}  // namespace
-
-std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
-                                       const std::u16string& interfaceId,
-                                       const std::u16string& name, const std::u16string& file) {
-    GUID library{};
-    GUID iid{};
-    HRESULT hr = CLSIDFromString(Wide(libraryId), &library);
-    if (SUCCEEDED(hr)) {
-        hr = CLSIDFromString(Wide(interfaceId), &iid);
+// The whole content of a file; false when it cannot be read.
+bool ReadWhole(const std::u16string& file, std::vector<char>& bytes) {
+    bytes.clear();
+    HANDLE handle = ::CreateFileW(Wide(file), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
     }
-    if (FAILED(hr)) {
+    char buffer[8192];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(handle, buffer, sizeof buffer, &n, nullptr) != FALSE) && n > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::CloseHandle(handle);
+    return ok;
+}
+
+// Puts the library made in made in file's place, in one step; a file that already holds the
+// same bytes is kept (and made removed).
+HRESULT Install(const std::u16string& made, const std::u16string& file) {
+    std::vector<char> ours;
+    std::vector<char> theirs;
+    if (ReadWhole(made, ours) && ReadWhole(file, theirs) && ours == theirs) {
+        ::DeleteFileW(Wide(made));
+        return S_OK;
+    }
+    if (!::MoveFileExW(Wide(made), Wide(file), MOVEFILE_REPLACE_EXISTING)) {
+        const HRESULT hr = HRESULT_FROM_WIN32(::GetLastError());
+        ::DeleteFileW(Wide(made));
         return hr;
     }
+    return S_OK;
+}
+
+// Writes a type library with the dispatch interface to file.
+HRESULT WriteLibrary(const GUID& library, const GUID& iid, const std::u16string& name,
+                     const std::u16string& file) {
     ICreateTypeLib2* made = nullptr;
-    hr = CreateTypeLib2(SYS_WIN64, Wide(file), &made);
+    HRESULT hr = CreateTypeLib2(SYS_WIN64, Wide(file), &made);
     if (FAILED(hr)) {
         return hr;
     }
@@ -72,6 +102,32 @@ std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
             held->Release();
         }
     }
+    return hr;
+}
+
+}  // namespace
+
+std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
+                                       const std::u16string& interfaceId,
+                                       const std::u16string& name, const std::u16string& file) {
+    GUID library{};
+    GUID iid{};
+    HRESULT hr = CLSIDFromString(Wide(libraryId), &library);
+    if (SUCCEEDED(hr)) {
+        hr = CLSIDFromString(Wide(interfaceId), &iid);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const std::wstring process = std::to_wstring(::GetCurrentProcessId());
+    const std::u16string made =
+        file + u"." + std::u16string(process.begin(), process.end()) + u".new";
+    hr = WriteLibrary(library, iid, name, made);
+    if (FAILED(hr)) {
+        ::DeleteFileW(Wide(made));
+        return hr;
+    }
+    hr = Install(made, file);
     if (FAILED(hr)) {
         return hr;
     }
@@ -82,6 +138,23 @@ std::int32_t RegisterDispatchInterface(const std::u16string& libraryId,
         saved->Release();
     }
     return hr;
+}
+
+std::u16string MachineTypeLibraryFile(const std::u16string& name) {
+    PWSTR data = nullptr;
+    std::u16string folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &data))) {
+        folder = reinterpret_cast<const char16_t*>(data);
+    }
+    ::CoTaskMemFree(data);
+    if (folder.empty()) {
+        return folder;
+    }
+    folder += u"\\Daderud";
+    if (!::CreateDirectoryW(Wide(folder), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        return std::u16string();
+    }
+    return folder + u"\\" + name;
 }
 
 std::int32_t UnregisterDispatchInterface(const std::u16string& libraryId) {

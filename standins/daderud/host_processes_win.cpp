@@ -1,10 +1,10 @@
 // The Windows form of host_processes.cpp: programs are copied into an installation and started
-// with CreateProcessW, their command line written by CommandLineToArgvW's rules.
+// through the platform's child_process.h, where this program's output goes.
 
 #include <stdexcept>
 
 #include "platform/afx/cstring.h"
-#include "platform/win/command_line.h"
+#include "platform/win/child_process.h"
 #include "platform/win/kernel32_winapi.h"
 #include "standins/daderud/host_processes.h"
 #include "standins/daderud/host_winapi.h"
@@ -56,11 +56,16 @@ int RunAndWait(const fs::path& program, const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         all.push_back(CString::FromUtf8(a).str());
     }
-    std::u16string commandLine;
-    if (!MakeCommandLine(all, commandLine)) {
+    void* process = nullptr;
+    std::uint32_t error = 0;
+    if (!child_process::Start(all, child_process::OwnStandardHandles(), false, &process, &error)) {
         return -1;
     }
-    return static_cast<int>(host_winapi::RunAndWait(all.front(), commandLine));
+    std::uint32_t code = 0;
+    const bool ended =
+        child_process::WaitForEnd(process, 0xFFFFFFFFu) && child_process::ExitCode(process, &code);
+    child_process::Close(process);
+    return ended ? static_cast<int>(code) : -1;
 }
 
 bool WaitForProcessEnd(long pid, int timeoutMs) {

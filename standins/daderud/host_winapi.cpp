@@ -25,25 +25,6 @@ OVERLAPPED LockedByte() {
 
 }  // namespace
 
-long RunAndWait(const std::u16string& program, const std::u16string& commandLine) {
-    std::u16string line = commandLine;  // CreateProcessW may write into it
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(W(program), reinterpret_cast<LPWSTR>(line.data()), nullptr, nullptr,
-                          FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return -1;
-    }
-    ::CloseHandle(process.hThread);
-    DWORD code = static_cast<DWORD>(-1);
-    if (::WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !::GetExitCodeProcess(process.hProcess, &code)) {
-        code = static_cast<DWORD>(-1);
-    }
-    ::CloseHandle(process.hProcess);
-    return static_cast<long>(static_cast<LONG>(code));
-}
-
 int WaitForProcessEnd(std::uint32_t pid, std::uint32_t timeoutMs) {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (process == nullptr) {

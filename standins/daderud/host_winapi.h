@@ -1,16 +1,12 @@
 #pragma once
 // The system calls of daderud-vis on Windows, through plain types only (host_winapi.cpp alone
-// includes <windows.h>): programs started and waited on, processes waited on, the action lock's
-// file. Paths and command lines are UTF-16.
+// includes <windows.h>): processes waited on, the action lock's file (programs are started
+// through platform/win/child_process.h). Paths are UTF-16.
 
 #include <cstdint>
 #include <string>
 
 namespace host_winapi {
-
-// CreateProcessW of program with this command line (not through a shell), its standard handles
-// this process's; waits for it to end. The exit code, or -1 when it could not be started.
-long RunAndWait(const std::u16string& program, const std::u16string& commandLine);
 
 // Waits at most timeoutMs for the process with this identifier to end: 1 when it has ended or
 // does not exist, 0 when it still runs, -1 when it cannot be waited on.

@@ -1,12 +1,13 @@
-// The Windows form of addon_runner.cpp: the add-on is started with CreateProcessW, its command
-// line written by CommandLineToArgvW's rules (MakeCommandLine), so that the argument text reaches
-// it as one argument exactly as given; the wait is on its process handle.
+// The Windows form of addon_runner.cpp: the add-on is started through the platform's
+// child_process.h, its command line written by CommandLineToArgvW's rules, so that the argument
+// text reaches it as one argument exactly as given, with this process's standard output and
+// error and no other handle; the wait is on its process handle.
 
 #include <cstdio>
 #include <string>
 
 #include "platform/afx/cstring.h"
-#include "platform/win/command_line.h"
+#include "platform/win/child_process.h"
 #include "standins/visio/addon_runner.h"
 #include "standins/visio/visio_process_winapi.h"
 
@@ -34,7 +35,7 @@ constexpr std::uint32_t kEndedCode = 1;
 }  // namespace
 
 HRESULT PollReadable(WaitHandle process) {
-    return visio_process::WaitForEnd(process) ? S_OK : E_FAIL;
+    return child_process::WaitForEnd(process, 0xFFFFFFFFu) ? S_OK : E_FAIL;
 }
 
 AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_view argument,
@@ -46,29 +47,29 @@ AddonRun RunAddonProgram(const std::filesystem::path& program, std::u16string_vi
     for (const std::string& extra : extraArguments) {
         args.push_back(CString::FromUtf8(extra).str());
     }
-    std::u16string commandLine;
-    if (!MakeCommandLine(args, commandLine)) {
-        run.hr = E_INVALIDARG;
-        run.what = argument.find(u'\0') != std::u16string_view::npos
-                       ? "cannot start: the argument holds a zero character"
-                       : "cannot start: the program's path cannot be written on a command line";
-        return run;
-    }
     void* process = nullptr;
     std::uint32_t error = 0;
-    if (!visio_process::Start(args[0], commandLine, &process, &error)) {
+    if (!child_process::Start(args, visio_process::OutputHandles(), false, &process, &error)) {
         run.hr = FromWin32(error);
-        run.what = "cannot start: " + visio_process::ErrorText(error);
+        if (error == child_process::kBadArguments) {
+            run.hr = E_INVALIDARG;
+            run.what = argument.find(u'\0') != std::u16string_view::npos
+                           ? "cannot start: the argument holds a zero character"
+                           : "cannot start: the program's path cannot be written on a command "
+                             "line";
+        } else {
+            run.what = "cannot start: " + visio_process::ErrorText(error);
+        }
         return run;
     }
     const HRESULT waited = wait ? wait(process) : PollReadable(process);
     if (FAILED(waited)) {
         // Not waited for to its end (its time is up): it is ended, so that none is left.
-        visio_process::Terminate(process, kEndedCode);
+        child_process::End(process, kEndedCode);
     }
     std::uint32_t code = 0;
-    const bool exited = visio_process::ExitCode(process, &code);
-    visio_process::Close(process);
+    const bool exited = child_process::ExitCode(process, &code);
+    child_process::Close(process);
     if (waited == RPC_E_TIMEOUT) {
         run.hr = RPC_E_TIMEOUT;
         run.what = "did not end in time, ended";

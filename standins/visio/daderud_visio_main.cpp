@@ -89,6 +89,18 @@ int ProcessId() {
 }
 #endif
 
+#ifdef _WIN32
+// The class object serves one activation, the one that started this Visio, and then leaves
+// public view; clients find a running Visio as the running object. The system's activation
+// (Wine's) hands out a registered class object until it is revoked, also one whose process was
+// killed, and before any registered after it: so no class object of a Visio that died is left
+// to be handed to the next action, which then starts a new Visio.
+constexpr DWORD kClassObjectUse = REGCLS_SINGLEUSE;
+#else
+// The bus drops the names of a process that died, its class object's among them.
+constexpr DWORD kClassObjectUse = REGCLS_MULTIPLEUSE;
+#endif
+
 int Serve(const CallLog& log) {
     if (FAILED(CoInitialize(nullptr))) {
         log.Write("cannot initialise COM");
@@ -107,7 +119,7 @@ int Serve(const CallLog& log) {
                                       ACTIVEOBJECT_STRONG, &running);
     if (SUCCEEDED(hr)) {
         hr = CoRegisterClassObject(CLSID_VisioApplication, factory.get(), CLSCTX_LOCAL_SERVER,
-                                   REGCLS_MULTIPLEUSE, &classObject);
+                                   kClassObjectUse, &classObject);
         if (FAILED(hr)) {
             RevokeActiveObject(running, nullptr);
         }

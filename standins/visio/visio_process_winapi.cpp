@@ -13,111 +13,26 @@ static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 code units on both side
 
 namespace {
 
-// An inheritable duplicate of the handle behind a stream of the C library, or null.
-HANDLE InheritableHandleOf(std::FILE* stream) {
+// The system's handle behind a stream of the C library (flushed first), or null.
+void* HandleOf(std::FILE* stream) {
     std::fflush(stream);
     const int fd = _fileno(stream);
     if (fd < 0) {
         return nullptr;
     }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        return nullptr;
-    }
-    HANDLE copy = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
-                         DUPLICATE_SAME_ACCESS)) {
-        return nullptr;
-    }
-    return copy;
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
 }  // namespace
 
 namespace visio_process {
 
-bool Start(const std::u16string& program, const std::u16string& commandLine, void** process,
-           std::uint32_t* error) {
-    *process = nullptr;
-    *error = 0;
-    HANDLE output = InheritableHandleOf(stdout);
-    HANDLE errors = InheritableHandleOf(stderr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = output;
-    startup.hStdError = errors;
-    // Only these two handles are inherited.
-    HANDLE inherited[2];
-    DWORD count = 0;
-    for (HANDLE h : {output, errors}) {
-        if (h != nullptr) {
-            inherited[count++] = h;
-        }
-    }
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<unsigned char> attributes(size);
-    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
-    STARTUPINFOEXW extended{};
-    extended.StartupInfo = startup;
-    extended.StartupInfo.cb = sizeof extended;
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    bool withList = false;
-    if (count > 0 && InitializeProcThreadAttributeList(list, 1, 0, &size)) {
-        withList = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                             count * sizeof(HANDLE), nullptr, nullptr) != FALSE;
-        if (withList) {
-            extended.lpAttributeList = list;
-            flags |= EXTENDED_STARTUPINFO_PRESENT;
-        } else {
-            DeleteProcThreadAttributeList(list);
-        }
-    }
-    std::vector<WCHAR> line(commandLine.begin(), commandLine.end());
-    line.push_back(0);
-    PROCESS_INFORMATION started{};
-    const BOOL ok = CreateProcessW(reinterpret_cast<LPCWSTR>(program.c_str()), line.data(), nullptr,
-                                   nullptr, count > 0 ? TRUE : FALSE, flags, nullptr, nullptr,
-                                   withList ? &extended.StartupInfo : &startup, &started);
-    if (!ok) {
-        *error = GetLastError();
-    }
-    if (withList) {
-        DeleteProcThreadAttributeList(list);
-    }
-    for (DWORD i = 0; i < count; ++i) {
-        CloseHandle(inherited[i]);
-    }
-    if (!ok) {
-        return false;
-    }
-    CloseHandle(started.hThread);
-    *process = started.hProcess;
-    return true;
-}
-
-bool WaitForEnd(void* process) {
-    return WaitForSingleObject(static_cast<HANDLE>(process), INFINITE) == WAIT_OBJECT_0;
-}
-
-bool ExitCode(void* process, std::uint32_t* code) {
-    DWORD value = 0;
-    if (!GetExitCodeProcess(static_cast<HANDLE>(process), &value)) {
-        return false;
-    }
-    *code = value;
-    return true;
-}
-
-void Terminate(void* process, std::uint32_t code) {
-    TerminateProcess(static_cast<HANDLE>(process), code);
-    WaitForSingleObject(static_cast<HANDLE>(process), INFINITE);
-}
-
-void Close(void* process) {
-    CloseHandle(static_cast<HANDLE>(process));
+child_process::StandardHandles OutputHandles() {
+    child_process::StandardHandles handles;
+    handles.output = HandleOf(stdout);
+    handles.error = HandleOf(stderr);
+    return handles;
 }
 
 std::string ErrorText(std::uint32_t error) {

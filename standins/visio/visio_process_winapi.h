@@ -1,24 +1,19 @@
 #pragma once
 // The stand-in's processes on Windows, through plain types only (visio_process_winapi.cpp alone
-// includes <windows.h>): the add-on's, started and waited on (addon_runner_win.cpp), and its own
-// (call_log.cpp, served_object.cpp).
+// includes <windows.h>): the handles the add-ons it starts get (addon_runner_win.cpp starts them
+// through platform/win/child_process.h), and its own (call_log.cpp, served_object.cpp).
 
 #include <cstdint>
 #include <string>
 
+#include "platform/win/child_process.h"
+
 namespace visio_process {
 
-// CreateProcessW of program with the command line given (not through a shell); its standard
-// output and error are this process's (the C library's stdout and stderr, wherever they were
-// sent), its standard input none. process receives the process's handle, error the system's
-// error when it cannot start.
-bool Start(const std::u16string& program, const std::u16string& commandLine, void** process,
-           std::uint32_t* error);
-// Waits without bound for the process to end.
-bool WaitForEnd(void* process);
-bool ExitCode(void* process, std::uint32_t* code);
-void Terminate(void* process, std::uint32_t code);
-void Close(void* process);
+// This process's standard output and error (the C library's stdout and stderr, wherever they
+// were sent, flushed first) as the standard handles of a program it starts (child_process.h),
+// its standard input none.
+child_process::StandardHandles OutputHandles();
 // The system's message for an error, in UTF-8, without its line break.
 std::string ErrorText(std::uint32_t error);
 

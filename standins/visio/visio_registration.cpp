@@ -35,13 +35,8 @@ LONG SetText(HKEY root, const CString& subKey, const char16_t* valueName, const 
 
 #ifdef _WIN32
 // The type library through which Windows carries the application's interface between processes
-// (a client asks for IVApplication, not only IDispatch): beside the program.
+// (a client asks for IVApplication, not only IDispatch), in the machine's data.
 constexpr const char16_t* kTypeLibraryId = u"{4F3C8E52-9B1D-4A7E-8C25-6D0B7A1E3F90}";
-
-std::u16string TypeLibraryFile(const std::filesystem::path& program) {
-    const std::wstring file = (program.parent_path() / "daderud-visio.tlb").native();
-    return std::u16string(file.begin(), file.end());
-}
 
 std::u16string Text(const GUID& guid) {
     OLECHAR text[40] = {};
@@ -87,8 +82,12 @@ LONG RegisterVisioServer(const std::filesystem::path& program) {
         }
     }
 #ifdef _WIN32
+    const std::u16string library = typelib_winapi::MachineTypeLibraryFile(u"daderud-visio.tlb");
+    if (library.empty()) {
+        return ERROR_PATH_NOT_FOUND;
+    }
     const std::int32_t hr = typelib_winapi::RegisterDispatchInterface(
-        kTypeLibraryId, Text(IID_IVApplication), u"IVApplication", TypeLibraryFile(program));
+        kTypeLibraryId, Text(IID_IVApplication), u"IVApplication", library);
     if (hr < 0) {
         return static_cast<LONG>(hr);
     }

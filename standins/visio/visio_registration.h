@@ -17,9 +17,10 @@ inline constexpr const char16_t* kAppPathsKey =
     u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\visio.exe";
 
 // Writes the keys for the program at program (a native path). Answers the first registry error.
-// On Windows it also writes and registers daderud-visio.tlb beside the program, the type library
-// of the application's interface (IVApplication), which the system needs to carry that
-// interface between processes; its failure is answered as its HRESULT.
+// On Windows it also writes and registers daderud-visio.tlb in the machine's data
+// (typelib_winapi::MachineTypeLibraryFile), the type library of the application's interface
+// (IVApplication), which the system needs to carry that interface between processes; its
+// failure is answered as its HRESULT.
 LONG RegisterVisioServer(const std::filesystem::path& program);
 // Removes them (and on Windows the type library); keys that are not there are no error.
 LONG UnregisterVisioServer();

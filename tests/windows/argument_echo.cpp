@@ -3,12 +3,15 @@
 // program, in UTF-8, to the file DADERUD_TEST_ECHO_OUT names, each as its length in bytes, a line
 // break, the bytes and a line break. It says on standard error how many it got, exits with the
 // code DADERUD_TEST_ECHO_EXIT gives (else 0), and with DADERUD_TEST_ECHO_HANG set waits for
-// ever first (until it is ended).
+// ever first (until it is ended). DADERUD_TEST_ECHO_RESET names a handle value (decimal): when
+// it is an event of this process, it is reset, so that a test sees whether its own event was
+// inherited (an event of the program's own at that value is another object).
 
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +43,10 @@ int wmain() {
             }
             std::fclose(f);
         }
+    }
+    if (const wchar_t* reset = _wgetenv(L"DADERUD_TEST_ECHO_RESET")) {
+        ResetEvent(reinterpret_cast<HANDLE>(
+            static_cast<std::uintptr_t>(std::wcstoull(reset, nullptr, 10))));
     }
     std::fprintf(stderr, "argument_echo: %d arguments\n", count - 1);
     std::fflush(stderr);

@@ -96,7 +96,7 @@ TEST_F(WindowsDemo, ADrawingIsOpenedInTheVisioStartedThroughOle32) {
     ASSERT_EQ(0, first.status) << first.output << Logs();
     EXPECT_THAT(WithoutCarriageReturns(first.output), HasSubstr(kRestartQuestion));
     EXPECT_THAT(first.output, HasSubstr("Block diagram opened: "));
-    EXPECT_EQ(2, Logged("start"));
+    EXPECT_EQ(2u, StartedVisios().size());
     const std::optional<CString> addonsPath =
         daderud_test::ReadTextValue(HKEY_CURRENT_USER, kVisioApplicationKey, u"AddonsPath");
     ASSERT_TRUE(addonsPath.has_value());
@@ -105,7 +105,7 @@ TEST_F(WindowsDemo, ADrawingIsOpenedInTheVisioStartedThroughOle32) {
     const VisRun again = Vis({u"block", u"--process", u"1", u"--open"});
     EXPECT_EQ(0, again.status) << again.output;
     EXPECT_THAT(again.output, Not(HasSubstr("restart")));
-    EXPECT_EQ(2, Logged("start")) << "the running Visio is found again";
+    EXPECT_EQ(2u, StartedVisios().size()) << "the running Visio is found again";
     const VisRun stop = Vis({u"visio", u"stop"});
     EXPECT_EQ(0, stop.status) << stop.output;
     EXPECT_THAT(stop.output, HasSubstr("has quit."));
@@ -139,9 +139,10 @@ TEST_F(WindowsDemo, AVisioThatCannotStartIsToldOnceAfterFourTries) {
     EXPECT_THAT(run.output, HasSubstr("Equipment diagram: none saved"));
 }
 
-// A Visio killed while it serves an action: the action fails as the user is told, and leaves no
-// Visio running.
-TEST_F(WindowsDemo, AServerKilledInTheMiddleOfAnActionFailsAsTheUserIsTold) {
+// A Visio killed while it serves an action: the action fails as the user is told, and the next
+// action starts a new Visio (the dead one's registrations are no longer handed out) and opens
+// the drawing in it. No Visio is left running.
+TEST_F(WindowsDemo, AnActionAfterAVisioKilledInTheMiddleOfOneStartsANewVisio) {
     MakeDemo();
     std::filesystem::copy_file(
         std::filesystem::path(DADERUD_LINUX_DRAWINGS) / "Process_1_Block_Diagram.vsd",
@@ -153,8 +154,17 @@ TEST_F(WindowsDemo, AServerKilledInTheMiddleOfAnActionFailsAsTheUserIsTold) {
     EXPECT_EQ(6, killed.status) << killed.output;
     EXPECT_THAT(killed.output, HasSubstr("could not be opened"));
     EXPECT_EQ(1, Logged("-> crash"));
+    const std::size_t startsBefore = StartedVisios().size();
+
+    Set("DADERUD_VISIO_CRASH_IN", "");
+    const VisRun next = Vis({u"block", u"--process", u"1", u"--open"});
+    EXPECT_EQ(0, next.status) << next.output << Logs();
+    EXPECT_THAT(next.output, HasSubstr("Block diagram opened: "));
+    EXPECT_THAT(next.output, Not(HasSubstr(kNoVisio)));
+    EXPECT_EQ(startsBefore + 1, StartedVisios().size()) << Logs();
     const VisRun stop = Vis({u"visio", u"stop"});
-    EXPECT_THAT(stop.output, HasSubstr("No Visio is running.")) << stop.output;
+    EXPECT_THAT(stop.output, HasSubstr("has quit.")) << stop.output;
+    // The fixture holds every Visio started, the killed one and the new one, to have ended.
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // <windows.h>): waiting on another process, and handles to wait on.
 
 #include <cstdint>
+#include <string>
 
 namespace daderud_test {
 
@@ -17,5 +18,13 @@ void* OpenProcessToWait(std::uint32_t processId);
 void* NewEvent();
 void SignalEvent(void* event);
 void CloseSystemHandle(void* handle);
+
+// Runs program with the command line as written (not quoted again), its standard output and
+// error both into output, its standard input none, and waits for it: its exit code, or -1 when
+// it cannot be started. The output is what it wrote before it ended; its end is the process's,
+// not the pipe's, since under Wine a process it starts (the desktop's explorer.exe) may hold the
+// pipe for as long as the prefix lives.
+long RunCapturingOutput(const std::u16string& program, const std::u16string& commandLine,
+                        std::string& output);
 
 }  // namespace daderud_test

@@ -25,7 +25,9 @@ work=$(cd "$work" && pwd)
 prefix=$work/$(basename "$program" .exe).prefix
 rm -rf "$prefix"
 cp -a "$template" "$prefix" || exit 1
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's own messages are off unless DADERUD_WINEDEBUG asks for some (WINEDEBUG's form, e.g.
+# "err+ole,warn+rpc,+pid" to see why an activation failed).
+export WINEPREFIX=$prefix WINEDEBUG=${DADERUD_WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 
 xvfb_pid=""
 end_wine() {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 
 #include "platform/win/command_line.h"
+#include "tests/windows/process_winapi.h"
 
 namespace daderud_test {
 
@@ -19,19 +21,19 @@ VisRun RunVis(const std::vector<std::u16string>& arguments) {
         command += u" " + QuoteCommandLineArgument(argument);
     }
     // The interpreter takes away the outer quotes of its /c text.
-    command += u" 2>&1\"";
+    command += u"\"";
     VisRun run;
-    FILE* pipe = ::_wpopen(reinterpret_cast<const wchar_t*>(command.c_str()), L"rb");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot start daderud-vis.exe";
+    const wchar_t* interpreter = _wgetenv(L"ComSpec");
+    if (interpreter == nullptr) {
+        ADD_FAILURE() << "no command interpreter (ComSpec)";
         return run;
     }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, n);
+    const std::u16string program(interpreter, interpreter + std::wcslen(interpreter));
+    run.status = static_cast<int>(
+        RunCapturingOutput(program, u"\"" + program + u"\" /c " + command, run.output));
+    if (run.status == -1 && run.output.empty()) {
+        ADD_FAILURE() << "cannot start daderud-vis.exe";
     }
-    run.status = ::_pclose(pipe);
     return run;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // daderud-vis.exe run as a person runs it at the command prompt: through the command interpreter,
-// its standard output and standard error in one, with the environment of the test's process.
+// its standard output and standard error in one, with the environment of the test's process. The
+// run is over when the interpreter has ended (process_winapi.h: under Wine a process it starts
+// may hold the output pipe long after).
 
 #include <filesystem>
 #include <string>

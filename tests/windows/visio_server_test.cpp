@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <process.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +125,43 @@ TEST(VisioRegistration, RegServerWritesTheThreeEntriesAndUnregServerRemovesThem)
     EXPECT_FALSE(ReadText(HKEY_CLASSES_ROOT, u"Visio.Application\\CLSID").has_value());
 }
 
+// The type library that carries IVApplication between processes is the machine's own: written
+// into its data folder, registered and removed there, while the program's folder, which other
+// machines may run the program from, is left as it was.
+TEST(VisioRegistration, TheTypeLibraryIsKeptInTheMachinesDataNotBesideTheProgram) {
+    const std::filesystem::path programFolder =
+        std::filesystem::path(std::wstring(Program().begin(), Program().end())).parent_path();
+    const auto listing = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(programFolder)) {
+            files.push_back(entry.path().filename());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<std::filesystem::path> before = listing();
+    const std::u16string libraryKey =
+        u"TypeLib\\{4F3C8E52-9B1D-4A7E-8C25-6D0B7A1E3F90}\\1.0\\0\\win64";
+    const wchar_t* data = _wgetenv(L"ProgramData");
+    ASSERT_NE(nullptr, data);
+    const std::u16string machineData(data, data + std::wcslen(data));
+
+    // Registered twice, as a setup run again registers: the same file, which stays.
+    for (int registration = 0; registration < 2; ++registration) {
+        ASSERT_EQ(0, RunVisio(u"/RegServer"));
+        const std::u16string library = ReadText(HKEY_CLASSES_ROOT, libraryKey).value_or(u"none");
+        EXPECT_EQ(machineData + u"\\Daderud\\daderud-visio.tlb", library);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::wstring(library.begin(), library.end())));
+    }
+    EXPECT_EQ(before, listing());
+
+    const std::u16string library = ReadText(HKEY_CLASSES_ROOT, libraryKey).value_or(u"none");
+    ASSERT_EQ(0, RunVisio(u"/UnregServer"));
+    EXPECT_FALSE(ReadText(HKEY_CLASSES_ROOT, libraryKey).has_value());
+    EXPECT_FALSE(std::filesystem::exists(std::wstring(library.begin(), library.end())));
+    EXPECT_EQ(before, listing());
+}
+
 // A client of the stand-in: registered by its own /RegServer, started by the system.
 class VisioServerTest : public testing::Test {
 protected:
@@ -232,6 +273,27 @@ TEST_F(VisioServerTest, ItsWindowIsFoundAndRaisedAndItsCloseEndsTheServer) {
     ExpectEnded();
     EXPECT_EQ(RPC_E_DISCONNECTED, Call(document.pdispVal, u"Name", {}, DISPATCH_PROPERTYGET).first);
     EXPECT_EQ(RPC_E_DISCONNECTED, Call(m_app.get(), u"Version", {}, DISPATCH_PROPERTYGET).first);
+}
+
+// A Visio killed while it serves a call leaves no class object behind: the next activation
+// starts a new Visio, as the system does after a server's death.
+TEST_F(VisioServerTest, TheActivationAfterAKilledVisioStartsANewOne) {
+    std::optional<ScopedSetting> crash;
+    crash.emplace("DADERUD_VISIO_CRASH_IN", "Application.Documents");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const CComVariant killed = Get(m_app.get(), u"ProcessID");
+    EXPECT_TRUE(FAILED(Call(m_app.get(), u"Documents", {}, DISPATCH_PROPERTYGET).first));
+    ASSERT_TRUE(m_server->Ends(30000));
+    EXPECT_NE(0u, m_server->ExitCode());
+    m_app.Release();
+    crash.reset();
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_NE(killed.lVal, Get(m_app.get(), u"ProcessID").lVal);
+    EXPECT_EQ(VT_DISPATCH, Get(m_app.get(), u"Documents").vt);
+    EXPECT_EQ(S_OK, Call(m_app.get(), u"Quit").first);
+    m_app.Release();
+    ExpectEnded();
 }
 
 TEST_F(VisioServerTest, ItRunsTrustedAddonsAndWhatTheySayGoesToTheServerLog) {

@@ -1,5 +1,10 @@
 #include "tests/windows/windows_demo.h"
 
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/windows/process_winapi.h"
+
 namespace daderud_test {
 
 int Occurrences(const std::string& text, const std::string& what) {
@@ -28,6 +33,27 @@ WindowsDemo::WindowsDemo() {
 WindowsDemo::~WindowsDemo() {
     const VisRun stop = Vis({u"visio", u"stop"});
     EXPECT_EQ(0, stop.status) << stop.output;
+    // Every Visio the test started has ended, or ends as it quits.
+    for (const std::uint32_t id : StartedVisios()) {
+        EXPECT_TRUE(ProcessEnds(id, kVisioEndMs)) << "Visio " << id << " still runs\n" << Logs();
+    }
+}
+
+std::vector<std::uint32_t> WindowsDemo::StartedVisios() const {
+    std::vector<std::uint32_t> ids;
+    std::error_code ec;
+    if (!std::filesystem::exists(VisioLog(), ec)) {
+        return ids;
+    }
+    // Each line of the call log starts with the process's id; a start is logged first.
+    std::istringstream lines(ReadFileBytes(VisioLog()));
+    for (std::string line; std::getline(lines, line);) {
+        const auto blank = line.find(' ');
+        if (blank != std::string::npos && line.compare(blank + 1, 5, "start") == 0) {
+            ids.push_back(static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10)));
+        }
+    }
+    return ids;
 }
 
 void WindowsDemo::MakeDemo() {

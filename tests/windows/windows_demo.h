@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,8 +24,11 @@ int Occurrences(const std::string& text, const std::string& what);
 // folder, the current project in a configuration folder of its own.
 class WindowsDemo : public testing::Test {
 protected:
+    // How long a Visio that quit is given to end.
+    static constexpr std::uint32_t kVisioEndMs = 30000;
+
     WindowsDemo();
-    // Quits the Visio an action left running.
+    // Quits the Visio an action left running, and checks that every Visio started has ended.
     ~WindowsDemo() override;
 
     VisRun Vis(const std::vector<std::u16string>& arguments) { return RunVis(arguments); }
@@ -40,6 +44,8 @@ protected:
     std::filesystem::path VisioLog() const { return dir_.path() / "visio.log"; }
     // How many lines of the stand-in's call log hold what.
     int Logged(const std::string& what) const;
+    // The process ids of the Visios started so far, from the call log.
+    std::vector<std::uint32_t> StartedVisios() const;
     // The server log and the stand-in's call log so far, for a failure's message.
     std::string Logs() const;
 

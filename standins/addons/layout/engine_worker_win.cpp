@@ -1,7 +1,7 @@
 // The Windows form of the engine's workers (engine_worker.h): daderud-layout-engine.exe beside
-// the running program, started with CreateProcessW, its requests written to its standard input
-// and its answers read from its standard output with a timeout (engine_worker_winapi.h), ended
-// with TerminateProcess.
+// the running program, started through the platform's child_process.h, its requests written to
+// its standard input and its answers read from its standard output with a timeout
+// (engine_worker_winapi.h), ended with TerminateProcess.
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +36,7 @@ bool EngineWorker::Start(std::string& message) {
     const std::u16string program = EngineProgram();
     engine_winapi::Child child;
     std::uint32_t error = 0;
-    if (!engine_winapi::Start(program, u"\"" + program + u"\"", child, error)) {
+    if (!engine_winapi::Start(program, child, error)) {
         message = "the layout engine " + CString(program).ToUtf8() +
                   " could not be started (error " + std::to_string(error) + ")";
         return false;

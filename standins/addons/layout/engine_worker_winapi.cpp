@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/win/child_process.h"
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -39,8 +41,7 @@ bool MakeOutputPipe(HANDLE& server, HANDLE& client) {
         server = nullptr;
         return false;
     }
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    client = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
+    client = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (client == INVALID_HANDLE_VALUE) {
         client = nullptr;
@@ -53,16 +54,14 @@ bool MakeOutputPipe(HANDLE& server, HANDLE& client) {
 
 }  // namespace
 
-bool Start(const std::u16string& program, const std::u16string& commandLine, Child& child,
-           std::uint32_t& error) {
+bool Start(const std::u16string& program, Child& child, std::uint32_t& error) {
+    // No end is inheritable: the child is handed its own ends alone (child_process.h), so that
+    // workers started at once never hold each other's pipes.
     HANDLE inRead = nullptr, inWrite = nullptr, outServer = nullptr, outClient = nullptr;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    if (!::CreatePipe(&inRead, &inWrite, &inherit, kPipeBuffer)) {
+    if (!::CreatePipe(&inRead, &inWrite, nullptr, kPipeBuffer)) {
         error = ::GetLastError();
         return false;
     }
-    // This process's end is not inherited.
-    ::SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     if (!MakeOutputPipe(outServer, outClient)) {
         error = ::GetLastError();
         CloseAll({inRead, inWrite});
@@ -74,27 +73,19 @@ bool Start(const std::u16string& program, const std::u16string& commandLine, Chi
         CloseAll({inRead, inWrite, outServer, outClient});
         return false;
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outClient;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION info{};
-    std::vector<WCHAR> line(commandLine.begin(), commandLine.end());
-    line.push_back(0);
-    const BOOL started =
-        ::CreateProcessW(reinterpret_cast<LPCWSTR>(program.c_str()), line.data(), nullptr, nullptr,
-                         TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
-    error = started ? 0 : ::GetLastError();
+    child_process::StandardHandles handles;
+    handles.input = inRead;
+    handles.output = outClient;
+    handles.error = ::GetStdHandle(STD_ERROR_HANDLE);
+    void* process = nullptr;
+    const bool started = child_process::Start({program}, handles, true, &process, &error);
     // The child's ends belong to the child now.
     CloseAll({inRead, outClient});
     if (!started) {
         CloseAll({inWrite, outServer, event});
         return false;
     }
-    ::CloseHandle(info.hThread);
-    child.process = info.hProcess;
+    child.process = process;
     child.input = inWrite;
     child.output = outServer;
     child.event = event;

@@ -17,10 +17,10 @@ struct Child {
     void* event = nullptr;   // signalled when a read of `output` completes
 };
 
-// CreateProcessW of the program with the command line, without a window; its standard error is
-// this process's. False, with the system's error code, when it cannot be started.
-bool Start(const std::u16string& program, const std::u16string& commandLine, Child& child,
-           std::uint32_t& error);
+// Starts the program (platform/win/child_process.h), without a window, handed its own pipe ends
+// and this process's standard error and no other handle. False, with the system's error code,
+// when it cannot be started.
+bool Start(const std::u16string& program, Child& child, std::uint32_t& error);
 // Writes the whole block to the child's standard input; false when the child has gone.
 bool Write(Child& child, const char* data, std::size_t size);
 // Reads what the child has written, waiting at most timeoutMs: 1 with `read` bytes, 0 when
