@@ -47,8 +47,6 @@ target_compile_definitions(bench_win_equipment_diagram PRIVATE
 add_dependencies(bench_win_equipment_diagram daderud-vis daderud-equipment-addon
     daderud-block-addon daderud-layout-engine)
 if(DADERUD_BUILD_TESTS)
-    # Its stand-in is started by daderud-vis.exe, which the demo tests also drive: run alone, as
-    # they are (tests/windows.cmake).
-    set_tests_properties(bench_win_equipment_diagram_runs PROPERTIES RUN_SERIAL TRUE
+    set_tests_properties(bench_win_equipment_diagram_runs PROPERTIES
         FIXTURES_REQUIRED "wine_prefix;layout_template")
 endif()
