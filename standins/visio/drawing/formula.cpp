@@ -393,6 +393,19 @@ std::optional<std::uint32_t> ColourAt(std::string_view text, const NameResolver&
 }  // namespace
 
 std::optional<double> EvaluateNumber(std::string_view formula, const NameResolver& names) {
+    // Most cells hold a plain number ("1.5", "-0.25", "2e-3"), which reads as the parser would
+    // read it without one.
+    const std::size_t digit = !formula.empty() && formula.front() == '-' ? 1 : 0;
+    if (digit < formula.size() &&
+        ((formula[digit] >= '0' && formula[digit] <= '9') || formula[digit] == '.')) {
+        double value = 0.0;
+        const char* end = formula.data() + formula.size();
+        const auto [next, ec] =
+            std::from_chars(formula.data(), end, value, std::chars_format::general);
+        if (ec == std::errc() && next == end) {
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        }
+    }
     Parser parser(formula, names);
     return parser.Whole();
 }
