@@ -109,10 +109,7 @@ CString CString::FromUtf8(std::string_view utf8) {
 }
 
 std::string CString::ToUtf8() const {
-    return ToUtf8(m_text);
-}
-
-std::string CString::ToUtf8(std::u16string_view text) {
+    const std::u16string& text = m_text;
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;

@@ -83,7 +83,6 @@ public:
 
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
-    static std::string ToUtf8(std::u16string_view text);
 
     // Size and raw access.
     int GetLength() const { return static_cast<int>(m_text.size()); }

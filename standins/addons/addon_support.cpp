@@ -115,7 +115,8 @@ CString Number(double value) {
     }
     // Four decimals, as "%.4f" writes them, less trailing zeros and a trailing point.
     char text[400];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
     std::size_t size = ec == std::errc() ? static_cast<std::size_t>(end - text) : 0;
     while (size > 0 && text[size - 1] == '0') {
         --size;

@@ -181,7 +181,7 @@ std::u16string Utf16(const std::string& text) {
 }
 
 std::string Utf8(std::u16string_view text) {
-    return CString::ToUtf8(text);
+    return CString(text).ToUtf8();
 }
 
 std::u16string FileNameOf(std::u16string_view path) {

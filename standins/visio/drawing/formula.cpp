@@ -22,6 +22,11 @@ bool IsNameChar(char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.';
 }
 
+bool IsOperator(char c) {
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '(' || c == ')' ||
+           c == ',';
+}
+
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -194,9 +199,13 @@ private:
             return std::nullopt;
         }
         m_pos += static_cast<size_t>(next - begin);
-        // A unit may follow, after spaces.
+        // A unit may follow, after spaces; none starts with an operator.
         const size_t afterNumber = m_pos;
         SkipSpace();
+        if (m_pos == m_text.size() || IsOperator(m_text[m_pos])) {
+            m_pos = afterNumber;
+            return value;
+        }
         for (const Unit& unit : kUnits) {
             std::string_view rest = m_text.substr(m_pos);
             if (rest.size() < unit.text.size() ||
