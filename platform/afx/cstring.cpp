@@ -72,6 +72,11 @@ CString CString::FromUtf8(std::string_view utf8) {
     std::size_t i = 0;
     const auto n = utf8.size();
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    // An ASCII start, most texts whole, is the same code units widened.
+    while (i < n && byte(i) < 0x80) {
+        ++i;
+    }
+    out.assign(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i));
     while (i < n) {
         const unsigned char b = byte(i);
         char32_t cp = 0xFFFD;
@@ -104,13 +109,20 @@ CString CString::FromUtf8(std::string_view utf8) {
 }
 
 std::string CString::ToUtf8() const {
+    const std::u16string& text = m_text;
     std::string out;
-    out.reserve(m_text.size());
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        const char16_t c = m_text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < m_text.size() && m_text[i + 1] >= 0xDC00 &&
-            m_text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (m_text[i + 1] - 0xDC00));
+    out.reserve(text.size());
+    std::size_t i = 0;
+    // An ASCII start, most texts whole, is the same code units narrowed.
+    while (i < text.size() && text[i] < 0x80) {
+        ++i;
+    }
+    out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendUtf8(out, 0xFFFD);

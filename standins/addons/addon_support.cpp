@@ -1,6 +1,7 @@
 #include "standins/addons/addon_support.h"
 #include "platform/afx/program_version.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,19 +113,21 @@ CString Number(double value) {
     if (!std::isfinite(value)) {
         value = 0;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') {
-        s.pop_back();
+    // Four decimals, as "%.4f" writes them, less trailing zeros and a trailing point.
+    char text[400];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    std::size_t size = ec == std::errc() ? static_cast<std::size_t>(end - text) : 0;
+    while (size > 0 && text[size - 1] == '0') {
+        --size;
     }
-    if (!s.empty() && s.back() == '.') {
-        s.pop_back();
+    if (size > 0 && text[size - 1] == '.') {
+        --size;
     }
-    if (s == "-0") {
-        s = "0";
+    if (size == 2 && text[0] == '-' && text[1] == '0') {
+        return CString(u"0");
     }
-    return CString::FromUtf8(s);
+    return CString(std::u16string(text, text + size));  // digits, a sign and a point
 }
 
 CString Points(double points) {

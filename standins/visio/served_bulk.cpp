@@ -56,6 +56,7 @@ HRESULT TextsOf(const VARIANT& arg, std::vector<std::u16string>& texts) {
     }
     const SAFEARRAY& array = *arg.parray;
     texts.clear();
+    texts.reserve(array.cElements);
     for (ULONG i = 0; i < array.cElements; ++i) {
         std::u16string text;
         if (array.vt == VT_VARIANT) {
@@ -119,6 +120,7 @@ struct Target {
 HRESULT Resolve(const std::vector<short>& stream, std::size_t width, const ResolveCell& resolve,
                 std::vector<Target>& targets, EXCEPINFO* error) {
     targets.clear();
+    targets.reserve(stream.size() / width);
     for (std::size_t i = 0; i < stream.size(); i += width) {
         CellAddress key;
         std::optional<SheetRef> sheet = resolve(stream.data() + i, key);

@@ -191,6 +191,7 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
         // Saved places, where the user left the boxes, restored into held shapes whose cells
         // reach Visio in one call.
         bool moved = false;
+        bool resized = false;
         if (savedLayout != nullptr && options.m_use_saved) {
             PageCellsWrite restored;
             for (std::size_t i = 0; i < planPage.boxes.size(); ++i) {
@@ -200,12 +201,14 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
                     savedLayout->Restore(held, pageNumber, box.ShapeType(), box.id);
                 if (place) {
                     const double oldX = box.x, oldY = box.y;
+                    const double oldWidth = box.width, oldHeight = box.height;
                     box.kept = true;
                     box.x = place->pinX.value_or(box.x);
                     box.y = place->pinY.value_or(box.y);
                     box.width = place->width.value_or(box.width);
                     box.height = place->height.value_or(box.height);
                     moved = moved || box.x != oldX || box.y != oldY;
+                    resized = resized || box.width != oldWidth || box.height != oldHeight;
                 }
             }
             restored.Write(page);
@@ -218,7 +221,11 @@ std::vector<LayoutShape> DrawEquipmentDiagram(const CVisioDocument& document, Eq
             LayOutWithEngine(planPage, options, true);
         }
 
-        FitPage(planPage, model, p + 1, pageCount, options);
+        // The plan's pages come fitted, their labels placed: only boxes that now stand or
+        // measure otherwise call for labels placed and the page fitted anew.
+        if (moved || resized) {
+            FitPage(planPage, model, p + 1, pageCount, options);
+        }
         cells.Set(0, visSectionObject, visRowPage, visPageWidth, Number(planPage.width));
         cells.Set(0, visSectionObject, visRowPage, visPageHeight, Number(planPage.height));
         DrawText(page, cells, planPage.header, "Header", font);

@@ -129,8 +129,10 @@ HRESULT PageCellsRead::Read(const CVisioPage& page) {
     }
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const VisioShapeCellAddress& c = m_cells[i];
-        m_data->formulas[CellKey{c.shapeId, c.section, c.row, c.column}] =
-            std::u16string(formulas[i].view());
+        // The cells come shape by shape in the order of their numbers: most go at the end.
+        m_data->formulas.insert_or_assign(m_data->formulas.end(),
+                                          CellKey{c.shapeId, c.section, c.row, c.column},
+                                          std::u16string(formulas[i].view()));
     }
     return hr;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <map>
+#include <utility>
 
 namespace drawing {
 
@@ -113,21 +115,29 @@ bool TakeShort(std::string_view& text, short& value) {
 }  // namespace
 
 std::optional<CellInfo> FindCell(CellAddress address) {
-    for (const CellInfo& info : kCells) {
-        if (info.address == address) {
-            return info;
+    // The cells by address, looked up at every cell a drawing writes.
+    static const std::map<CellAddress, std::size_t> kByAddress = [] {
+        std::map<CellAddress, std::size_t> byAddress;
+        for (std::size_t i = kCells.size(); i-- > 0;) {
+            byAddress[kCells[i].address] = i;  // the first of the table wins
         }
-    }
-    return std::nullopt;
+        return byAddress;
+    }();
+    const auto it = kByAddress.find(address);
+    return it == kByAddress.end() ? std::nullopt : std::optional<CellInfo>(kCells[it->second]);
 }
 
 std::optional<CellInfo> FindCell(CellPlace place, std::string_view name) {
-    for (const CellInfo& info : kCells) {
-        if (info.place == place && info.name == name) {
-            return info;
+    // The cells by place and name, looked up at every name a formula refers to.
+    static const std::map<std::pair<CellPlace, std::string_view>, std::size_t> kByName = [] {
+        std::map<std::pair<CellPlace, std::string_view>, std::size_t> byName;
+        for (std::size_t i = kCells.size(); i-- > 0;) {
+            byName[{kCells[i].place, kCells[i].name}] = i;  // the first of the table wins
         }
-    }
-    return std::nullopt;
+        return byName;
+    }();
+    const auto it = kByName.find({place, name});
+    return it == kByName.end() ? std::nullopt : std::optional<CellInfo>(kCells[it->second]);
 }
 
 std::string AddressName(CellAddress address) {

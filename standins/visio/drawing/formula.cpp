@@ -22,6 +22,11 @@ bool IsNameChar(char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.';
 }
 
+bool IsOperator(char c) {
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '(' || c == ')' ||
+           c == ',';
+}
+
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -194,9 +199,13 @@ private:
             return std::nullopt;
         }
         m_pos += static_cast<size_t>(next - begin);
-        // A unit may follow, after spaces.
+        // A unit may follow, after spaces; none starts with an operator.
         const size_t afterNumber = m_pos;
         SkipSpace();
+        if (m_pos == m_text.size() || IsOperator(m_text[m_pos])) {
+            m_pos = afterNumber;
+            return value;
+        }
         for (const Unit& unit : kUnits) {
             std::string_view rest = m_text.substr(m_pos);
             if (rest.size() < unit.text.size() ||
@@ -393,6 +402,19 @@ std::optional<std::uint32_t> ColourAt(std::string_view text, const NameResolver&
 }  // namespace
 
 std::optional<double> EvaluateNumber(std::string_view formula, const NameResolver& names) {
+    // Most cells hold a plain number ("1.5", "-0.25", "2e-3"), which reads as the parser would
+    // read it without one.
+    const std::size_t digit = !formula.empty() && formula.front() == '-' ? 1 : 0;
+    if (digit < formula.size() &&
+        ((formula[digit] >= '0' && formula[digit] <= '9') || formula[digit] == '.')) {
+        double value = 0.0;
+        const char* end = formula.data() + formula.size();
+        const auto [next, ec] =
+            std::from_chars(formula.data(), end, value, std::chars_format::general);
+        if (ec == std::errc() && next == end) {
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        }
+    }
     Parser parser(formula, names);
     return parser.Whole();
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standins/addons/addon_support.h"
@@ -57,6 +59,29 @@ protected:
         return m_server->documents().at(document)->drawing.pages.at(0);
     }
 };
+
+TEST(CellNumberTest, FourDecimalsAtMostAndNoTrailingZeros) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},
+        {2.0, "2"},
+        {-1.5, "-1.5"},
+        {1.0 / 3, "0.3333"},
+        {2.0 / 3, "0.6667"},
+        {-2.0 / 3, "-0.6667"},
+        {0.00005, "0.0001"},  // a little above the half
+        {0.00015, "0.0001"},  // a little below it
+        {-0.00004, "0"},      // no negative nought
+        {1234567.891, "1234567.891"},
+        {1e20, "100000000000000000000"},
+        {std::nan(""), "0"},
+        {-HUGE_VAL, "0"},
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Number(value).ToUtf8(), text);
+    }
+    EXPECT_EQ(Points(0.75).ToUtf8(), "0.75 pt");
+}
 
 TEST_F(PageDrawingTest, TheBulkCallsDrawWhatOneCallAtATimeDrew) {
     Start();

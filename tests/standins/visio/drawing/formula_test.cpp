@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "standins/visio/drawing/cells.h"
 #include "standins/visio/drawing/formula.h"
@@ -46,6 +47,15 @@ TEST(FormulaTest, NumbersUnitsOperatorsAndFunctions) {
         {"INT(2.7)", 2.0},
         {"PI()", std::numbers::pi},
         {"1e2", 100.0},
+        {"-1.25", -1.25},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"2.", 2.0},
+        {"1.5e-3", 0.0015},
+        {"2-1", 1.0},
+        {"+1", 1.0},
+        {"--1", 1.0},
+        {"- 1", -1.0},
         // No value: not a formula, or one that needs what a drawing file does not know.
         {"", std::nullopt},
         {"1/0", std::nullopt},
@@ -57,6 +67,14 @@ TEST(FormulaTest, NumbersUnitsOperatorsAndFunctions) {
         {"TEXTWIDTH(TheText)", std::nullopt},
         {"\"quoted\"", std::nullopt},
         {"1 mmm", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e999", std::nullopt},
+        {"-1e999", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -66,6 +84,21 @@ TEST(FormulaTest, NumbersUnitsOperatorsAndFunctions) {
             EXPECT_NEAR(*value, *c.value, 1e-12);
         }
     }
+}
+
+TEST(FormulaTest, PlainNumbersReadAsTheNearestDouble) {
+    const std::pair<const char*, double> cases[] = {
+        {"0.1", 0.1},
+        {"-2.675", -2.675},
+        {"1234.5678", 1234.5678},
+        {"3e-7", 3e-7},
+        {"0.30000000000000004", 0.30000000000000004},
+    };
+    for (const auto& [formula, value] : cases) {
+        SCOPED_TRACE(formula);
+        EXPECT_EQ(EvaluateNumber(formula), value);
+    }
+    EXPECT_TRUE(std::signbit(*EvaluateNumber("-0")));
 }
 
 TEST(FormulaTest, DeepNestingEndsWithoutAValue) {
