@@ -284,6 +284,11 @@ private:
 // Whether m asks org.freedesktop.DBus.Introspectable for its path's introspection data.
 bool IsIntrospection(sd_bus_message* m);
 
+// A new call of the runtime's interface on bus, to destination's object at path; between peers
+// (a direct connection) destination is null. A call to a name starts nothing.
+HRESULT NewCall(sd_bus* bus, const char* destination, const std::string& path, const char* member,
+                MessagePtr& call);
+
 // Bus errors that mean the peer is gone.
 bool IsPeerGone(const sd_bus_error* error);
 // The HRESULT for an error reply.

@@ -83,29 +83,15 @@ HRESULT Apartment::NewObjectCall(const std::string& owner, const std::string& pa
     if (bus == nullptr || !IsLive(bus)) {
         return RPC_E_DISCONNECTED;
     }
-    sd_bus_message* m = nullptr;
     // Between peers a call needs no destination: the connection is the peer's.
-    const int r = sd_bus_message_new_method_call(bus, &m, bus == m_bus ? owner.c_str() : nullptr,
-                                                 path.c_str(), kInterface, member);
-    if (r < 0) {
-        return FromErrno(r);
-    }
-    call.reset(m);
-    if (bus == m_bus) {
-        // Nothing is started for a name nobody owns: that is told apart as "not running".
-        sd_bus_message_set_auto_start(m, 0);
-    }
-    return S_OK;
+    return NewCall(bus, bus == m_bus ? owner.c_str() : nullptr, path, member, call);
 }
 
 void Apartment::AskForLink(const std::string& peer) {
     m_links[peer].state = Link::State::Asking;
     int fd = -1;
-    sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_method_call(m_bus, &m, peer.c_str(), kServerPath, kInterface,
-                                       "Connect") >= 0) {
-        MessagePtr call(m);
-        sd_bus_message_set_auto_start(m, 0);
+    MessagePtr call;
+    if (SUCCEEDED(NewCall(m_bus, peer.c_str(), kServerPath, "Connect", call))) {
         MessagePtr reply;
         const std::chrono::milliseconds timeout = CallTimeout(u"", DISPATCH_PROPERTYGET);
         std::optional<Clock::time_point> deadline;

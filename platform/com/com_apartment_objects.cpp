@@ -16,21 +16,23 @@ std::string ProxyKey(const std::string& owner, const std::string& path) {
     return owner + path;  // unique names hold no '/', paths start with one
 }
 
-HRESULT NewCall(sd_bus* bus, const std::string& destination, const std::string& path,
-                const char* member, MessagePtr& call) {
+}  // namespace
+
+HRESULT NewCall(sd_bus* bus, const char* destination, const std::string& path, const char* member,
+                MessagePtr& call) {
     sd_bus_message* m = nullptr;
-    const int r = sd_bus_message_new_method_call(bus, &m, destination.c_str(), path.c_str(),
-                                                 kInterface, member);
+    const int r =
+        sd_bus_message_new_method_call(bus, &m, destination, path.c_str(), kInterface, member);
     if (r < 0) {
         return FromErrno(r);
     }
     call.reset(m);
-    // Nothing is started for a name nobody owns: that is told apart as "not running".
-    sd_bus_message_set_auto_start(m, 0);
+    if (destination != nullptr) {
+        // Nothing is started for a name nobody owns: that is told apart as "not running".
+        sd_bus_message_set_auto_start(m, 0);
+    }
     return S_OK;
 }
-
-}  // namespace
 
 HRESULT Apartment::EnsureDepartureWatch() {
     if (m_departureSlot != nullptr) {
@@ -344,7 +346,7 @@ HRESULT Apartment::BusCallOnName(const std::string& name, const char* member, RE
     bool replied = false;
     HRESULT hr = CallRetrying(
         [&](MessagePtr& call) {
-            HRESULT built = NewCall(m_bus, name, kServerPath, member, call);
+            HRESULT built = NewCall(m_bus, name.c_str(), kServerPath, member, call);
             if (SUCCEEDED(built) &&
                 sd_bus_message_append_basic(call.get(), 's', clsidText.c_str()) < 0) {
                 built = E_OUTOFMEMORY;
